@@ -1,0 +1,29 @@
+// Input as a backend reports it, in screen pixels and virtual keys.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/backend/geometry.h"
+
+namespace platform {
+
+enum class MouseButton { Left, Right, Middle };
+
+struct InputEvent {
+    enum class Kind {
+        MouseMove,   // the pointer is at `position`
+        ButtonDown,  // `button` pressed at `position`
+        ButtonUp,
+        KeyDown,     // `virtualKey` pressed; `character` is what it types (Windows-1252), 0 for none
+        KeyUp,
+        FocusLost,   // another program took the keyboard focus
+    };
+    Kind kind = Kind::MouseMove;
+    Point position;
+    MouseButton button = MouseButton::Left;
+    uint8_t virtualKey = 0;
+    uint8_t scanCode = 0;
+    uint8_t character = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// A backing surface: the pixels of one top-level window. One interface, two
+// kinds: pixels in memory (headless, tests) and pixmaps in the X server.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/backend/geometry.h"
+
+namespace platform {
+
+// 0x00RRGGBB.
+using Color = uint32_t;
+
+// Pixels read back from a surface or the screen, row by row.
+struct Image {
+    Size size;
+    std::vector<Color> pixels;
+    Color at(int x, int y) const { return pixels[static_cast<size_t>(y) * size.width + x]; }
+};
+
+class Surface {
+  public:
+    virtual ~Surface() = default;
+    virtual Size size() const = 0;
+    // Copies source (clipped to this surface) so that its top-left lands at
+    // destination; the result is that of reading the whole source first.
+    virtual void copyWithin(const Rect& source, Point destination) = 0;
+    // Copies a rectangle of another surface of the same kind onto this one.
+    virtual void copyFrom(const Surface& from, const Rect& source, Point destination) = 0;
+    // Fills a rectangle (clipped to the surface).
+    virtual void fill(const Rect& area, Color color) = 0;
+    // Writes pixels at a position (clipped); used for text and icons.
+    virtual void putImage(const Image& image, Point destination) = 0;
+    // Reads a rectangle back (clipped to the surface).
+    virtual Image read(const Rect& area) const = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#include "platform/gdi/compositor.h"
+
+#include "platform/runtime/session.h"
+#include "platform/user/window_manager.h"
+
+namespace platform {
+
+Compositor& Compositor::instance() {
+    static Compositor compositor;
+    return compositor;
+}
+
+void Compositor::invalidate(const Rect& area) {
+    if (area.empty()) return;
+    for (Rect& existing : changed_) {
+        if (existing.containsRect(area)) return;
+        if (!existing.intersect(area).empty()) {
+            existing = existing.unite(area);
+            return;
+        }
+    }
+    if (changed_.size() < mostRectangles) {
+        changed_.push_back(area);
+        return;
+    }
+    Rect bounding = area;
+    for (const Rect& existing : changed_) bounding = bounding.unite(existing);
+    changed_.assign(1, bounding);
+}
+
+void Compositor::present() {
+    if (changed_.empty()) return;
+    std::vector<Layer> layers;
+    for (Window* window : WindowManager::instance().visibleTopLevels()) {
+        if (window->surface != nullptr) {
+            layers.push_back(Layer{window->handle, window->bounds, window->surface.get(), window->topmost()});
+        }
+    }
+    Backend& backend = Session::backend();
+    Rect screen = Rect::fromSize({}, backend.screenSize());
+    std::vector<Rect> visible;
+    for (const Rect& area : changed_) {
+        Rect onScreen = area.intersect(screen);
+        if (!onScreen.empty()) visible.push_back(onScreen);
+    }
+    changed_.clear();
+    if (!visible.empty()) backend.present(layers, visible);
+}
+
+}  // namespace platform

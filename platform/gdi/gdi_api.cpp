@@ -1,0 +1,62 @@
+// Device contexts and raster operations of the program's drawing.
+#include "platform/api/gdi.h"
+#include "platform/gdi/device_contexts.h"
+#include "platform/runtime/api_call.h"
+
+using platform::ApiCall;
+using platform::DeviceContexts;
+
+namespace {
+
+// Width and height below 1 draw nothing.
+platform::Rect areaOf(INT x, INT y, INT width, INT height) {
+    return platform::Rect::fromSize({x, y}, {width > 0 ? width : 0, height > 0 ? height : 0});
+}
+
+}  // namespace
+
+HDC GetDC(HWND hwnd) {
+    ApiCall call("GetDC", "0x%04X", hwnd);
+    return call.returns("0x%04X", DeviceContexts::instance().acquire(hwnd));
+}
+
+INT ReleaseDC(HWND hwnd, HDC hdc) {
+    ApiCall call("ReleaseDC", "0x%04X, 0x%04X", hwnd, hdc);
+    return call.returns("%d", static_cast<INT>(DeviceContexts::instance().release(hwnd, hdc) ? 1 : 0));
+}
+
+BOOL BitBlt(HDC dest, INT x, INT y, INT width, INT height, HDC source, INT sourceX, INT sourceY, DWORD rop) {
+    ApiCall call("BitBlt", "0x%04X, %d, %d, %d, %d, 0x%04X, %d, %d, 0x%08X", dest, x, y, width, height,
+                 source, sourceX, sourceY, rop);
+    DeviceContexts& contexts = DeviceContexts::instance();
+    const platform::Rect area = areaOf(x, y, width, height);
+    bool done = false;
+    switch (rop) {
+        case SRCCOPY: done = contexts.copy(dest, area, source, {sourceX, sourceY}); break;
+        case BLACKNESS: done = contexts.fill(dest, area, 0x000000); break;
+        case WHITENESS: done = contexts.fill(dest, area, 0xFFFFFF); break;
+        default: break;
+    }
+    return call.returns("%d", static_cast<BOOL>(done));
+}
+
+BOOL PatBlt(HDC hdc, INT x, INT y, INT width, INT height, DWORD rop) {
+    ApiCall call("PatBlt", "0x%04X, %d, %d, %d, %d, 0x%08X", hdc, x, y, width, height, rop);
+    DeviceContexts& contexts = DeviceContexts::instance();
+    const platform::Rect area = areaOf(x, y, width, height);
+    bool done = false;
+    switch (rop) {
+        case BLACKNESS: done = contexts.fill(hdc, area, 0x000000); break;
+        case WHITENESS: done = contexts.fill(hdc, area, 0xFFFFFF); break;
+        default: break;
+    }
+    return call.returns("%d", static_cast<BOOL>(done));
+}
+
+HGDIOBJ GetStockObject(INT index) {
+    ApiCall call("GetStockObject", "%d", index);
+    HGDIOBJ object = index >= WHITE_BRUSH && index <= BLACK_BRUSH
+                         ? static_cast<HGDIOBJ>(platform::stockObjectBase + index)
+                         : static_cast<HGDIOBJ>(0);
+    return call.returns("0x%04X", object);
+}

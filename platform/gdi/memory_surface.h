@@ -1,0 +1,33 @@
+// A surface of 32-bit pixels in memory: the headless backend's and the tests'.
+#pragma once
+
+#include "platform/backend/surface.h"
+
+namespace platform {
+
+class MemorySurface final : public Surface {
+  public:
+    explicit MemorySurface(Size size, Color fillColor = 0);
+
+    Size size() const override { return size_; }
+    void copyWithin(const Rect& source, Point destination) override;
+    void copyFrom(const Surface& from, const Rect& source, Point destination) override;
+    void fill(const Rect& area, Color color) override;
+    void putImage(const Image& image, Point destination) override;
+    Image read(const Rect& area) const override;
+
+    Color pixel(int x, int y) const { return pixels_[index(x, y)]; }
+    const Color* row(int y) const { return &pixels_[index(0, y)]; }
+
+  private:
+    size_t index(int x, int y) const { return static_cast<size_t>(y) * size_.width + x; }
+    Rect bounds() const { return Rect::fromSize({}, size_); }
+    // Copies rows from `from` (already clipped on both sides), bottom-up when
+    // they overlap downwards so that every row is read before it is written.
+    void copyRows(const Color* from, int fromStride, const Rect& source, Point destination);
+
+    Size size_;
+    std::vector<Color> pixels_;
+};
+
+}  // namespace platform

@@ -1,0 +1,205 @@
+#include "platform/headless/headless_backend.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/api/messages.h"
+#include "platform/headless/png_file.h"
+#include "platform/user/keyboard.h"
+
+namespace platform {
+
+Image testPicture(Size size) {
+    Image image{size, std::vector<Color>(static_cast<size_t>(size.width) * size.height)};
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            Color red = static_cast<Color>(48 + x * 200 / std::max(1, size.width));
+            Color green = static_cast<Color>(48 + y * 200 / std::max(1, size.height));
+            Color blue = static_cast<Color>(((x / 16 + y / 16) % 2) != 0 ? 200 : 96);
+            bool grid = x % 40 == 0 || y % 40 == 0;
+            image.pixels[static_cast<size_t>(y) * size.width + x] = grid ? 0xF0F0F0 : (red << 16) | (green << 8) | blue;
+        }
+    }
+    return image;
+}
+
+HeadlessBackend::HeadlessBackend(HeadlessOptions options)
+    : options_(std::move(options)),
+      background_(options_.screen),
+      screen_(options_.screen),
+      now_(options_.clockStart),
+      cursor_{options_.screen.width / 2, options_.screen.height / 2} {
+    background_.putImage(options_.background ? *options_.background : testPicture(options_.screen), {0, 0});
+    screen_.copyFrom(background_, Rect::fromSize({}, options_.screen), {0, 0});
+}
+
+std::unique_ptr<Surface> HeadlessBackend::createSurface(Size size) {
+    return std::make_unique<MemorySurface>(size);
+}
+
+void HeadlessBackend::captureScreen(Surface& target, const Rect& area) {
+    target.copyFrom(screen_, area, {0, 0});
+}
+
+void HeadlessBackend::present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) {
+    for (const Rect& area : changed) {
+        // Only the layers from the highest one that covers the whole area up
+        // can show in it.
+        size_t first = 0;
+        for (size_t i = layers.size(); i-- > 0;) {
+            if (layers[i].bounds.containsRect(area)) {
+                first = i;
+                break;
+            }
+        }
+        bool covered = !layers.empty() && layers[first].bounds.containsRect(area);
+        if (!covered) screen_.copyFrom(background_, area, {area.left, area.top});
+        for (size_t i = covered ? first : 0; i < layers.size(); ++i) {
+            Rect part = area.intersect(layers[i].bounds);
+            if (part.empty() || layers[i].surface == nullptr) continue;
+            screen_.copyFrom(*layers[i].surface, part.offset(-layers[i].bounds.left, -layers[i].bounds.top),
+                             {part.left, part.top});
+        }
+    }
+}
+
+void HeadlessBackend::wait(std::optional<uint64_t> deadline) {
+    if (!input_.empty()) return;
+    const uint64_t limit = options_.clockStart + options_.timeLimit;
+    // One action a turn, so the program handles each action's input before
+    // the next one happens, even when they share a moment.
+    if (nextAction_ < options_.script.size()) {
+        const ScriptAction& action = options_.script[nextAction_];
+        const uint64_t due = options_.clockStart + action.at;
+        if (!deadline || due <= *deadline) {
+            if (due > limit) stopAtTimeLimit();
+            now_ = std::max(now_, due);
+            ++nextAction_;
+            perform(action);
+            return;
+        }
+    }
+    if (!deadline || *deadline > limit) stopAtTimeLimit();
+    now_ = std::max(now_, *deadline);
+}
+
+std::optional<InputEvent> HeadlessBackend::takeInput() {
+    if (input_.empty()) return std::nullopt;
+    InputEvent event = input_.front();
+    input_.pop_front();
+    return event;
+}
+
+void HeadlessBackend::moveCursor(Point position) {
+    cursor_ = position;
+    InputEvent event;
+    event.kind = InputEvent::Kind::MouseMove;
+    event.position = position;
+    input_.push_back(event);
+}
+
+void HeadlessBackend::appendAction(ScriptAction action) {
+    options_.script.push_back(std::move(action));
+}
+
+void HeadlessBackend::pressKey(uint8_t virtualKey, uint8_t character) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::KeyDown;
+    event.virtualKey = virtualKey;
+    event.scanCode = scanCodeOf(virtualKey);
+    event.character = character;
+    input_.push_back(event);
+    event.kind = InputEvent::Kind::KeyUp;
+    event.character = 0;
+    input_.push_back(event);
+}
+
+void HeadlessBackend::perform(const ScriptAction& action) {
+    auto modifier = [this](uint8_t virtualKey, bool down) {
+        InputEvent event;
+        event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+        event.virtualKey = virtualKey;
+        event.scanCode = scanCodeOf(virtualKey);
+        input_.push_back(event);
+    };
+    switch (action.kind) {
+        case ScriptAction::Kind::Move: {
+            Size size = screen_.size();
+            moveCursor(Point{std::clamp(action.position.x, 0, size.width - 1),
+                             std::clamp(action.position.y, 0, size.height - 1)});
+            break;
+        }
+        case ScriptAction::Kind::Press: {
+            InputEvent event;
+            event.kind = InputEvent::Kind::ButtonDown;
+            event.button = action.button;
+            event.position = cursor_;
+            input_.push_back(event);
+            event.kind = InputEvent::Kind::ButtonUp;
+            input_.push_back(event);
+            break;
+        }
+        case ScriptAction::Kind::Key: {
+            auto held = [&](uint8_t key) {
+                return std::find(action.modifiers.begin(), action.modifiers.end(), key) != action.modifiers.end();
+            };
+            for (uint8_t key : action.modifiers) modifier(key, true);
+            pressKey(action.virtualKey, characterForKey(action.virtualKey, held(VK_SHIFT), held(VK_CONTROL)));
+            for (auto key = action.modifiers.rbegin(); key != action.modifiers.rend(); ++key) modifier(*key, false);
+            break;
+        }
+        case ScriptAction::Kind::Type:
+            for (char c : action.text) {
+                const uint8_t character = static_cast<uint8_t>(c);
+                auto typed = keyForCharacter(character);
+                if (!typed) {
+                    // A character no key of the layout types arrives as a
+                    // composed one: a key-down without a key of its own.
+                    pressKey(0, character);
+                    continue;
+                }
+                if (typed->shift) modifier(VK_SHIFT, true);
+                pressKey(typed->key.virtualKey, character);
+                if (typed->shift) modifier(VK_SHIFT, false);
+            }
+            break;
+        case ScriptAction::Kind::Snapshot:
+            writeSnapshot(action.text);
+            break;
+        case ScriptAction::Kind::Deactivate: {
+            InputEvent event;
+            event.kind = InputEvent::Kind::FocusLost;
+            input_.push_back(event);
+            break;
+        }
+        case ScriptAction::Kind::Call:
+            action.call();
+            break;
+    }
+}
+
+void HeadlessBackend::writeSnapshot(const std::string& file) {
+    std::string error;
+    if (!writePng(file, screen_.read(Rect::fromSize({}, screen_.size())), error)) {
+        std::fprintf(stderr, "sinkwell: cannot write the snapshot %s: %s\n", file.c_str(), error.c_str());
+        std::fflush(nullptr);
+        _exit(2);
+    }
+}
+
+void HeadlessBackend::stopAtTimeLimit() {
+    now_ = options_.clockStart + options_.timeLimit;
+    if (!options_.snapshotFile.empty()) writeSnapshot(options_.snapshotFile);
+    std::fprintf(stderr, "sinkwell: stopped: the run reached its time limit of %llu ms of virtual time\n",
+                 static_cast<unsigned long long>(options_.timeLimit));
+    std::fflush(nullptr);
+    _exit(124);
+}
+
+void HeadlessBackend::taskEnded() {
+    if (!options_.snapshotFile.empty()) writeSnapshot(options_.snapshotFile);
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// The headless backend: a virtual screen in memory, a virtual clock that jumps
+// to the next deadline whenever the program waits, input from a script, and
+// PNG snapshots. It cannot fail to open.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/backend.h"
+#include "platform/gdi/memory_surface.h"
+#include "platform/headless/script.h"
+
+namespace platform {
+
+struct HeadlessOptions {
+    Size screen{640, 480};
+    std::optional<Image> background;  // a built-in test picture when absent
+    uint64_t clockStart = 0;
+    std::vector<ScriptAction> script;
+    std::string snapshotFile;  // written when the run ends; empty for none
+    uint64_t timeLimit = 600000;
+    bool previousInstance = false;
+};
+
+class HeadlessBackend final : public Backend {
+  public:
+    explicit HeadlessBackend(HeadlessOptions options);
+
+    Size screenSize() override { return screen_.size(); }
+    std::unique_ptr<Surface> createSurface(Size size) override;
+    void captureScreen(Surface& target, const Rect& area) override;
+    void windowShown(const Layer&) override {}
+    void windowHidden(uint16_t) override {}
+    void present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) override;
+    void wait(std::optional<uint64_t> deadline) override;
+    std::optional<InputEvent> takeInput() override;
+    uint64_t now() override { return now_; }
+    Point cursorPosition() override { return cursor_; }
+    void moveCursor(Point position) override;
+    void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
+    bool anotherInstanceRunning() override { return options_.previousInstance; }
+    void taskEnded() override;
+
+    // For tests: what the screen shows now, and the pointer's state.
+    const MemorySurface& screen() const { return screen_; }
+    bool cursorVisible() const { return cursorVisible_; }
+    // For tests: adds an action at its own time, after the script's others.
+    void appendAction(ScriptAction action);
+    // For tests: queues input at once, as if a device had sent it.
+    void inject(const InputEvent& event) { input_.push_back(event); }
+
+  private:
+    void perform(const ScriptAction& action);
+    void writeSnapshot(const std::string& file);
+    [[noreturn]] void stopAtTimeLimit();
+    void pressKey(uint8_t virtualKey, uint8_t character);
+
+    HeadlessOptions options_;
+    MemorySurface background_;
+    MemorySurface screen_;
+    uint64_t now_;
+    Point cursor_;
+    bool cursorVisible_ = true;
+    size_t nextAction_ = 0;
+    std::deque<InputEvent> input_;
+};
+
+// The built-in picture beneath the saver: a gradient with a grid, no black in it.
+Image testPicture(Size size);
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// The backends by name. Each factory gives a backend, or none with the
+// reason when it cannot run here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend/backend.h"
+
+namespace platform {
+
+// The X11 backend on $DISPLAY; none, with the reason, when no display opens.
+std::unique_ptr<Backend> createX11Backend(std::string& error);
+
+}  // namespace platform

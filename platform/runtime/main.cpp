@@ -1,0 +1,3 @@
+#include "platform/runtime/task.h"
+
+int main(int argc, char** argv) { return platform::runTask(argc, argv); }

@@ -1,0 +1,31 @@
+// The executable's options: one table that --help prints and the README shows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct OptionInfo {
+    const char* name;      // "--screen"
+    const char* argument;  // "WxH", or nullptr for a flag; "[=FILE]" style for optional
+    bool headlessOnly;
+    const char* help;
+};
+
+const std::vector<OptionInfo>& optionTable();
+// The text of --help.
+std::string usageText();
+
+struct CommandLine {
+    std::vector<std::pair<std::string, std::optional<std::string>>> options;  // in order given
+    std::string words;  // the rest, joined with single blanks
+};
+
+// Splits argv into options and words; an empty result with `error` set for
+// an option that is not in the table or lacks its value.
+std::optional<CommandLine> splitCommandLine(int argc, char** argv, std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#include "platform/runtime/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+struct State {
+    std::unique_ptr<Backend> backend;
+    SessionOptions options;
+    const MODULEDEFINITION* module = nullptr;
+};
+
+State& state() {
+    static State current;
+    return current;
+}
+
+}  // namespace
+
+void Session::start(std::unique_ptr<Backend> backend, const SessionOptions& options,
+                    const MODULEDEFINITION& module) {
+    state().backend = std::move(backend);
+    state().options = options;
+    state().module = &module;
+}
+
+bool Session::running() { return state().backend != nullptr; }
+
+Backend& Session::backend() {
+    if (!running()) {
+        std::fputs("sinkwell: the platform was used before a backend was started\n", stderr);
+        std::abort();
+    }
+    return *state().backend;
+}
+
+const MODULEDEFINITION& Session::module() {
+    backend();  // a module exists only in a started session
+    return *state().module;
+}
+
+const SessionOptions& Session::options() { return state().options; }
+
+}  // namespace platform

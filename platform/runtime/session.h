@@ -1,0 +1,36 @@
+// The running task: the backend it was started on and the program's module.
+// One per process, set up by the task start-up before the program runs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/api/module.h"
+#include "platform/backend/backend.h"
+
+namespace platform {
+
+// Handles of the program's own module and instance.
+inline constexpr HMODULE programModule = 0x0A10;
+inline constexpr HINSTANCE programInstance = 0x0A11;
+// The pen extension's module handle, when one is present.
+inline constexpr HMODULE penModule = 0x0A20;
+
+struct SessionOptions {
+    bool penExtension = false;
+    // Where "control.ini" and "control.hlp" are found and written.
+    std::string settingsDirectory;
+};
+
+class Session {
+  public:
+    // Starts the task on `backend` with the program's module.
+    static void start(std::unique_ptr<Backend> backend, const SessionOptions& options,
+                      const MODULEDEFINITION& module);
+    static bool running();
+    static Backend& backend();
+    static const MODULEDEFINITION& module();
+    static const SessionOptions& options();
+};
+
+}  // namespace platform

@@ -1,0 +1,188 @@
+#include "platform/runtime/task.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/api/module.h"
+#include "platform/api/user.h"
+#include "platform/gdi/compositor.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/png_file.h"
+#include "platform/runtime/backend_registry.h"
+#include "platform/runtime/faults.h"
+#include "platform/runtime/options.h"
+#include "platform/runtime/session.h"
+#include "platform/runtime/settings_directory.h"
+#include "platform/runtime/trace.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int badUsage = 2;
+constexpr HINSTANCE otherInstance = 0x0A31;
+const char* const version = "sinkwell 0.1.0";
+
+int refuse(const std::string& why) {
+    std::fprintf(stderr, "sinkwell: %s\n", why.c_str());
+    return badUsage;
+}
+
+std::optional<unsigned long long> parseNumber(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 12) {
+        return std::nullopt;
+    }
+    return std::stoull(text);
+}
+
+bool readFile(const std::string& path, std::string& contents, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    if (file.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    contents = buffer.str();
+    return true;
+}
+
+struct Settings {
+    std::string backend;
+    std::string settingsDirectory;
+    bool screenGiven = false;
+    HeadlessOptions headless;
+    std::string backgroundFile;
+    SessionOptions session;
+};
+
+// Applies one option; an error text when its value is bad.
+std::string apply(const std::string& name, const std::optional<std::string>& value, Settings& settings) {
+    const std::string text = value.value_or("");
+    if (name == "--backend") {
+        if (text != "headless" && text != "x11") return "--backend takes headless or x11";
+        settings.backend = text;
+    } else if (name == "--settings-dir") {
+        settings.settingsDirectory = text;
+    } else if (name == "--trace") {
+        if (!value) {
+            Trace::setStream(stderr);
+        } else {
+            std::FILE* file = std::fopen(text.c_str(), "w");
+            if (file == nullptr) return "cannot write the trace file " + text;
+            Trace::setStream(file);  // kept open until the process ends
+        }
+    } else if (name == "--fail") {
+        size_t colon = text.find(':');
+        std::string call = text.substr(0, colon);
+        unsigned nth = 0;
+        if (colon != std::string::npos) {
+            auto number = parseNumber(text.substr(colon + 1));
+            if (!number || *number == 0 || *number > 1000000) return "--fail takes CALL or CALL:N with N from 1";
+            nth = static_cast<unsigned>(*number);
+        }
+        if (!FaultInjector::canFail(call)) return "--fail cannot make " + call + " fail";
+        FaultInjector::failCall(call, nth);
+    } else if (name == "--screen") {
+        size_t x = text.find('x');
+        auto width = parseNumber(text.substr(0, x));
+        auto height = x == std::string::npos ? std::nullopt : parseNumber(text.substr(x + 1));
+        if (!width || !height || *width < 1 || *height < 1 || *width > 16384 || *height > 16384) {
+            return "--screen takes WIDTHxHEIGHT, each from 1 to 16384";
+        }
+        settings.screenGiven = true;
+        settings.headless.screen = Size{static_cast<int>(*width), static_cast<int>(*height)};
+    } else if (name == "--background") {
+        settings.backgroundFile = text;
+    } else if (name == "--clock") {
+        auto clock = parseNumber(text);
+        if (!clock || *clock > 0xFFFFFFFFull) return "--clock takes milliseconds from 0 to 4294967295";
+        settings.headless.clockStart = *clock;
+    } else if (name == "--script") {
+        std::string contents, error;
+        if (!readFile(text, contents, error)) return error;
+        ParsedScript script = parseScript(contents);
+        if (!script.error.empty()) return text + ":" + script.error;
+        settings.headless.script = std::move(script.actions);
+    } else if (name == "--snapshot") {
+        settings.headless.snapshotFile = text;
+    } else if (name == "--time-limit") {
+        auto limit = parseNumber(text);
+        if (!limit) return "--time-limit takes milliseconds";
+        settings.headless.timeLimit = *limit;
+    } else if (name == "--pen") {
+        settings.session.penExtension = true;
+    } else if (name == "--previous-instance") {
+        settings.headless.previousInstance = true;
+    }
+    return "";
+}
+
+}  // namespace
+
+int runTask(int argc, char** argv) {
+    std::string error;
+    std::optional<CommandLine> line = splitCommandLine(argc, argv, error);
+    if (!line) return refuse(error);
+
+    Settings settings;
+    bool headlessOptionGiven = false;
+    for (const auto& [name, value] : line->options) {
+        if (name == "--help") {
+            std::fputs(usageText().c_str(), stdout);
+            return 0;
+        }
+        if (name == "--version") {
+            std::printf("%s\n", version);
+            return 0;
+        }
+    }
+    for (const auto& [name, value] : line->options) {
+        for (const OptionInfo& option : optionTable()) {
+            if (name == option.name && option.headlessOnly) headlessOptionGiven = true;
+        }
+        if (std::string why = apply(name, value, settings); !why.empty()) return refuse(why);
+    }
+    if (headlessOptionGiven && settings.backend == "x11") {
+        return refuse("the --screen, --background, --clock, --script, --snapshot, --time-limit, --pen and "
+                      "--previous-instance options belong to the headless backend (--backend=headless)");
+    }
+    if (!settings.backgroundFile.empty()) {
+        std::string why;
+        auto picture = readPng(settings.backgroundFile, why);
+        if (!picture) return refuse("cannot read the background picture " + settings.backgroundFile + ": " + why);
+        if (!settings.screenGiven) settings.headless.screen = picture->size;
+        settings.headless.background = std::move(picture);
+    }
+
+    std::unique_ptr<Backend> backend;
+    if (settings.backend == "headless" || (settings.backend.empty() && headlessOptionGiven)) {
+        backend = std::make_unique<HeadlessBackend>(std::move(settings.headless));
+    } else {
+        std::string why;
+        backend = createX11Backend(why);
+        if (!backend) {
+            return refuse(why + "\nTo watch the saver without a display, run it on the headless backend, for example:\n"
+                                "  sinkwell --backend=headless --snapshot=saver.png --script=demo.txt /s");
+        }
+    }
+
+    settings.session.settingsDirectory = resolveSettingsDirectory(settings.settingsDirectory);
+    const bool another = backend->anotherInstanceRunning();
+    Session::start(std::move(backend), settings.session, ModuleDefinition());
+
+    std::string commandLine = line->words;
+    INT result = SaverMain(programInstance, another ? otherInstance : 0, commandLine.data(), SW_SHOWNORMAL);
+
+    Compositor::instance().present();
+    Session::backend().taskEnded();
+    std::fflush(nullptr);
+    return static_cast<int>(static_cast<uint16_t>(result) & 0xFF);
+}
+
+}  // namespace platform

@@ -1,0 +1,106 @@
+#include "platform/user/activation.h"
+
+#include "platform/api/user.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window_manager.h"
+
+namespace platform {
+
+namespace {
+
+bool isWithin(HWND hwnd, HWND ancestor) {
+    WindowManager& manager = WindowManager::instance();
+    for (Window* window = manager.find(hwnd); window != nullptr; window = manager.find(window->parent)) {
+        if (window->handle == ancestor) return true;
+        if (!window->isChild()) break;
+    }
+    return false;
+}
+
+void sendToTopLevels(UINT message, WPARAM wParam) {
+    for (Window* window : WindowManager::instance().visibleTopLevels()) {
+        sendMessage(window->handle, message, wParam, 0);
+    }
+}
+
+}  // namespace
+
+Activation& Activation::instance() {
+    static Activation activation;
+    return activation;
+}
+
+void Activation::deactivateCurrent(HWND next) {
+    HWND old = active_;
+    active_ = 0;
+    sendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(next, 0));
+    if (focus_ != 0 && isWithin(focus_, old)) setFocus(0);
+}
+
+bool Activation::activate(HWND hwnd) {
+    Window* window = WindowManager::instance().find(hwnd);
+    if (window == nullptr || window->isChild() || hwnd == active_) return window != nullptr;
+    HWND old = active_;
+    if (old != 0 && WindowManager::instance().find(old) != nullptr) {
+        if (sendMessage(old, WM_NCACTIVATE, FALSE, 0) == 0) return false;
+        deactivateCurrent(hwnd);
+    }
+    if (WindowManager::instance().find(hwnd) == nullptr) return false;
+    active_ = hwnd;
+    if (!taskActive_) {
+        taskActive_ = true;
+        sendToTopLevels(WM_ACTIVATEAPP, TRUE);
+    }
+    sendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+    sendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(old, 0));
+    return true;
+}
+
+void Activation::taskDeactivated() {
+    if (!taskActive_) return;
+    sendToTopLevels(WM_ACTIVATEAPP, FALSE);
+    if (active_ == 0 || WindowManager::instance().find(active_) == nullptr) {
+        taskActive_ = false;
+        return;
+    }
+    if (sendMessage(active_, WM_NCACTIVATE, FALSE, 0) == 0) return;
+    taskActive_ = false;
+    deactivateCurrent(0);
+}
+
+void Activation::windowLeaving(HWND hwnd) {
+    if (focus_ != 0 && isWithin(focus_, hwnd)) setFocus(0);
+    if (active_ != hwnd) return;
+    Window* leaving = WindowManager::instance().find(hwnd);
+    sendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
+    sendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    active_ = 0;
+    // The owner takes over when it can; otherwise the topmost remaining window.
+    HWND next = 0;
+    if (leaving != nullptr) {
+        Window* owner = WindowManager::instance().find(leaving->owner);
+        if (owner != nullptr && owner->visible() && owner->enabled()) next = owner->handle;
+    }
+    if (next == 0) {
+        auto visible = WindowManager::instance().visibleTopLevels();
+        for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
+            if ((*it)->handle != hwnd && (*it)->enabled()) {
+                next = (*it)->handle;
+                break;
+            }
+        }
+    }
+    if (next != 0) activate(next);
+}
+
+HWND Activation::setFocus(HWND hwnd) {
+    HWND old = focus_;
+    if (hwnd == old) return old;
+    if (hwnd != 0 && WindowManager::instance().find(hwnd) == nullptr) return old;
+    focus_ = hwnd;
+    if (old != 0) sendMessage(old, WM_KILLFOCUS, hwnd, 0);
+    if (hwnd != 0 && focus_ == hwnd) sendMessage(hwnd, WM_SETFOCUS, old, 0);
+    return old;
+}
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+// Icon handles: the system's own icons and the icon resources of the module.
+#pragma once
+
+#include "platform/api/types.h"
+
+namespace platform {
+
+// The handle of a system icon (instance 0, IDI_*) or of a module icon
+// resource; 0 when there is none.
+HICON findIcon(HINSTANCE instance, LPCSTR name);
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+#include "platform/user/input_router.h"
+
+#include <cstdlib>
+
+#include "platform/api/user.h"
+#include "platform/runtime/session.h"
+#include "platform/user/activation.h"
+#include "platform/user/keyboard.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window_manager.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t doubleClickTime = 500;
+
+UINT downMessage(MouseButton button) {
+    switch (button) {
+        case MouseButton::Left: return WM_LBUTTONDOWN;
+        case MouseButton::Right: return WM_RBUTTONDOWN;
+        case MouseButton::Middle: return WM_MBUTTONDOWN;
+    }
+    return WM_LBUTTONDOWN;
+}
+
+WPARAM mouseKeyFlags() {
+    KeyState& keys = KeyState::instance();
+    WPARAM flags = 0;
+    if (keys.down(VK_SHIFT)) flags |= MK_SHIFT;
+    if (keys.down(VK_CONTROL)) flags |= MK_CONTROL;
+    return flags;
+}
+
+// A window accepts mouse input when it and every window above it in its
+// parent chain are enabled.
+bool acceptsInput(HWND hwnd) {
+    WindowManager& manager = WindowManager::instance();
+    for (Window* window = manager.find(hwnd); window != nullptr; window = manager.find(window->parent)) {
+        if (!window->enabled()) return false;
+        if (!window->isChild()) break;
+    }
+    return true;
+}
+
+}  // namespace
+
+InputRouter& InputRouter::instance() {
+    static InputRouter router;
+    return router;
+}
+
+std::optional<MSG> InputRouter::route(const InputEvent& event) {
+    switch (event.kind) {
+        case InputEvent::Kind::MouseMove:
+        case InputEvent::Kind::ButtonDown:
+        case InputEvent::Kind::ButtonUp:
+            return routeMouse(event);
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp:
+            return routeKey(event);
+        case InputEvent::Kind::FocusLost:
+            Activation::instance().taskDeactivated();
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void InputRouter::refreshCursor() {
+    HWND under = WindowManager::instance().windowAt(Session::backend().cursorPosition());
+    if (under != 0) sendMessage(under, WM_SETCURSOR, under, MAKELPARAM(HTCLIENT, 0));
+}
+
+std::optional<MSG> InputRouter::routeMouse(const InputEvent& event) {
+    WindowManager& manager = WindowManager::instance();
+    HWND target = manager.windowAt(event.position);
+    if (target == 0) return std::nullopt;
+
+    UINT message = WM_MOUSEMOVE;
+    if (event.kind == InputEvent::Kind::ButtonDown) {
+        message = downMessage(event.button);
+    } else if (event.kind == InputEvent::Kind::ButtonUp) {
+        message = static_cast<UINT>(downMessage(event.button) + 1);
+    }
+    sendMessage(target, WM_SETCURSOR, target, MAKELPARAM(HTCLIENT, message));
+    // The cursor message may have destroyed the window or changed its state.
+    Window* window = manager.find(target);
+    if (window == nullptr || !acceptsInput(target)) return std::nullopt;
+
+    if (event.kind == InputEvent::Kind::ButtonDown) {
+        Window* top = manager.topLevelOf(target);
+        if (top != nullptr && top->handle != Activation::instance().active()) {
+            Activation::instance().activate(top->handle);
+        }
+        uint64_t now = Session::backend().now();
+        bool wantsDoubleClicks = window->windowClass != nullptr && (window->windowClass->style & CS_DBLCLKS) != 0;
+        bool isSecond = lastClick_.message == message && lastClick_.hwnd == target &&
+                        now - lastClick_.time <= doubleClickTime &&
+                        std::abs(event.position.x - lastClick_.position.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                        std::abs(event.position.y - lastClick_.position.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+        if (wantsDoubleClicks && isSecond) {
+            // The classic down, up, double-click, up: the second press arrives
+            // as the double-click message, and a third press starts afresh.
+            message = static_cast<UINT>(message + 2);
+            lastClick_ = LastClick{};
+        } else {
+            lastClick_ = LastClick{message, target, now, event.position};
+        }
+    }
+
+    Rect client = manager.clientBounds(*window);
+    MSG msg{};
+    msg.hwnd = target;
+    msg.message = message;
+    msg.wParam = mouseKeyFlags();
+    msg.lParam = MAKELPARAM(static_cast<INT>(event.position.x - client.left),
+                            static_cast<INT>(event.position.y - client.top));
+    return msg;
+}
+
+std::optional<MSG> InputRouter::routeKey(const InputEvent& event) {
+    KeyState& keys = KeyState::instance();
+    const bool isDown = event.kind == InputEvent::Kind::KeyDown;
+    const bool wasDown = keys.down(event.virtualKey);
+    keys.set(event.virtualKey, isDown);
+
+    HWND target = Activation::instance().focus();
+    const bool altHeld = keys.down(VK_MENU) || (event.virtualKey == VK_MENU && !isDown);
+    // Without a focus, keys go to the active window as system keys.
+    bool system = altHeld || event.virtualKey == VK_F10;
+    if (target == 0) {
+        target = Activation::instance().active();
+        system = true;
+    }
+    if (target == 0) return std::nullopt;
+
+    DWORD flags = 1u | (static_cast<DWORD>(event.scanCode) << 16);
+    if (keys.down(VK_MENU)) flags |= 1u << 29;
+    if (wasDown) flags |= 1u << 30;
+    if (!isDown) flags |= 3u << 30;
+
+    MSG msg{};
+    msg.hwnd = target;
+    msg.message = isDown ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    msg.wParam = event.virtualKey;
+    msg.lParam = static_cast<LPARAM>(flags);
+    if (isDown) typed_[event.virtualKey] = event.character;
+    return msg;
+}
+
+bool InputRouter::translate(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    uint8_t character = typed_[msg.wParam & 0xFF];
+    if (character == 0) return false;
+    UINT charMessage = msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    return MessageQueue::instance().post(MSG{msg.hwnd, charMessage, character, msg.lParam, 0, {}});
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// Turns backend input into the messages of the window it goes to: mouse
+// messages (with WM_SETCURSOR sent first and double-clicks for classes that
+// ask for them) to the window under the pointer, keys to the focus.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "platform/api/types.h"
+#include "platform/backend/input_event.h"
+
+namespace platform {
+
+class InputRouter {
+  public:
+    static InputRouter& instance();
+
+    // The message for an input event, if it goes to a window.
+    std::optional<MSG> route(const InputEvent& event);
+    // Posts WM_CHAR or WM_SYSCHAR for a key-down that types a character.
+    bool translate(const MSG& msg);
+    // Tells the window under the pointer to set its cursor, as after a move.
+    void refreshCursor();
+
+  private:
+    std::optional<MSG> routeMouse(const InputEvent& event);
+    std::optional<MSG> routeKey(const InputEvent& event);
+
+    struct LastClick {
+        UINT message = 0;
+        HWND hwnd = 0;
+        uint64_t time = 0;
+        Point position;
+    };
+    LastClick lastClick_;
+    // What each key typed when its key-down was taken from the queue.
+    std::array<uint8_t, 256> typed_{};
+};
+
+}  // namespace platform

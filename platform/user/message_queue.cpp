@@ -1,0 +1,167 @@
+#include "platform/user/message_queue.h"
+
+#include <map>
+#include <string>
+
+#include "platform/api/user.h"
+#include "platform/gdi/compositor.h"
+#include "platform/kernel/case_mapping.h"
+#include "platform/runtime/api_call.h"
+#include "platform/runtime/session.h"
+#include "platform/user/input_router.h"
+#include "platform/user/painting.h"
+#include "platform/user/timers.h"
+#include "platform/user/window_manager.h"
+
+namespace platform {
+
+namespace {
+
+constexpr size_t queueCapacity = 512;
+
+MSG stamped(MSG msg) {
+    Backend& backend = Session::backend();
+    msg.time = static_cast<DWORD>(backend.now());
+    Point cursor = backend.cursorPosition();
+    msg.pt = POINT{static_cast<INT>(cursor.x), static_cast<INT>(cursor.y)};
+    return msg;
+}
+
+}  // namespace
+
+MessageQueue& MessageQueue::instance() {
+    static MessageQueue queue;
+    return queue;
+}
+
+bool MessageQueue::post(const MSG& msg) {
+    if (posted_.size() >= queueCapacity) return false;
+    posted_.push_back(stamped(msg));
+    return true;
+}
+
+std::optional<MSG> MessageQueue::takePosted() {
+    if (posted_.empty()) return std::nullopt;
+    MSG msg = posted_.front();
+    posted_.pop_front();
+    return msg;
+}
+
+void MessageQueue::postQuit(INT exitCode) {
+    quitPending_ = true;
+    quitCode_ = exitCode;
+}
+
+bool MessageQueue::next(MSG& msg) {
+    Backend& backend = Session::backend();
+    for (;;) {
+        if (auto posted = takePosted()) {
+            msg = *posted;
+            return true;
+        }
+        if (quitPending_) {
+            quitPending_ = false;
+            msg = stamped(MSG{0, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, 0, {}});
+            return false;
+        }
+        if (auto event = backend.takeInput()) {
+            if (auto input = InputRouter::instance().route(*event)) {
+                msg = stamped(*input);
+                return true;
+            }
+            continue;
+        }
+        if (HWND dirty = windowNeedingPaint()) {
+            msg = stamped(MSG{dirty, WM_PAINT, 0, 0, 0, {}});
+            return true;
+        }
+        if (auto timer = Timers::instance().takeDue(backend.now())) {
+            msg = stamped(*timer);
+            return true;
+        }
+        Compositor::instance().present();
+        backend.wait(Timers::instance().nextDeadline());
+    }
+}
+
+LRESULT MessageQueue::dispatch(const MSG& msg) {
+    if (msg.message == WM_TIMER) {
+        if (TIMERPROC proc = Timers::instance().procOf(msg.hwnd, msg.wParam)) {
+            proc(msg.hwnd, WM_TIMER, msg.wParam, msg.time);
+            return 0;
+        }
+    }
+    return sendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+}
+
+LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* window = WindowManager::instance().find(hwnd);
+    if (window == nullptr || window->proc == nullptr) return 0;
+    return window->proc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace platform
+
+using platform::ApiCall;
+using platform::MessageQueue;
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    ApiCall call("PostMessage", "0x%04X, 0x%04X, 0x%04X, 0x%08X", hwnd, message, wParam,
+                 static_cast<DWORD>(lParam));
+    BOOL posted = FALSE;
+    if (platform::WindowManager::instance().find(hwnd) != nullptr) {
+        posted = MessageQueue::instance().post(MSG{hwnd, message, wParam, lParam, 0, {}});
+    }
+    return call.returns("%d", posted);
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    ApiCall call("SendMessage", "0x%04X, 0x%04X, 0x%04X, 0x%08X", hwnd, message, wParam,
+                 static_cast<DWORD>(lParam));
+    return call.returns("%d", platform::sendMessage(hwnd, message, wParam, lParam));
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
+    ApiCall call("GetMessage", "msg, 0x%04X, 0x%04X, 0x%04X", hwnd, first, last);
+    // The filters narrow nothing here: the program's loops take every message.
+    BOOL more = MessageQueue::instance().next(*msg);
+    call.setArguments("{0x%04X, 0x%04X, 0x%04X, 0x%08X}, 0x%04X, 0x%04X, 0x%04X", msg->hwnd,
+                      msg->message, msg->wParam, static_cast<DWORD>(msg->lParam), hwnd, first, last);
+    return call.returns("%d", more);
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    ApiCall call("TranslateMessage", "{0x%04X, 0x%04X}", msg->hwnd, msg->message);
+    return call.returns("%d", static_cast<BOOL>(platform::InputRouter::instance().translate(*msg)));
+}
+
+LONG DispatchMessage(const MSG* msg) {
+    ApiCall call("DispatchMessage", "{0x%04X, 0x%04X, 0x%04X, 0x%08X}", msg->hwnd, msg->message,
+                 msg->wParam, static_cast<DWORD>(msg->lParam));
+    return call.returns("%d", MessageQueue::instance().dispatch(*msg));
+}
+
+void PostQuitMessage(INT exitCode) {
+    ApiCall call("PostQuitMessage", "%d", exitCode);
+    MessageQueue::instance().postQuit(exitCode);
+}
+
+UINT RegisterWindowMessage(LPCSTR name) {
+    ApiCall call("RegisterWindowMessage", "%s", platform::traceText(name).c_str());
+    static std::map<std::string, UINT> registered;
+    UINT number = 0;
+    if (!call.failureInjected() && name != nullptr && *name != '\0') {
+        std::string key;
+        for (const char* c = name; *c != '\0'; ++c) {
+            key += static_cast<char>(platform::upperCase1252(static_cast<uint8_t>(*c)));
+        }
+        auto found = registered.find(key);
+        if (found != registered.end()) {
+            number = found->second;
+        } else if (registered.size() < 0x3FFF) {
+            number = static_cast<UINT>(0xC000 + registered.size());
+            registered.emplace(key, number);
+        }
+    }
+    return call.returns("0x%04X", number);
+}

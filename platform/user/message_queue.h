@@ -1,0 +1,37 @@
+// The task's message queue and the pump that every message loop shares.
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include "platform/api/types.h"
+
+namespace platform {
+
+class MessageQueue {
+  public:
+    static MessageQueue& instance();
+
+    // False when the queue is full.
+    bool post(const MSG& msg);
+    std::optional<MSG> takePosted();
+    void postQuit(INT exitCode);
+
+    // The next message of the task, waiting on the backend while there is
+    // none: posted messages first, then the quit message, input, paint and
+    // timers. False for the quit message (msg then holds it).
+    bool next(MSG& msg);
+
+    // Calls the message's window (or timer) procedure.
+    LRESULT dispatch(const MSG& msg);
+
+  private:
+    std::deque<MSG> posted_;
+    bool quitPending_ = false;
+    INT quitCode_ = 0;
+};
+
+// Sends a message to a window procedure at once; 0 when the window is gone.
+LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace platform

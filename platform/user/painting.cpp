@@ -1,0 +1,48 @@
+#include "platform/user/painting.h"
+
+#include "platform/api/gdi.h"
+#include "platform/api/messages.h"
+#include "platform/gdi/device_contexts.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window_manager.h"
+
+namespace platform {
+
+void invalidateWindow(HWND hwnd) {
+    Window* window = WindowManager::instance().find(hwnd);
+    if (window == nullptr) return;
+    window->needsPaint = true;
+    window->needsErase = true;
+}
+
+HWND windowNeedingPaint() {
+    WindowManager& manager = WindowManager::instance();
+    for (Window* top : manager.visibleTopLevels()) {
+        if (top->needsPaint) return top->handle;
+        for (HWND child : manager.childrenOf(top->handle)) {
+            Window* childWindow = manager.find(child);
+            if (childWindow->visible() && childWindow->needsPaint) return child;
+        }
+    }
+    return 0;
+}
+
+void paintByDefault(HWND hwnd) {
+    Window* window = WindowManager::instance().find(hwnd);
+    if (window == nullptr) return;
+    if (window->needsErase) {
+        HDC hdc = DeviceContexts::instance().acquire(hwnd);
+        // A window that answers WM_ERASEBKGND with 0 keeps whatever its
+        // surface showed: the saver relies on this to keep the screen image.
+        if (hdc != 0) {
+            sendMessage(hwnd, WM_ERASEBKGND, hdc, 0);
+            DeviceContexts::instance().release(hwnd, hdc);
+        }
+    }
+    window = WindowManager::instance().find(hwnd);
+    if (window == nullptr) return;
+    window->needsErase = false;
+    window->needsPaint = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// Invalid windows and the default paint: erase (through WM_ERASEBKGND) and validate.
+#pragma once
+
+#include "platform/api/types.h"
+
+namespace platform {
+
+// Marks a window for WM_PAINT, with its background to be erased.
+void invalidateWindow(HWND hwnd);
+// A visible window waiting for WM_PAINT, 0 when none.
+HWND windowNeedingPaint();
+// The default handling of WM_PAINT: offers WM_ERASEBKGND when the background
+// is to be erased, then marks the window painted.
+void paintByDefault(HWND hwnd);
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// Window timers: each due timer yields one WM_TIMER when a message loop finds
+// nothing else to do; at most one is pending per timer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/api/types.h"
+
+namespace platform {
+
+class Timers {
+  public:
+    static Timers& instance();
+
+    // Starts or restarts timer (hwnd, id); false when the table is full.
+    bool start(HWND hwnd, UINT id, UINT interval, TIMERPROC proc, uint64_t now);
+    bool stop(HWND hwnd, UINT id);
+    void stopAll(HWND hwnd);
+    // The WM_TIMER of the first due timer, which becomes due again one
+    // interval later (missed intervals are not made up).
+    std::optional<MSG> takeDue(uint64_t now);
+    // The procedure a timer calls instead of posting to its window, if any.
+    TIMERPROC procOf(HWND hwnd, UINT id) const;
+    // When the next timer falls due; none when no timer runs.
+    std::optional<uint64_t> nextDeadline() const;
+
+  private:
+    struct Timer {
+        HWND hwnd;
+        UINT id;
+        UINT interval;
+        TIMERPROC proc;
+        uint64_t due;
+    };
+    std::vector<Timer> timers_;
+};
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+#include "platform/user/window_manager.h"
+
+#include <algorithm>
+
+#include "platform/kernel/text_functions.h"
+
+namespace platform {
+
+namespace {
+
+constexpr HWND firstHandle = 0x0100;
+constexpr size_t windowCapacity = 1024;
+
+// Width of the frame drawn around a window with a border.
+int borderWidth(const Window& window) { return (window.style & WS_BORDER) != 0 ? 1 : 0; }
+
+}  // namespace
+
+WindowManager& WindowManager::instance() {
+    static WindowManager manager;
+    return manager;
+}
+
+const WindowClass* WindowManager::findClass(const std::string& name) const {
+    for (const WindowClass& existing : classes_) {
+        if (equalIgnoringCase(existing.name.c_str(), name.c_str())) return &existing;
+    }
+    return nullptr;
+}
+
+const WindowClass* WindowManager::addClass(WindowClass windowClass) {
+    if (findClass(windowClass.name) != nullptr) return nullptr;
+    classes_.push_back(std::move(windowClass));
+    return &classes_.back();
+}
+
+Window* WindowManager::add(Window window) {
+    if (windows_.size() < windowCapacity) windows_.resize(windowCapacity);
+    // Handles are handed out round the table so that a destroyed window's
+    // handle is not reused at once.
+    for (size_t tries = 0; tries < windowCapacity; ++tries) {
+        size_t slot = (nextHandle_ + tries) % windowCapacity;
+        if (windows_[slot] != nullptr) continue;
+        nextHandle_ = static_cast<HWND>((slot + 1) % windowCapacity);
+        window.handle = static_cast<HWND>(firstHandle + slot);
+        windows_[slot] = std::make_unique<Window>(std::move(window));
+        Window* added = windows_[slot].get();
+        if (!added->isChild()) {
+            stacking_.push_back(added->handle);
+            raise(added->handle);
+        }
+        return added;
+    }
+    return nullptr;
+}
+
+void WindowManager::remove(HWND handle) {
+    if (find(handle) == nullptr) return;
+    stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), handle), stacking_.end());
+    windows_[handle - firstHandle].reset();
+}
+
+Window* WindowManager::find(HWND handle) {
+    if (handle < firstHandle || static_cast<size_t>(handle - firstHandle) >= windows_.size()) {
+        return nullptr;
+    }
+    return windows_[handle - firstHandle].get();
+}
+
+Window* WindowManager::topLevelOf(HWND handle) {
+    Window* window = find(handle);
+    while (window != nullptr && window->isChild()) window = find(window->parent);
+    return window;
+}
+
+Rect WindowManager::clientBounds(const Window& window) const {
+    int border = borderWidth(window);
+    return Rect{window.bounds.left + border, window.bounds.top + border,
+                window.bounds.right - border, window.bounds.bottom - border};
+}
+
+std::vector<HWND> WindowManager::childrenOf(HWND parent) const {
+    std::vector<HWND> children;
+    for (const auto& window : windows_) {
+        if (window != nullptr && window->isChild() && window->parent == parent) {
+            children.push_back(window->handle);
+        }
+    }
+    std::sort(children.begin(), children.end());
+    return children;
+}
+
+std::vector<Window*> WindowManager::visibleTopLevels() {
+    std::vector<Window*> visible;
+    for (HWND handle : stacking_) {
+        Window* window = find(handle);
+        if (window != nullptr && window->visible()) visible.push_back(window);
+    }
+    return visible;
+}
+
+void WindowManager::raise(HWND handle) {
+    Window* window = find(handle);
+    if (window == nullptr || window->isChild()) return;
+    stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), handle), stacking_.end());
+    // A plain window goes just below the first topmost one; a topmost one on top.
+    auto place = stacking_.end();
+    if (!window->topmost()) {
+        place = std::find_if(stacking_.begin(), stacking_.end(), [this](HWND other) {
+            Window* otherWindow = find(other);
+            return otherWindow != nullptr && otherWindow->topmost();
+        });
+    }
+    stacking_.insert(place, handle);
+}
+
+HWND WindowManager::windowAt(Point point) {
+    std::vector<Window*> topLevels = visibleTopLevels();
+    for (auto it = topLevels.rbegin(); it != topLevels.rend(); ++it) {
+        if (!(*it)->bounds.contains(point)) continue;
+        HWND found = (*it)->handle;
+        // Descend into the visible child under the point, as deep as it goes.
+        for (bool descended = true; descended;) {
+            descended = false;
+            for (HWND child : childrenOf(found)) {
+                Window* childWindow = find(child);
+                if (childWindow->visible() && childWindow->bounds.contains(point)) {
+                    found = child;
+                    descended = true;
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+    return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// The window table: classes, windows, their geometry and stacking order.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/api/user.h"
+#include "platform/backend/geometry.h"
+#include "platform/backend/surface.h"
+
+namespace platform {
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = 0;
+    HICON icon = 0;
+    HCURSOR cursor = 0;
+    HBRUSH background = 0;
+};
+
+struct Window {
+    HWND handle = 0;
+    const WindowClass* windowClass = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    Rect bounds;  // screen pixels, for child windows too
+    HWND parent = 0;
+    HWND owner = 0;
+    HINSTANCE instance = 0;
+    WORD id = 0;
+    std::string text;
+    bool needsPaint = false;
+    bool needsErase = false;
+    bool destroying = false;
+    // Top-level windows only: the pixels the window shows.
+    std::unique_ptr<Surface> surface;
+
+    bool isChild() const { return (style & WS_CHILD) != 0; }
+    bool visible() const { return (style & WS_VISIBLE) != 0; }
+    bool enabled() const { return (style & WS_DISABLED) == 0; }
+    bool topmost() const { return (exStyle & WS_EX_TOPMOST) != 0; }
+};
+
+class WindowManager {
+  public:
+    static WindowManager& instance();
+
+    // Classes live for the whole process, so their addresses stay valid.
+    const WindowClass* findClass(const std::string& name) const;
+    const WindowClass* addClass(WindowClass windowClass);
+
+    // A new window with a fresh handle; nullptr when the table is full.
+    Window* add(Window window);
+    void remove(HWND handle);
+    Window* find(HWND handle);
+
+    // The top-level window that hwnd belongs to (hwnd itself when top-level).
+    Window* topLevelOf(HWND handle);
+    // The client area in screen pixels.
+    Rect clientBounds(const Window& window) const;
+    // Children of a window in creation order.
+    std::vector<HWND> childrenOf(HWND parent) const;
+    // Visible top-level windows, bottom to top.
+    std::vector<Window*> visibleTopLevels();
+    // Puts a top-level window at the top of its band (topmost windows above the others).
+    void raise(HWND handle);
+    // The deepest visible window under a screen point, 0 for none.
+    HWND windowAt(Point point);
+
+  private:
+    std::deque<WindowClass> classes_;
+    std::vector<std::unique_ptr<Window>> windows_;  // index = handle - firstHandle
+    std::vector<HWND> stacking_;                    // top-level windows, bottom to top
+    HWND nextHandle_ = 0;
+};
+
+}  // namespace platform
