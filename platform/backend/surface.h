@@ -19,6 +19,13 @@ struct Image {
     Color at(int x, int y) const { return pixels[static_cast<size_t>(y) * size.width + x]; }
 };
 
+// A one-bit picture: which pixels a glyph or an outline covers.
+struct Mask {
+    Size size;
+    std::vector<uint8_t> bits;  // one byte a pixel, 0 or 1, row by row
+    bool at(int x, int y) const { return bits[static_cast<size_t>(y) * size.width + x] != 0; }
+};
+
 class Surface {
   public:
     virtual ~Surface() = default;
@@ -30,8 +37,11 @@ class Surface {
     virtual void copyFrom(const Surface& from, const Rect& source, Point destination) = 0;
     // Fills a rectangle (clipped to the surface).
     virtual void fill(const Rect& area, Color color) = 0;
-    // Writes pixels at a position (clipped); used for text and icons.
+    // Writes pixels at a position (clipped); used for icons.
     virtual void putImage(const Image& image, Point destination) = 0;
+    // Paints `color` where the mask is set, with its top-left at destination,
+    // clipped to `clip` and the surface; used for text and outlines.
+    virtual void fillMask(const Mask& mask, Point destination, Color color, const Rect& clip) = 0;
     // Reads a rectangle back (clipped to the surface).
     virtual Image read(const Rect& area) const = 0;
 };

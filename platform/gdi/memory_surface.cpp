@@ -76,6 +76,15 @@ void MemorySurface::putImage(const Image& image, Point destination) {
     copyRows(image.pixels.data(), image.size.width, source, destination);
 }
 
+void MemorySurface::fillMask(const Mask& mask, Point destination, Color color, const Rect& clip) {
+    Rect area = Rect::fromSize(destination, mask.size).intersect(clip).intersect(bounds());
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (mask.at(x - destination.x, y - destination.y)) pixels_[index(x, y)] = color;
+        }
+    }
+}
+
 Image MemorySurface::read(const Rect& area) const {
     Rect clipped = area.intersect(bounds());
     Image image{Size{clipped.width(), clipped.height()}, {}};

@@ -14,6 +14,7 @@ class MemorySurface final : public Surface {
     void copyFrom(const Surface& from, const Rect& source, Point destination) override;
     void fill(const Rect& area, Color color) override;
     void putImage(const Image& image, Point destination) override;
+    void fillMask(const Mask& mask, Point destination, Color color, const Rect& clip) override;
     Image read(const Rect& area) const override;
 
     Color pixel(int x, int y) const { return pixels_[index(x, y)]; }

@@ -5,8 +5,6 @@
 #include <cstdlib>
 
 #include "platform/api/module.h"
-#include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
 #include "platform/runtime/trace.h"
 
 namespace testing_support {
@@ -25,31 +23,6 @@ platform::HeadlessBackend& startHeadless(platform::HeadlessOptions options, plat
     current = backend.get();
     platform::Session::start(std::move(backend), session, ModuleDefinition());
     return *current;
-}
-
-int runProgram(const std::string& commandLine, bool previousInstance) {
-    if (current == nullptr) startHeadless();
-    std::string text = commandLine;
-    INT result = SaverMain(platform::programInstance, previousInstance ? 0x0A31 : 0, text.data(), SW_SHOWNORMAL);
-    platform::Compositor::instance().present();
-    return result;
-}
-
-void at(uint64_t ms, std::function<void()> call) {
-    if (current == nullptr) startHeadless();
-    platform::ScriptAction action = platform::ScriptAction::make(platform::ScriptAction::Kind::Call, ms);
-    action.call = std::move(call);
-    current->appendAction(std::move(action));
-}
-
-void script(uint64_t ms, const std::string& lines) {
-    if (current == nullptr) startHeadless();
-    platform::ParsedScript parsed = platform::parseScript(lines);
-    ASSERT_EQ(parsed.error, "") << lines;
-    for (platform::ScriptAction& action : parsed.actions) {
-        action.at += ms;
-        current->appendAction(std::move(action));
-    }
 }
 
 TraceRecorder::TraceRecorder() {

@@ -1,4 +1,5 @@
-// Runs the program on the headless backend inside a test. The program's
+// A headless session inside a test, for tests that call the platform or the
+// program's functions directly. The program's
 // globals live for the whole process, so a process holds one session:
 // CTest runs every test in a process of its own.
 #pragma once
@@ -14,15 +15,6 @@ namespace testing_support {
 // Starts the one session of this process; the backend stays owned by it.
 platform::HeadlessBackend& startHeadless(platform::HeadlessOptions options = {},
                                          platform::SessionOptions session = {});
-
-// Calls SaverMain as the task start-up does, with "another instance" as asked.
-int runProgram(const std::string& commandLine, bool previousInstance = false);
-
-// Adds a step to the script: `call` runs `at` ms after the start.
-void at(uint64_t ms, std::function<void()> call);
-// Adds scripted input at a moment: a script's lines, as the --script file has them,
-// with their waits counted from `ms`.
-void script(uint64_t ms, const std::string& lines);
 
 // Collects the trace lines from now on.
 class TraceRecorder {

@@ -1,0 +1,114 @@
+#include "tests/support/scenario.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/api/module.h"
+#include "platform/api/user.h"
+#include "platform/gdi/compositor.h"
+#include "platform/runtime/faults.h"
+#include "platform/runtime/trace.h"
+
+namespace testing_support {
+
+namespace {
+
+int reportPipe = -1;
+
+void sendLine(char kind, const std::string& line) {
+    std::string framed = std::string(1, kind) + line + "\n";
+    const char* data = framed.data();
+    size_t left = framed.size();
+    while (left > 0) {
+        ssize_t written = ::write(reportPipe, data, left);
+        if (written <= 0) return;
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+[[noreturn]] void runChild(const Scenario& scenario) {
+    // A real-time watchdog: a scenario that never waits would never reach
+    // its virtual time limit.
+    alarm(60);
+    platform::HeadlessOptions options = scenario.headless;
+    if (!scenario.script.empty()) {
+        platform::ParsedScript parsed = platform::parseScript(scenario.script);
+        if (!parsed.error.empty()) {
+            note("script error " + parsed.error);
+            _exit(2);
+        }
+        for (auto& action : parsed.actions) options.script.push_back(std::move(action));
+    }
+    for (const auto& [ms, step] : scenario.steps) {
+        platform::ScriptAction action = platform::ScriptAction::make(platform::ScriptAction::Kind::Call, ms);
+        action.call = step;
+        options.script.push_back(std::move(action));
+    }
+    std::stable_sort(options.script.begin(), options.script.end(),
+                     [](const auto& a, const auto& b) { return a.at < b.at; });
+    for (const auto& [call, nth] : scenario.faults) platform::FaultInjector::failCall(call, nth);
+    if (scenario.trace) platform::Trace::setSink([](const std::string& line) { sendLine('T', line); });
+
+    platform::Session::start(std::make_unique<platform::HeadlessBackend>(std::move(options)), scenario.session,
+                             ModuleDefinition());
+    std::string commandLine = scenario.commandLine;
+    INT result = SaverMain(platform::programInstance, scenario.previousInstance ? 0x0A31 : 0, commandLine.data(),
+                           SW_SHOWNORMAL);
+    platform::Compositor::instance().present();
+    platform::Session::backend().taskEnded();
+    std::fflush(nullptr);
+    _exit(static_cast<uint16_t>(result) & 0xFF);
+}
+
+}  // namespace
+
+void note(const std::string& line) { sendLine('N', line); }
+
+Outcome runScenario(const Scenario& scenario) {
+    int fds[2];
+    if (pipe(fds) != 0) return Outcome{};
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        reportPipe = fds[1];
+        runChild(scenario);
+    }
+    close(fds[1]);
+    std::string received;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<size_t>(got));
+    close(fds[0]);
+    Outcome outcome;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child) {
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::istringstream lines(received);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        (line[0] == 'T' ? outcome.trace : outcome.notes).push_back(line.substr(1));
+    }
+    return outcome;
+}
+
+std::vector<std::string> Outcome::calls(const std::string& name) const {
+    std::vector<std::string> found;
+    for (const std::string& line : trace) {
+        if (line.rfind(name + "(", 0) == 0) found.push_back(line);
+    }
+    return found;
+}
+
+int Outcome::find(const std::string& prefix, int from) const {
+    for (size_t i = static_cast<size_t>(from < 0 ? 0 : from); i < trace.size(); ++i) {
+        if (trace[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace testing_support
