@@ -28,7 +28,8 @@ const std::vector<OptionInfo>& optionTable() {
 std::string usageText() {
     std::string text =
         "Usage: sinkwell [OPTIONS] [--] [WORDS...]\n"
-        "The words are the saver's command line: /s runs the saver, /c or nothing configures it.\n\n"
+        "The words are the saver's command line: /s (or -s, s) runs the saver; other words select\n"
+        "configure mode, which has no dialog yet and ends at once.\n\n"
         "Options:\n";
     auto describe = [&](bool headless) {
         for (const OptionInfo& option : optionTable()) {

@@ -168,7 +168,7 @@ int runTask(int argc, char** argv) {
         backend = createX11Backend(why);
         if (!backend) {
             return refuse(why + "\nTo watch the saver without a display, run it on the headless backend, for example:\n"
-                                "  sinkwell --backend=headless --snapshot=saver.png --script=demo.txt /s");
+                                "  sinkwell --backend=headless --script=demo/sink.script /s   (writes sinkwell.png)");
         }
     }
 

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the normal and the sanitizer configuration,
+# and runs every test on both.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps
+scripts/build build
+(cd build && ctest --output-on-failure -j"$(nproc)")
+scripts/build build-asan -DSINKWELL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+(cd build-asan && ctest --output-on-failure -j"$(nproc)")

@@ -1,0 +1,168 @@
+// The executable as a user runs it: options, scripts, files and exit status.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/headless/png_file.h"
+#include "platform/runtime/options.h"
+#include "tests/support/run_command.h"
+#include "tests/support/sunk_picture.h"
+
+using testing_support::CommandResult;
+using testing_support::runCommand;
+using testing_support::TemporaryDirectory;
+
+namespace {
+
+CommandResult sinkwell(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), SINKWELL_BINARY);
+    return runCommand(arguments);
+}
+
+// A picture with a different colour in every pixel, so any misplaced row shows.
+platform::Image distinctPicture(platform::Size size) {
+    platform::Image image{size, {}};
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            image.pixels.push_back(0x010000u * (1 + x % 255) + 0x000100u * (1 + y % 255) + 0x40u + (x / 255) * 0x20u +
+                                   (y / 255) * 0x10u);
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+TEST(Executable, SinksTheKnownColumnsOfSeedZeroAndEndsOnAMove) {
+    TemporaryDirectory dir;
+    std::string error;
+    const platform::Image picture = distinctPicture({640, 480});
+    ASSERT_TRUE(platform::writePng(dir.file("picture.png"), picture, error)) << error;
+    dir.write("run.script",
+              "# three ticks: columns 38, 39 | 38, 37 | 55, 37\n"
+              "wait 370\n"
+              "snapshot " + dir.file("shot.png") + "\n"
+              "move 100 100   # the reference\n"
+              "wait 40\n"
+              "move 110 100\n");
+    CommandResult run = sinkwell({"--backend=headless", "--background=" + dir.file("picture.png"), "--clock=0",
+                                  "--script=" + dir.file("run.script"), "--settings-dir=" + dir.path(), "/s"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto shot = platform::readPng(dir.file("shot.png"), error);
+    ASSERT_TRUE(shot) << error;
+    std::vector<int> sunk(80, 0);
+    sunk[38] = 10;
+    sunk[39] = 5;
+    sunk[37] = 10;
+    sunk[55] = 5;
+    EXPECT_EQ(testing_support::sinkMismatch(*shot, picture, sunk, 8), "");
+}
+
+TEST(Executable, TheTimeLimitStopsARunWithItsWindowsInTheSnapshot) {
+    TemporaryDirectory dir;
+    CommandResult run = sinkwell({"--backend=headless", "--screen=160x100", "--time-limit=1000",
+                                  "--snapshot=" + dir.file("end.png"), "--settings-dir=" + dir.path(), "/s"});
+    EXPECT_EQ(run.status, 124);
+    EXPECT_NE(run.err.find("time limit"), std::string::npos) << run.err;
+    std::string error;
+    auto end = platform::readPng(dir.file("end.png"), error);
+    ASSERT_TRUE(end) << error;
+    int black = 0;
+    for (platform::Color pixel : end->pixels) black += pixel == 0 ? 1 : 0;
+    EXPECT_GT(black, 0) << "columns had sunk when the run was stopped";
+}
+
+TEST(Executable, RefusesBadOptionsAndFilesWithOneLineAndStatusTwo) {
+    TemporaryDirectory dir;
+    dir.write("bad.script", "wait 10\nmove 10\n");
+    dir.write("not.png", "this is no picture");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--backend=wayland"}, "--backend takes headless or x11"},
+        {{"--screen=640"}, "--screen takes WIDTHxHEIGHT"},
+        {{"--screen=0x480"}, "--screen takes WIDTHxHEIGHT"},
+        {{"--clock=soon"}, "--clock takes milliseconds"},
+        {{"--time-limit"}, "needs a value"},
+        {{"--pen=yes"}, "takes no value"},
+        {{"--fail=lstrlen"}, "cannot make lstrlen fail"},
+        {{"--fail=SetTimer:0"}, "--fail takes CALL or CALL:N"},
+        {{"--script=" + dir.file("missing.script")}, "cannot read"},
+        {{"--script=" + dir.file("bad.script")}, "bad.script:2: move takes two screen coordinates"},
+        {{"--background=" + dir.file("not.png")}, "cannot read the background picture"},
+        {{"--backend=x11", "--screen=640x480"}, "belong to the headless backend"},
+    };
+    for (const Case& c : cases) {
+        CommandResult run = sinkwell(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments[0];
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.arguments[0] << ": " << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+}
+
+TEST(Executable, ScriptLinesAreCheckedBeforeTheProgramStarts) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"jump 3", ":1: unknown action 'jump'"},
+        {"wait -5", ":1: wait takes a number"},
+        {"wait 10 20", ":1: wait takes a number"},
+        {"press both", ":1: press takes left, right or middle"},
+        {"key Hyper+A", ":1: unknown modifier 'Hyper'"},
+        {"key F13", ":1: unknown key 'F13'"},
+        {"key", ":1: key takes one key name"},
+        {"snapshot", ":1: snapshot takes one file name"},
+        {"move 1 99999", ":1: move takes two screen coordinates"},
+    };
+    TemporaryDirectory dir;
+    for (const Case& c : cases) {
+        dir.write("s.script", std::string(c.line) + "\n");
+        CommandResult run = sinkwell({"--backend=headless", "--trace", "--script=" + dir.file("s.script"), "/s"});
+        EXPECT_EQ(run.status, 2) << c.line;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.line << ": " << run.err;
+        EXPECT_EQ(run.err.find("SaverMain"), std::string::npos);
+        EXPECT_EQ(run.err.find("GetSystemMetrics("), std::string::npos) << "the program must not have started";
+    }
+}
+
+TEST(Executable, WordsAfterTheOptionsAreJoinedWithSingleBlanks) {
+    struct Case {
+        std::vector<std::string> words;
+        bool saver;
+    };
+    const Case cases[] = {
+        {{"/s"}, true},
+        {{"--", "/S"}, true},
+        {{"/s", "now"}, false},
+        {{"--", "--backend=x11"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--backend=headless", "--time-limit=500", "--trace"};
+        arguments.insert(arguments.end(), c.words.begin(), c.words.end());
+        CommandResult run = sinkwell(arguments);
+        EXPECT_EQ(run.err.find("RegisterClass(") != std::string::npos, c.saver) << c.words.back();
+    }
+}
+
+TEST(Executable, HelpAndVersion) {
+    CommandResult help = sinkwell({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, platform::usageText());
+    CommandResult version = sinkwell({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("sinkwell ", 0), 0u);
+}
+
+TEST(Executable, TheReadmeShowsTheOptionsAsHelpPrintsThem) {
+    std::ifstream readme(SINKWELL_SOURCE_DIR "/README.md");
+    std::stringstream text;
+    text << readme.rdbuf();
+    EXPECT_NE(text.str().find(platform::usageText()), std::string::npos)
+        << "the README's option list must be the output of sinkwell --help";
+}
