@@ -1,0 +1,239 @@
+#include "platform/gdi/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// The dialogs ask for the family the old desktop shipped. Any free sans
+// stands in for it; the alias is strong so that it wins over the generic
+// "MS Sans Serif means sans-serif" rule many systems carry, and the named
+// families come before whatever sans-serif happens to resolve to.
+constexpr char familyAliases[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="strong">
+    <family>MS Sans Serif</family>
+    <prefer>
+      <family>Liberation Sans</family>
+      <family>DejaVu Sans</family>
+      <family>sans-serif</family>
+    </prefer>
+  </alias>
+</fontconfig>
+)";
+
+struct LibraryCloser {
+    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceCloser {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+struct ConfigCloser {
+    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+struct PatternCloser {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using Library = std::unique_ptr<FT_LibraryRec_, LibraryCloser>;
+using Face = std::unique_ptr<FT_FaceRec_, FaceCloser>;
+using Config = std::unique_ptr<FcConfig, ConfigCloser>;
+using Pattern = std::unique_ptr<FcPattern, PatternCloser>;
+
+// 0x80-0x9F of Windows-1252; 0 where the code page defines nothing.
+constexpr char32_t upperControlBlock[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+struct Match {
+    std::string file;
+    int index = 0;
+    int weight = FC_WEIGHT_REGULAR;
+};
+
+std::optional<Match> matchFont(const FontRequest& request, int pixelSize, std::string& error) {
+    Config config(FcInitLoadConfigAndFonts());
+    if (!config) {
+        error = "fontconfig could not load its configuration";
+        return std::nullopt;
+    }
+    if (!FcConfigParseAndLoadFromMemory(config.get(),
+                                        reinterpret_cast<const FcChar8*>(familyAliases), FcTrue)) {
+        error = "fontconfig refused the font family aliases";
+        return std::nullopt;
+    }
+    Pattern pattern(FcPatternCreate());
+    if (!pattern) {
+        error = "out of memory asking fontconfig for a font";
+        return std::nullopt;
+    }
+    FcPatternAddString(pattern.get(), FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(request.family.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT,
+                        request.weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelSize);
+    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    Pattern matched(FcFontMatch(config.get(), pattern.get(), &result));
+    FcChar8* file = nullptr;
+    if (!matched || FcPatternGetString(matched.get(), FC_FILE, 0, &file) != FcResultMatch) {
+        error = "no font is installed that could stand in for \"" + request.family + "\"";
+        return std::nullopt;
+    }
+    Match match;
+    match.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(matched.get(), FC_INDEX, 0, &match.index);
+    FcPatternGetInteger(matched.get(), FC_WEIGHT, 0, &match.weight);
+    return match;
+}
+
+int ceilPixels(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
+
+// Copies FreeType's bitmap into a mask of one byte a pixel.
+Mask maskFromBitmap(const FT_Bitmap& bitmap) {
+    Mask mask{Size{static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows)}, {}};
+    mask.bits.resize(static_cast<size_t>(mask.size.width) * mask.size.height);
+    for (int y = 0; y < mask.size.height; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+        for (int x = 0; x < mask.size.width; ++x) {
+            bool set = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0
+                                                               : row[x] >= 128;
+            mask.bits[static_cast<size_t>(y) * mask.size.width + x] = set ? 1 : 0;
+        }
+    }
+    return mask;
+}
+
+}  // namespace
+
+struct Font::Faces {
+    Library library;
+    Face face;  // after the library: destroyed first
+    // The match had no bold face; bold is made by widening the outlines.
+    bool embolden = false;
+};
+
+int pixelsForPoints(int points, int dpi) {
+    return static_cast<int>(std::lround(static_cast<double>(points) * dpi / 72.0));
+}
+
+char32_t unicodeFrom1252(uint8_t character) {
+    if (character >= 0x80 && character <= 0x9F) return upperControlBlock[character - 0x80];
+    return character;  // the rest is Latin-1, which Unicode starts with
+}
+
+std::unique_ptr<Font> Font::open(const FontRequest& request, std::string& error) {
+    const int pixelSize = pixelsForPoints(request.points, request.dpi);
+    if (pixelSize <= 0) {
+        error = "a font of " + std::to_string(request.points) + " points at " +
+                std::to_string(request.dpi) + " dpi has no pixels";
+        return nullptr;
+    }
+    std::optional<Match> match = matchFont(request, pixelSize, error);
+    if (!match) return nullptr;
+
+    auto faces = std::make_unique<Faces>();
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        error = "FreeType could not start";
+        return nullptr;
+    }
+    faces->library.reset(library);
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, match->file.c_str(), match->index, &face) != 0) {
+        error = "FreeType cannot read the font file " + match->file;
+        return nullptr;
+    }
+    faces->face.reset(face);
+    if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) {
+        error = "the font " + match->file + " has no " + std::to_string(pixelSize) + "-pixel size";
+        return nullptr;
+    }
+    faces->embolden = request.weight == FontWeight::Bold && match->weight < FC_WEIGHT_DEMIBOLD &&
+                      FT_IS_SCALABLE(face);
+    return std::unique_ptr<Font>(new Font(std::move(faces), match->file, pixelSize));
+}
+
+Font::Font(std::unique_ptr<Faces> faces, std::string fileName, int pixelSize)
+    : faces_(std::move(faces)), fileName_(std::move(fileName)), pixelSize_(pixelSize) {
+    FT_Face face = faces_->face.get();
+    // The cell must hold every glyph, so the fractional design extents are
+    // rounded outwards: with Liberation Sans at 11 pixels, 9.96 up and 2.33
+    // down give the 10 + 3 = 13 rows of the old system font's cell.
+    if (FT_IS_SCALABLE(face)) {
+        ascent_ = ceilPixels(FT_MulFix(face->ascender, face->size->metrics.y_scale));
+        descent_ = ceilPixels(FT_MulFix(-face->descender, face->size->metrics.y_scale));
+    } else {
+        ascent_ = ceilPixels(face->size->metrics.ascender);
+        descent_ = ceilPixels(-face->size->metrics.descender);
+    }
+    int letters = 0;
+    for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
+        letters += charWidth(letter) + charWidth(static_cast<uint8_t>(letter - 'A' + 'a'));
+    }
+    averageCharWidth_ = (letters + 26) / 52;
+}
+
+Font::~Font() = default;
+
+const Font::Glyph& Font::glyph(uint8_t character) const {
+    std::optional<Glyph>& cached = glyphs_[character];
+    if (cached) return *cached;
+    cached.emplace();
+    // Control characters and the holes of the code page take no room;
+    // characters the font lacks show its missing-glyph box.
+    const char32_t codePoint = unicodeFrom1252(character);
+    if (codePoint < 0x20) return *cached;
+    FT_Face face = faces_->face.get();
+    const FT_UInt index = FT_Get_Char_Index(face, codePoint);
+    FT_GlyphSlot slot = face->glyph;
+    if (faces_->embolden) {
+        if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return *cached;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_Outline_EmboldenXY(&slot->outline, 64, 0);
+            slot->advance.x += 64;
+        }
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return *cached;
+    } else if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_RENDER) != 0) {
+        return *cached;
+    }
+    cached->mask = maskFromBitmap(slot->bitmap);
+    cached->offset = Point{slot->bitmap_left, -slot->bitmap_top};
+    cached->advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    return *cached;
+}
+
+int Font::charWidth(uint8_t character) const { return glyph(character).advance; }
+
+int Font::textWidth(std::string_view text) const {
+    int width = 0;
+    for (char character : text) width += charWidth(static_cast<uint8_t>(character));
+    return width;
+}
+
+void Font::draw(Surface& surface, Point topLeft, std::string_view text, Color color,
+                const Rect& clip) const {
+    const int baseline = topLeft.y + ascent_;
+    int pen = topLeft.x;
+    for (char character : text) {
+        const Glyph& shape = glyph(static_cast<uint8_t>(character));
+        const Point at{pen + shape.offset.x, baseline + shape.offset.y};
+        if (!shape.mask.bits.empty() && !Rect::fromSize(at, shape.mask.size).intersect(clip).empty()) {
+            surface.fillMask(shape.mask, at, color, clip);
+        }
+        pen += shape.advance;
+    }
+}
+
+}  // namespace platform
