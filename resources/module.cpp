@@ -18,6 +18,8 @@ static const MODULEDEFINITION moduleDefinition = {
     moduleStringCount,
     moduleIcons,
     moduleIconCount,
+    moduleDialogs,
+    moduleDialogCount,
 };
 
 const MODULEDEFINITION& ModuleDefinition(void)

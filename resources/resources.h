@@ -7,3 +7,5 @@ extern const STRINGRESOURCE moduleStrings[];
 extern const UINT moduleStringCount;
 extern const ICONRESOURCE moduleIcons[];
 extern const UINT moduleIconCount;
+extern const DIALOGRESOURCE moduleDialogs[];
+extern const UINT moduleDialogCount;

@@ -24,6 +24,34 @@ typedef struct tagICONRESOURCE {
     const char* const* rows;
 } ICONRESOURCE;
 
+// One control of a dialog template; positions and sizes in dialog units.
+typedef struct tagDIALOGITEM {
+    INT id;
+    LPCSTR className;  // "STATIC", "EDIT" or "BUTTON"
+    DWORD style;       // WS_CHILD and WS_VISIBLE are added
+    INT x;
+    INT y;
+    INT width;
+    INT height;
+    LPCSTR text;
+} DIALOGITEM;
+
+// A dialog template: the dialog's style, place, size and caption, its font,
+// and its controls in tab order.
+typedef struct tagDIALOGRESOURCE {
+    UINT id;
+    DWORD style;
+    INT x;
+    INT y;
+    INT width;
+    INT height;
+    LPCSTR caption;
+    LPCSTR fontName;
+    INT pointSize;
+    const DIALOGITEM* items;
+    UINT itemCount;
+} DIALOGRESOURCE;
+
 typedef struct tagMODULEDEFINITION {
     LPCSTR name;
     LPCSTR description;
@@ -33,6 +61,8 @@ typedef struct tagMODULEDEFINITION {
     UINT stringCount;
     const ICONRESOURCE* icons;
     UINT iconCount;
+    const DIALOGRESOURCE* dialogs;
+    UINT dialogCount;
 } MODULEDEFINITION;
 
 // The module's definition and resources; provided by the program.

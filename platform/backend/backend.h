@@ -54,6 +54,8 @@ class Backend {
     virtual void setCursorVisible(bool visible) = 0;
     // True when another instance of the program runs for this user.
     virtual bool anotherInstanceRunning() = 0;
+    // The screen's resolution, for sizing text; 96 unless the display knows better.
+    virtual int dotsPerInch() { return 96; }
     // The program has returned; the backend finishes its own work (a last
     // snapshot, say) before the process ends.
     virtual void taskEnded() = 0;

@@ -1,14 +1,22 @@
 // The default handling of window messages.
+#include <algorithm>
+#include <vector>
+
 #include "platform/api/gdi.h"
 #include "platform/api/user.h"
+#include "platform/gdi/compositor.h"
 #include "platform/gdi/device_contexts.h"
 #include "platform/kernel/text_functions.h"
 #include "platform/runtime/api_call.h"
 #include "platform/user/activation.h"
+#include "platform/user/controls/edit_text.h"
 #include "platform/user/cursor_state.h"
+#include "platform/user/default_handling.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
+#include "platform/user/system_menu.h"
+#include "platform/user/window_frame.h"
 #include "platform/user/window_manager.h"
 
 namespace platform {
@@ -16,6 +24,28 @@ namespace platform {
 namespace {
 
 Color brushColor(HBRUSH brush);
+
+void sendToTopLevel(HWND hwnd, WPARAM command, LPARAM lParam) {
+    Window* top = WindowManager::instance().topLevelOf(hwnd);
+    if (top != nullptr) sendMessage(top->handle, WM_SYSCOMMAND, command, lParam);
+}
+
+// Activates the next (or previous) of the program's own top-level windows
+// that takes input; with a modal dialog up that is the dialog itself.
+void switchWindow(HWND hwnd, bool forwards) {
+    std::vector<Window*> candidates;
+    for (Window* window : WindowManager::instance().visibleTopLevels()) {
+        if (window->enabled()) candidates.push_back(window);
+    }
+    if (candidates.size() < 2) return;
+    auto at = std::find_if(candidates.begin(), candidates.end(), [hwnd](Window* w) { return w->handle == hwnd; });
+    size_t index = at != candidates.end() ? static_cast<size_t>(at - candidates.begin()) : 0;
+    size_t next = forwards ? (index + candidates.size() - 1) % candidates.size() : (index + 1) % candidates.size();
+    HWND target = candidates[next]->handle;
+    Activation::instance().activate(target);
+    WindowManager::instance().raise(target);
+    Compositor::instance().invalidate(candidates[next]->bounds);
+}
 
 LRESULT eraseBackground(Window& window, HDC hdc) {
     HBRUSH brush = window.windowClass != nullptr ? window.windowClass->background : 0;
@@ -37,6 +67,8 @@ Color brushColor(HBRUSH brush) {
     }
 }
 
+}  // namespace
+
 LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return 0;
@@ -52,6 +84,7 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             DestroyWindow(hwnd);
             return 0;
         case WM_NCACTIVATE:
+            if (!window->isChild()) paintFrame(*window, wParam != 0);
             return 1;
         case WM_ACTIVATE:
             if (wParam != WA_INACTIVE && !window->isChild()) Activation::instance().setFocus(hwnd);
@@ -70,28 +103,73 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_SYSKEYDOWN:
             if (wParam == VK_F4 && KeyState::instance().down(VK_MENU)) {
-                Window* top = WindowManager::instance().topLevelOf(hwnd);
-                if (top != nullptr) sendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+                sendToTopLevel(hwnd, SC_CLOSE, 0);
+            } else if (wParam == VK_ESCAPE && KeyState::instance().down(VK_MENU)) {
+                sendToTopLevel(hwnd, KeyState::instance().down(VK_SHIFT) ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
             }
             return 0;
-        case WM_SYSCOMMAND:
-            if (wParam == SC_CLOSE) sendMessage(hwnd, WM_CLOSE, 0, 0);
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE && KeyState::instance().down(VK_CONTROL)) sendToTopLevel(hwnd, SC_TASKLIST, 0);
             return 0;
-        case WM_SETTEXT: {
-            const char* text = FarPointer<const char>(lParam);
-            window->text = text != nullptr ? text : "";
+        case WM_SYSCHAR:
+            if (wParam == ' ') sendToTopLevel(hwnd, SC_KEYMENU, ' ');
+            return 0;
+        case WM_SYSCOMMAND:
+            switch (wParam) {
+                case SC_CLOSE:
+                    // A greyed Close entry takes the command away, from the keyboard too.
+                    if (closeAllowed(hwnd)) sendMessage(hwnd, WM_CLOSE, 0, 0);
+                    break;
+                case SC_KEYMENU:
+                    if (lParam == ' ') runSystemMenu(hwnd);
+                    break;
+                case SC_NEXTWINDOW:
+                case SC_PREVWINDOW:
+                    switchWindow(hwnd, wParam == SC_NEXTWINDOW);
+                    break;
+                default:
+                    // SC_TASKLIST: there is no task list of other programs to show here.
+                    break;
+            }
+            return 0;
+        case WM_SETTEXT:
+            setWindowText(hwnd, FarPointer<const char>(lParam));
             return 1;
-        }
         case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(window->text.size());
+            return windowTextLength(hwnd);
         case WM_GETTEXT:
-            return copyText(FarPointer<char>(lParam), wParam, window->text.c_str());
+            return copyWindowText(hwnd, FarPointer<char>(lParam), wParam);
         default:
             return 0;
     }
 }
 
-}  // namespace
+int copyWindowText(HWND hwnd, char* buffer, int capacity) {
+    if (isEdit(hwnd)) return copyEditText(hwnd, buffer, capacity);
+    Window* window = WindowManager::instance().find(hwnd);
+    return window != nullptr ? copyText(buffer, capacity, window->text.c_str()) : 0;
+}
+
+int windowTextLength(HWND hwnd) {
+    if (isEdit(hwnd)) return static_cast<int>(editTextLength(hwnd));
+    Window* window = WindowManager::instance().find(hwnd);
+    return window != nullptr ? static_cast<int>(window->text.size()) : 0;
+}
+
+void setWindowText(HWND hwnd, const char* text) {
+    if (isEdit(hwnd)) {
+        setEditText(hwnd, text);
+        return;
+    }
+    Window* window = WindowManager::instance().find(hwnd);
+    if (window == nullptr) return;
+    window->text = text != nullptr ? text : "";
+    if (!window->isChild()) {
+        paintFrame(*window, window->frameActive);
+    } else {
+        invalidateWindow(hwnd);
+    }
+}
 
 }  // namespace platform
 

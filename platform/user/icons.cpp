@@ -26,4 +26,15 @@ HICON findIcon(HINSTANCE instance, LPCSTR name) {
     return 0;
 }
 
+IconArt iconArt(HICON icon) {
+    if (icon == systemIconBase + (32513 - firstSystemIcon)) return stopIcon();
+    if (icon == systemIconBase + (32515 - firstSystemIcon)) return exclamationIcon();
+    const MODULEDEFINITION& module = Session::module();
+    if (icon >= moduleIconBase && icon < moduleIconBase + module.iconCount) {
+        const ICONRESOURCE& resource = module.icons[icon - moduleIconBase];
+        return IconArt{resource.width, resource.height, resource.rows};
+    }
+    return IconArt{};
+}
+
 }  // namespace platform

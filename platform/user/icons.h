@@ -2,11 +2,15 @@
 #pragma once
 
 #include "platform/api/types.h"
+#include "platform/gdi/icons_art.h"
 
 namespace platform {
 
 // The handle of a system icon (instance 0, IDI_*) or of a module icon
 // resource; 0 when there is none.
 HICON findIcon(HINSTANCE instance, LPCSTR name);
+
+// The picture of an icon handle; an empty one (no rows) for an unknown handle.
+IconArt iconArt(HICON icon);
 
 }  // namespace platform

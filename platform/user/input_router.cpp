@@ -73,7 +73,8 @@ void InputRouter::refreshCursor() {
 
 std::optional<MSG> InputRouter::routeMouse(const InputEvent& event) {
     WindowManager& manager = WindowManager::instance();
-    HWND target = manager.windowAt(event.position);
+    if (capture_ != 0 && manager.find(capture_) == nullptr) capture_ = 0;
+    HWND target = capture_ != 0 ? capture_ : manager.windowAt(event.position);
     if (target == 0) return std::nullopt;
 
     UINT message = WM_MOUSEMOVE;
@@ -124,6 +125,17 @@ std::optional<MSG> InputRouter::routeKey(const InputEvent& event) {
     const bool wasDown = keys.down(event.virtualKey);
     keys.set(event.virtualKey, isDown);
 
+    // Keys never go nowhere: with no window active (another program took the
+    // activation), the topmost window that takes input becomes active again.
+    if (Activation::instance().active() == 0) {
+        auto visible = WindowManager::instance().visibleTopLevels();
+        for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
+            if ((*it)->enabled()) {
+                Activation::instance().activate((*it)->handle);
+                break;
+            }
+        }
+    }
     HWND target = Activation::instance().focus();
     const bool altHeld = keys.down(VK_MENU) || (event.virtualKey == VK_MENU && !isDown);
     // Without a focus, keys go to the active window as system keys.

@@ -21,6 +21,9 @@ class InputRouter {
     bool translate(const MSG& msg);
     // Tells the window under the pointer to set its cursor, as after a move.
     void refreshCursor();
+    // Sends every mouse message to `hwnd` (0 ends it), as a button does
+    // between its press and its release.
+    void capture(HWND hwnd) { capture_ = hwnd; }
 
   private:
     std::optional<MSG> routeMouse(const InputEvent& event);
@@ -33,6 +36,7 @@ class InputRouter {
         Point position;
     };
     LastClick lastClick_;
+    HWND capture_ = 0;
     // What each key typed when its key-down was taken from the queue.
     std::array<uint8_t, 256> typed_{};
 };

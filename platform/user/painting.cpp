@@ -15,6 +15,13 @@ void invalidateWindow(HWND hwnd) {
     window->needsErase = true;
 }
 
+void validateWindow(HWND hwnd) {
+    Window* window = WindowManager::instance().find(hwnd);
+    if (window == nullptr) return;
+    window->needsPaint = false;
+    window->needsErase = false;
+}
+
 HWND windowNeedingPaint() {
     WindowManager& manager = WindowManager::instance();
     for (Window* top : manager.visibleTopLevels()) {

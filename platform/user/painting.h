@@ -7,6 +7,8 @@ namespace platform {
 
 // Marks a window for WM_PAINT, with its background to be erased.
 void invalidateWindow(HWND hwnd);
+// Marks a window painted without erasing: for windows that paint all of themselves.
+void validateWindow(HWND hwnd);
 // A visible window waiting for WM_PAINT, 0 when none.
 HWND windowNeedingPaint();
 // The default handling of WM_PAINT: offers WM_ERASEBKGND when the background

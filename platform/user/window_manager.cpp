@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/kernel/text_functions.h"
+#include "platform/user/window_frame.h"
 
 namespace platform {
 
@@ -10,9 +11,6 @@ namespace {
 
 constexpr HWND firstHandle = 0x0100;
 constexpr size_t windowCapacity = 1024;
-
-// Width of the frame drawn around a window with a border.
-int borderWidth(const Window& window) { return (window.style & WS_BORDER) != 0 ? 1 : 0; }
 
 }  // namespace
 
@@ -74,19 +72,24 @@ Window* WindowManager::topLevelOf(HWND handle) {
 }
 
 Rect WindowManager::clientBounds(const Window& window) const {
-    int border = borderWidth(window);
-    return Rect{window.bounds.left + border, window.bounds.top + border,
-                window.bounds.right - border, window.bounds.bottom - border};
+    return frameInsets(window).client(window.bounds);
+}
+
+void WindowManager::shift(Window& window, int dx, int dy) {
+    window.bounds = window.bounds.offset(dx, dy);
+    for (HWND child : childrenOf(window.handle)) shift(*find(child), dx, dy);
 }
 
 std::vector<HWND> WindowManager::childrenOf(HWND parent) const {
     std::vector<HWND> children;
     for (const auto& window : windows_) {
-        if (window != nullptr && window->isChild() && window->parent == parent) {
+        if (window != nullptr && window->isChild() && window->parent == parent && !window->destroying) {
             children.push_back(window->handle);
         }
     }
-    std::sort(children.begin(), children.end());
+    std::sort(children.begin(), children.end(), [this](HWND a, HWND b) {
+        return windows_[a - firstHandle]->creationOrder < windows_[b - firstHandle]->creationOrder;
+    });
     return children;
 }
 
@@ -105,13 +108,21 @@ void WindowManager::raise(HWND handle) {
     stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), handle), stacking_.end());
     // A plain window goes just below the first topmost one; a topmost one on top.
     auto place = stacking_.end();
-    if (!window->topmost()) {
+    if (!inTopmostBand(*window)) {
         place = std::find_if(stacking_.begin(), stacking_.end(), [this](HWND other) {
             Window* otherWindow = find(other);
-            return otherWindow != nullptr && otherWindow->topmost();
+            return otherWindow != nullptr && inTopmostBand(*otherWindow);
         });
     }
     stacking_.insert(place, handle);
+}
+
+bool WindowManager::inTopmostBand(const Window& window) {
+    int depth = 0;
+    for (const Window* at = &window; at != nullptr && depth < 64; at = find(at->owner), ++depth) {
+        if (at->topmost()) return true;
+    }
+    return false;
 }
 
 HWND WindowManager::windowAt(Point point) {

@@ -33,10 +33,13 @@ struct Window {
     HWND owner = 0;
     HINSTANCE instance = 0;
     WORD id = 0;
+    uint32_t creationOrder = 0;  // children keep their tab order by it
     std::string text;
     bool needsPaint = false;
     bool needsErase = false;
     bool destroying = false;
+    // How the frame was last drawn: with the active caption or not.
+    bool frameActive = false;
     // Top-level windows only: the pixels the window shows.
     std::unique_ptr<Surface> surface;
 
@@ -63,12 +66,16 @@ class WindowManager {
     Window* topLevelOf(HWND handle);
     // The client area in screen pixels.
     Rect clientBounds(const Window& window) const;
+    // Moves a window and everything inside it by (dx, dy).
+    void shift(Window& window, int dx, int dy);
     // Children of a window in creation order.
     std::vector<HWND> childrenOf(HWND parent) const;
     // Visible top-level windows, bottom to top.
     std::vector<Window*> visibleTopLevels();
     // Puts a top-level window at the top of its band (topmost windows above the others).
     void raise(HWND handle);
+    // Topmost itself, or owned by a window that is: owned windows stay above their owner.
+    bool inTopmostBand(const Window& window);
     // The deepest visible window under a screen point, 0 for none.
     HWND windowAt(Point point);
 

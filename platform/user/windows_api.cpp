@@ -12,7 +12,9 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/timers.h"
+#include "platform/user/window_frame.h"
 #include "platform/user/window_manager.h"
+#include "platform/user/window_operations.h"
 
 using platform::ApiCall;
 using platform::traceText;
@@ -22,6 +24,8 @@ using platform::WindowManager;
 namespace platform {
 
 namespace {
+
+uint32_t nextCreationOrder = 0;
 
 Layer layerOf(const Window& window) {
     return Layer{window.handle, window.bounds, window.surface.get(), window.topmost()};
@@ -39,6 +43,7 @@ void showWindow(Window& window, bool activate) {
     for (HWND child : WindowManager::instance().childrenOf(hwnd)) invalidateWindow(child);
     Compositor::instance().invalidate(shown->bounds);
     if (!shown->isChild()) {
+        paintFrame(*shown, false);
         WindowManager::instance().raise(hwnd);
         Session::backend().windowShown(layerOf(*shown));
         if (activate) Activation::instance().activate(hwnd);
@@ -56,6 +61,8 @@ void hideWindow(Window& window) {
     if (!hidden->isChild()) Session::backend().windowHidden(hwnd);
     Activation::instance().windowLeaving(hwnd);
 }
+
+}  // namespace
 
 void destroyWindow(HWND hwnd) {
     WindowManager& manager = WindowManager::instance();
@@ -76,7 +83,118 @@ void destroyWindow(HWND hwnd) {
     manager.remove(hwnd);
 }
 
-}  // namespace
+HWND createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y,
+                  INT width, INT height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    WindowManager& manager = WindowManager::instance();
+    const WindowClass* windowClass =
+        className != nullptr && !IS_INTRESOURCE(className) ? manager.findClass(className) : nullptr;
+    Window* parentWindow = manager.find(parent);
+    const bool child = (style & WS_CHILD) != 0;
+    if (windowClass == nullptr || (child && parentWindow == nullptr)) return 0;
+
+    Window prototype;
+    prototype.windowClass = windowClass;
+    prototype.proc = windowClass->proc;
+    prototype.style = style & ~WS_VISIBLE;
+    prototype.exStyle = exStyle;
+    Rect origin = child ? manager.clientBounds(*parentWindow) : Rect{};
+    prototype.bounds = Rect::fromSize({origin.left + x, origin.top + y}, {width > 0 ? width : 0, height > 0 ? height : 0});
+    prototype.parent = child ? parent : 0;
+    prototype.owner = child ? 0 : parent;
+    prototype.instance = instance;
+    prototype.id = child ? menu : 0;
+    prototype.creationOrder = nextCreationOrder++;
+    Window* window = manager.add(std::move(prototype));
+    if (window == nullptr) return 0;
+    const HWND hwnd = window->handle;
+
+    if (!child) {
+        // A new top-level window starts out showing the screen beneath it;
+        // a window that never erases its background goes on showing it.
+        Backend& backend = Session::backend();
+        Compositor::instance().present();
+        window->surface = backend.createSurface({window->bounds.width(), window->bounds.height()});
+        backend.captureScreen(*window->surface, window->bounds);
+    }
+
+    FarRecord<CREATESTRUCT> create(CREATESTRUCT{param, instance, menu, parent, height, width, y, x,
+                                                static_cast<LONG>(style), windowName, className, exStyle});
+    if (!create.valid() || sendMessage(hwnd, WM_NCCREATE, 0, create.param()) == 0 ||
+        sendMessage(hwnd, WM_CREATE, 0, create.param()) == -1) {
+        destroyWindow(hwnd);
+        return 0;
+    }
+    window = manager.find(hwnd);
+    if (window != nullptr && (style & WS_VISIBLE) != 0) {
+        if (!child || manager.find(parent)->visible()) {
+            showWindow(*window, true);
+        } else {
+            window->style |= WS_VISIBLE;  // shown with its parent
+        }
+    }
+    return manager.find(hwnd) != nullptr ? hwnd : 0;
+}
+
+bool showWindow(HWND hwnd, INT command) {
+    Window* window = WindowManager::instance().find(hwnd);
+    if (window == nullptr) return false;
+    const bool wasVisible = window->visible();
+    if (command == SW_HIDE) {
+        if (wasVisible) hideWindow(*window);
+    } else if (!wasVisible) {
+        showWindow(*window, command != SW_SHOWNA);
+    }
+    return wasVisible;
+}
+
+bool enableWindow(HWND hwnd, bool enable) {
+    Window* window = WindowManager::instance().find(hwnd);
+    if (window == nullptr) return false;
+    const bool wasDisabled = !window->enabled();
+    if (enable == wasDisabled) {
+        if (enable) {
+            window->style &= ~WS_DISABLED;
+        } else {
+            window->style |= WS_DISABLED;
+            if (Activation::instance().focus() == hwnd) Activation::instance().setFocus(0);
+        }
+        sendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    }
+    return wasDisabled;
+}
+
+HWND focusWindow(HWND hwnd) {
+    if (hwnd != 0) {
+        Window* top = WindowManager::instance().topLevelOf(hwnd);
+        if (top == nullptr) return 0;
+        if (top->handle != Activation::instance().active()) Activation::instance().activate(top->handle);
+    }
+    return Activation::instance().setFocus(hwnd);
+}
+
+bool moveWindow(HWND hwnd, INT x, INT y, INT width, INT height) {
+    WindowManager& manager = WindowManager::instance();
+    Window* window = manager.find(hwnd);
+    if (window == nullptr) return false;
+    Rect origin = window->isChild() ? manager.clientBounds(*manager.find(window->parent)) : Rect{};
+    const Rect old = window->bounds;
+    const Size size{width > 0 ? width : 0, height > 0 ? height : 0};
+    manager.shift(*window, origin.left + x - old.left, origin.top + y - old.top);
+    window->bounds.right = window->bounds.left + size.width;
+    window->bounds.bottom = window->bounds.top + size.height;
+    if (!window->isChild() && !(Size{old.width(), old.height()} == size)) {
+        window->surface = Session::backend().createSurface(size);
+    }
+    if (window->visible()) {
+        Compositor::instance().invalidate(old);
+        Compositor::instance().invalidate(window->bounds);
+        invalidateWindow(hwnd);
+        for (HWND child : manager.childrenOf(hwnd)) invalidateWindow(child);
+        if (!window->isChild()) paintFrame(*window, window->frameActive);
+    }
+    sendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
+    return true;
+}
 
 }  // namespace platform
 
@@ -99,51 +217,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     ApiCall call("CreateWindowEx", "0x%08X, %s, %s, 0x%08X, %d, %d, %d, %d, 0x%04X, 0x%04X, 0x%04X",
                  exStyle, traceText(className).c_str(), traceText(windowName).c_str(), style, x, y,
                  width, height, parent, menu, instance);
-    WindowManager& manager = WindowManager::instance();
-    const platform::WindowClass* windowClass =
-        className != nullptr && !IS_INTRESOURCE(className) ? manager.findClass(className) : nullptr;
-    Window* parentWindow = manager.find(parent);
-    const bool child = (style & WS_CHILD) != 0;
-    if (call.failureInjected() || windowClass == nullptr || (child && parentWindow == nullptr)) {
-        return call.returns("0x%04X", static_cast<HWND>(0));
-    }
-
-    Window prototype;
-    prototype.windowClass = windowClass;
-    prototype.proc = windowClass->proc;
-    prototype.style = style & ~WS_VISIBLE;
-    prototype.exStyle = exStyle;
-    platform::Rect origin = child ? manager.clientBounds(*parentWindow) : platform::Rect{};
-    prototype.bounds = platform::Rect::fromSize({origin.left + x, origin.top + y},
-                                                {width > 0 ? width : 0, height > 0 ? height : 0});
-    prototype.parent = child ? parent : 0;
-    prototype.owner = child ? 0 : parent;
-    prototype.instance = instance;
-    prototype.id = child ? menu : 0;
-    Window* window = manager.add(std::move(prototype));
-    if (window == nullptr) return call.returns("0x%04X", static_cast<HWND>(0));
-    const HWND hwnd = window->handle;
-
-    if (!child) {
-        // A new top-level window starts out showing the screen beneath it;
-        // a window that never erases its background goes on showing it.
-        platform::Backend& backend = platform::Session::backend();
-        platform::Compositor::instance().present();
-        window->surface = backend.createSurface({window->bounds.width(), window->bounds.height()});
-        backend.captureScreen(*window->surface, window->bounds);
-    }
-
-    platform::FarRecord<CREATESTRUCT> create(CREATESTRUCT{param, instance, menu, parent, height, width, y, x,
-                                                          static_cast<LONG>(style), windowName, className,
-                                                          exStyle});
-    if (!create.valid() || platform::sendMessage(hwnd, WM_NCCREATE, 0, create.param()) == 0 ||
-        platform::sendMessage(hwnd, WM_CREATE, 0, create.param()) == -1) {
-        platform::destroyWindow(hwnd);
-        return call.returns("0x%04X", static_cast<HWND>(0));
-    }
-    window = manager.find(hwnd);
-    if (window != nullptr && (style & WS_VISIBLE) != 0) platform::showWindow(*window, true);
-    return call.returns("0x%04X", manager.find(hwnd) != nullptr ? hwnd : static_cast<HWND>(0));
+    HWND hwnd = call.failureInjected() ? 0
+                                       : platform::createWindow(exStyle, className, windowName, style, x, y, width,
+                                                                height, parent, menu, instance, param);
+    return call.returns("0x%04X", hwnd);
 }
 
 BOOL DestroyWindow(HWND hwnd) {
@@ -199,32 +276,12 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
 
 BOOL ShowWindow(HWND hwnd, INT command) {
     ApiCall call("ShowWindow", "0x%04X, %d", hwnd, command);
-    Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr) return call.returns("%d", static_cast<BOOL>(FALSE));
-    const BOOL wasVisible = window->visible() ? TRUE : FALSE;
-    if (command == SW_HIDE) {
-        if (wasVisible) platform::hideWindow(*window);
-    } else if (!wasVisible) {
-        platform::showWindow(*window, command != SW_SHOWNA);
-    }
-    return call.returns("%d", wasVisible);
+    return call.returns("%d", static_cast<BOOL>(platform::showWindow(hwnd, command)));
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     ApiCall call("EnableWindow", "0x%04X, %d", hwnd, enable);
-    Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr) return call.returns("%d", static_cast<BOOL>(FALSE));
-    const BOOL wasDisabled = window->enabled() ? FALSE : TRUE;
-    if ((enable != 0) == (wasDisabled == TRUE)) {
-        if (enable != 0) {
-            window->style &= ~WS_DISABLED;
-        } else {
-            window->style |= WS_DISABLED;
-            if (platform::Activation::instance().focus() == hwnd) platform::Activation::instance().setFocus(0);
-        }
-        platform::sendMessage(hwnd, WM_ENABLE, enable != 0 ? TRUE : FALSE, 0);
-    }
-    return call.returns("%d", wasDisabled);
+    return call.returns("%d", static_cast<BOOL>(platform::enableWindow(hwnd, enable != 0)));
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
@@ -240,15 +297,7 @@ HWND GetActiveWindow(void) {
 
 HWND SetFocus(HWND hwnd) {
     ApiCall call("SetFocus", "0x%04X", hwnd);
-    if (hwnd != 0) {
-        // Focusing a window of an inactive top-level window activates it first.
-        Window* top = WindowManager::instance().topLevelOf(hwnd);
-        if (top == nullptr) return call.returns("0x%04X", static_cast<HWND>(0));
-        if (top->handle != platform::Activation::instance().active()) {
-            platform::Activation::instance().activate(top->handle);
-        }
-    }
-    return call.returns("0x%04X", platform::Activation::instance().setFocus(hwnd));
+    return call.returns("0x%04X", platform::focusWindow(hwnd));
 }
 
 HWND GetFocus(void) {

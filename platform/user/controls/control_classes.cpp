@@ -1,0 +1,32 @@
+#include "platform/user/controls/control_classes.h"
+
+#include "platform/api/dialogs.h"
+#include "platform/user/window_manager.h"
+
+namespace platform {
+
+void registerControlClasses() {
+    WindowManager& manager = WindowManager::instance();
+    if (manager.findClass("STATIC") != nullptr) return;
+    manager.addClass(WindowClass{"STATIC", 0, staticControlProc, 0, 0, 0, 0});
+    manager.addClass(WindowClass{"EDIT", 0, editControlProc, 0, 0, 0, 0});
+    manager.addClass(WindowClass{"BUTTON", 0, buttonControlProc, 0, 0, 0, 0});
+}
+
+ControlKind controlKind(HWND hwnd) {
+    Window* window = WindowManager::instance().find(hwnd);
+    if (window == nullptr || window->windowClass == nullptr) return ControlKind::Other;
+    const WNDPROC proc = window->windowClass->proc;
+    if (proc == staticControlProc) return ControlKind::Static;
+    if (proc == editControlProc) return ControlKind::Edit;
+    if (proc != buttonControlProc) return ControlKind::Other;
+    switch (window->style & 0x0F) {
+        case BS_PUSHBUTTON:
+        case BS_DEFPUSHBUTTON: return ControlKind::PushButton;
+        case BS_AUTOCHECKBOX: return ControlKind::CheckBox;
+        case BS_GROUPBOX: return ControlKind::GroupBox;
+        default: return ControlKind::Other;
+    }
+}
+
+}  // namespace platform

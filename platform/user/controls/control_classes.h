@@ -1,0 +1,26 @@
+// The control classes of dialogs: STATIC, EDIT and BUTTON, registered once
+// when the first dialog is made.
+#pragma once
+
+#include "platform/api/types.h"
+
+namespace platform {
+
+void registerControlClasses();
+
+LRESULT staticControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT editControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT buttonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What the dialog manager asks of a control.
+enum class ControlKind { Static, Edit, PushButton, CheckBox, GroupBox, Other };
+ControlKind controlKind(HWND hwnd);
+// Selects all of an edit's text, as when the Tab key moves into it.
+void selectAllText(HWND edit);
+// Presses a button as a click would: a check box toggles, then the parent
+// hears WM_COMMAND.
+void clickButton(HWND button);
+// Shows or stops showing a push button as the one Enter presses.
+void setButtonDefault(HWND button, bool isDefault);
+
+}  // namespace platform

@@ -1,0 +1,236 @@
+// EDIT: one line of text with a caret, the editing keys, a length limit, and
+// stars in place of the characters of a password.
+#include <algorithm>
+#include <map>
+
+
+#include "platform/api/dialogs.h"
+#include "platform/api/user.h"
+#include "platform/gdi/look_edit.h"
+#include "platform/gdi/text_layout.h"
+#include "platform/runtime/session.h"
+#include "platform/user/activation.h"
+#include "platform/user/client_painter.h"
+#include "platform/user/controls/control_classes.h"
+#include "platform/user/controls/edit_text.h"
+#include "platform/user/default_handling.h"
+#include "platform/user/dialog_fonts.h"
+#include "platform/user/keyboard.h"
+#include "platform/user/painting.h"
+#include "platform/user/timers.h"
+#include "platform/user/window_manager.h"
+
+namespace platform {
+
+namespace {
+
+// The caret blinks about twice a second.
+constexpr UINT caretTimer = 0xCA;
+constexpr UINT caretBlink = 530;
+
+struct EditState {
+    EditText text;
+    bool password = false;
+    size_t caret = 0;
+    size_t anchor = 0;  // the other end of the selection
+    size_t firstVisible = 0;
+    bool focused = false;
+    bool caretShown = false;
+};
+
+std::map<HWND, EditState>& edits() {
+    static std::map<HWND, EditState> all;
+    return all;
+}
+
+EditState* stateOf(HWND hwnd) {
+    auto found = edits().find(hwnd);
+    return found != edits().end() ? &found->second : nullptr;
+}
+
+// What the look is to show: the text itself (stars are the look's business),
+// how it scrolls, the caret when it is to be seen now, the selection.
+look::EditView viewOf(const Window& window, const EditState& edit) {
+    look::EditView view;
+    view.text = edit.text.view();
+    view.kind = edit.password ? look::EditKind::Password : look::EditKind::Plain;
+    view.firstVisible = edit.firstVisible;
+    view.enablement = window.enabled() ? look::Enablement::Enabled : look::Enablement::Disabled;
+    if (edit.focused && edit.caretShown && edit.caret == edit.anchor) view.caret = edit.caret;
+    if (edit.focused) view.selection = {edit.anchor, edit.caret};
+    return view;
+}
+
+// Keeps the caret in view after any change.
+void scrollToCaret(HWND hwnd, EditState& edit) {
+    Window* window = WindowManager::instance().find(hwnd);
+    const Font* font = DialogFonts::instance().normal();
+    if (window == nullptr || font == nullptr) return;
+    look::EditView view = viewOf(*window, edit);
+    edit.firstVisible = firstVisibleCharacter(look::shownEditText(view), edit.caret, edit.firstVisible,
+                                              look::editTextArea(window->bounds).width(),
+                                              look::editMeasure(*font, view.kind));
+    invalidateWindow(hwnd);
+}
+
+void deleteSelection(EditState& edit) {
+    size_t from = std::min(edit.caret, edit.anchor);
+    size_t to = std::max(edit.caret, edit.anchor);
+    edit.text.erase(from, to - from);
+    edit.caret = edit.anchor = from;
+}
+
+void typeCharacter(HWND hwnd, EditState& edit, uint8_t character) {
+    if (character == 0x08) {
+        if (edit.caret == edit.anchor && edit.caret > 0) edit.anchor = edit.caret - 1;
+        deleteSelection(edit);
+    } else if (character >= 0x20 && character != 0x7F) {
+        deleteSelection(edit);
+        if (edit.text.insert(edit.caret, static_cast<char>(character))) ++edit.caret;
+        edit.anchor = edit.caret;
+    } else {
+        return;
+    }
+    scrollToCaret(hwnd, edit);
+}
+
+bool pressKey(HWND hwnd, EditState& edit, WPARAM key) {
+    const size_t length = edit.text.size();
+    const bool extend = KeyState::instance().down(VK_SHIFT);
+    switch (key) {
+        case VK_DELETE:
+            if (edit.caret == edit.anchor && edit.caret < length) edit.anchor = edit.caret + 1;
+            deleteSelection(edit);
+            scrollToCaret(hwnd, edit);
+            return true;
+        case VK_HOME: edit.caret = 0; break;
+        case VK_END: edit.caret = length; break;
+        case VK_LEFT: edit.caret = edit.caret > 0 ? edit.caret - 1 : 0; break;
+        case VK_RIGHT: edit.caret = std::min(length, edit.caret + 1); break;
+        default: return false;
+    }
+    if (!extend) edit.anchor = edit.caret;
+    scrollToCaret(hwnd, edit);
+    return true;
+}
+
+void paintEdit(Window& window, EditState& edit) {
+    ClientPainter painter(window.handle);
+    const Font* font = DialogFonts::instance().normal();
+    if (painter.canvas() == nullptr || font == nullptr) return;
+    look::drawEdit(*painter.canvas(), painter.client(), viewOf(window, edit), *font);
+}
+
+}  // namespace
+
+void selectAllText(HWND edit) {
+    if (EditState* state = stateOf(edit)) {
+        state->anchor = 0;
+        state->caret = state->text.size();
+        scrollToCaret(edit, *state);
+    }
+}
+
+int copyEditText(HWND hwnd, char* buffer, int capacity) {
+    EditState* edit = stateOf(hwnd);
+    if (edit == nullptr || buffer == nullptr || capacity <= 0) return 0;
+    size_t count = std::min(edit->text.size(), static_cast<size_t>(capacity - 1));
+    std::copy_n(edit->text.view().data(), count, buffer);
+    buffer[count] = '\0';
+    return static_cast<int>(count);
+}
+
+bool isEdit(HWND hwnd) { return stateOf(hwnd) != nullptr; }
+
+size_t editTextLength(HWND hwnd) {
+    EditState* edit = stateOf(hwnd);
+    return edit != nullptr ? edit->text.size() : 0;
+}
+
+void setEditText(HWND hwnd, const char* text) {
+    EditState* edit = stateOf(hwnd);
+    if (edit == nullptr) return;
+    edit->text.assign(text != nullptr ? text : "");
+    edit->caret = edit->anchor = edit->firstVisible = 0;
+    invalidateWindow(hwnd);
+}
+
+LRESULT editControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* window = WindowManager::instance().find(hwnd);
+    if (window == nullptr) return 0;
+    if (message == WM_CREATE) {
+        EditState& edit = edits()[hwnd];
+        edit.password = (window->style & ES_PASSWORD) != 0;
+        edit.text.assign(window->text.c_str());
+        // The text lives in the edit's own buffer, which is wiped when done with.
+        std::fill(window->text.begin(), window->text.end(), '\0');
+        window->text.clear();
+        return 0;
+    }
+    EditState* edit = stateOf(hwnd);
+    if (edit == nullptr) return defaultWindowProc(hwnd, message, wParam, lParam);
+    switch (message) {
+        case WM_PAINT:
+            paintEdit(*window, *edit);
+            validateWindow(hwnd);
+            return 0;
+        case WM_CHAR:
+            typeCharacter(hwnd, *edit, static_cast<uint8_t>(wParam));
+            return 0;
+        case WM_KEYDOWN:
+            if (pressKey(hwnd, *edit, wParam)) return 0;
+            return defaultWindowProc(hwnd, message, wParam, lParam);
+        case EM_LIMITTEXT:
+            edit->text.setLimit(wParam);
+            return 0;
+        case EM_SETSEL: {
+            size_t length = edit->text.size();
+            edit->anchor = std::min<size_t>(LOWORD(lParam), length);
+            edit->caret = HIWORD(lParam) == 0xFFFF ? length : std::min<size_t>(HIWORD(lParam), length);
+            scrollToCaret(hwnd, *edit);
+            return 0;
+        }
+        case EM_GETSEL: {
+            size_t from = std::min(edit->caret, edit->anchor);
+            size_t to = std::max(edit->caret, edit->anchor);
+            return MAKELONG(from, to);
+        }
+        case WM_SETFOCUS:
+            edit->focused = edit->caretShown = true;
+            Timers::instance().start(hwnd, caretTimer, caretBlink, nullptr, Session::backend().now());
+            invalidateWindow(hwnd);
+            return 0;
+        case WM_KILLFOCUS:
+            edit->focused = edit->caretShown = false;
+            edit->anchor = edit->caret;
+            Timers::instance().stop(hwnd, caretTimer);
+            invalidateWindow(hwnd);
+            return 0;
+        case WM_TIMER:
+            if (wParam == caretTimer) {
+                edit->caretShown = !edit->caretShown;
+                invalidateWindow(hwnd);
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (!window->enabled()) return 0;
+            SetFocus(hwnd);
+            if (const Font* font = DialogFonts::instance().normal()) {
+                const int x = window->bounds.left + static_cast<INT>(LOWORD(lParam));
+                edit->caret = edit->anchor = look::editCharacterAt(window->bounds, viewOf(*window, *edit), *font, x);
+            }
+            scrollToCaret(hwnd, *edit);
+            return 0;
+        case WM_ENABLE:
+            invalidateWindow(hwnd);
+            return 0;
+        case WM_NCDESTROY:
+            Timers::instance().stop(hwnd, caretTimer);
+            edits().erase(hwnd);
+            return 0;
+        default:
+            return defaultWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace platform

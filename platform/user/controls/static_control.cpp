@@ -1,0 +1,86 @@
+// STATIC: left-aligned wrapped text, an icon, or a black rectangle.
+#include <map>
+
+#include "platform/api/dialogs.h"
+#include "platform/api/user.h"
+#include "platform/gdi/look_static.h"
+#include "platform/user/client_painter.h"
+#include "platform/user/controls/control_classes.h"
+#include "platform/user/default_handling.h"
+#include "platform/user/dialog_fonts.h"
+#include "platform/user/icons.h"
+#include "platform/user/painting.h"
+#include "platform/user/window_manager.h"
+
+namespace platform {
+
+namespace {
+
+std::map<HWND, HICON>& icons() {
+    static std::map<HWND, HICON> shown;
+    return shown;
+}
+
+void paintStatic(Window& window) {
+    ClientPainter painter(window.handle);
+    const Font* font = DialogFonts::instance().normal();
+    if (painter.canvas() == nullptr) return;
+    const look::Canvas& canvas = *painter.canvas();
+    const look::Enablement enablement = window.enabled() ? look::Enablement::Enabled : look::Enablement::Disabled;
+    switch (window.style & 0x0F) {
+        case SS_ICON: {
+            canvas.fill(painter.client(), look::dialogBackground);
+            IconArt art = iconArt(icons()[window.handle]);
+            if (art.rows != nullptr) {
+                drawIcon(canvas.surface(), {painter.client().left, painter.client().top}, art, canvas.clip());
+            }
+            break;
+        }
+        case SS_BLACKRECT:
+            look::drawBlackRectangle(canvas, painter.client());
+            break;
+        default:
+            canvas.fill(painter.client(), look::dialogBackground);
+            if (font != nullptr) {
+                look::drawStaticText(canvas, painter.client(), window.text, *font, enablement,
+                                     (window.style & SS_NOPREFIX) != 0 ? look::Prefix::Literal : look::Prefix::Mnemonics);
+            }
+            break;
+    }
+}
+
+}  // namespace
+
+LRESULT staticControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* window = WindowManager::instance().find(hwnd);
+    if (window == nullptr) return 0;
+    switch (message) {
+        case WM_PAINT:
+            paintStatic(*window);
+            validateWindow(hwnd);
+            return 0;
+        case STM_SETICON: {
+            if ((window->style & 0x0F) != SS_ICON) return 0;
+            HICON previous = icons()[hwnd];
+            icons()[hwnd] = static_cast<HICON>(wParam);
+            // An icon control takes the icon's size, whatever its template says.
+            window->bounds.right = window->bounds.left + 32;
+            window->bounds.bottom = window->bounds.top + 32;
+            invalidateWindow(hwnd);
+            return previous;
+        }
+        case WM_SETTEXT:
+        case WM_ENABLE: {
+            LRESULT result = defaultWindowProc(hwnd, message, wParam, lParam);
+            invalidateWindow(hwnd);
+            return result;
+        }
+        case WM_NCDESTROY:
+            icons().erase(hwnd);
+            return 0;
+        default:
+            return defaultWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace platform

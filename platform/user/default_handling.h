@@ -1,0 +1,21 @@
+// The default handling of window messages, for the platform's own window
+// procedures (controls, dialogs), which must not show up in the call trace.
+#pragma once
+
+#include "platform/api/types.h"
+
+namespace platform {
+
+LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace platform
+
+namespace platform {
+
+// A window's text: an edit's own buffer, or the text the window keeps.
+// Copies at most capacity - 1 characters and a zero; the number copied.
+int copyWindowText(HWND hwnd, char* buffer, int capacity);
+int windowTextLength(HWND hwnd);
+void setWindowText(HWND hwnd, const char* text);
+
+}  // namespace platform

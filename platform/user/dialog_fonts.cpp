@@ -1,0 +1,44 @@
+#include "platform/user/dialog_fonts.h"
+
+#include "platform/runtime/session.h"
+
+namespace platform {
+
+namespace {
+// What the base units are when no font can be had, so that layout still works.
+constexpr Size classicBaseUnits{6, 13};
+}  // namespace
+
+DialogFonts& DialogFonts::instance() {
+    static DialogFonts fonts;
+    return fonts;
+}
+
+void DialogFonts::open() {
+    if (opened_) return;
+    opened_ = true;
+    FontRequest request;
+    request.dpi = Session::backend().dotsPerInch();
+    normal_ = Font::open(request, error_);
+    request.weight = FontWeight::Bold;
+    std::string boldError;
+    bold_ = Font::open(request, boldError);
+    if (!bold_ && error_.empty()) error_ = boldError;
+}
+
+const Font* DialogFonts::normal() {
+    open();
+    return normal_.get();
+}
+
+const Font* DialogFonts::bold() {
+    open();
+    return bold_ != nullptr ? bold_.get() : normal_.get();
+}
+
+Size DialogFonts::baseUnits() {
+    const Font* font = normal();
+    return font != nullptr ? Size{font->averageCharWidth(), font->height()} : classicBaseUnits;
+}
+
+}  // namespace platform

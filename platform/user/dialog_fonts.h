@@ -1,0 +1,31 @@
+// The fonts of dialogs and captions: 8-point "MS Sans Serif" at the screen's
+// resolution, found once and kept for the run.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend/geometry.h"
+#include "platform/gdi/font.h"
+
+namespace platform {
+
+class DialogFonts {
+  public:
+    static DialogFonts& instance();
+    // nullptr when no font could be found; error() says why.
+    const Font* normal();
+    const Font* bold();
+    const std::string& error() const { return error_; }
+    // The dialog base units: the average character width and the height.
+    Size baseUnits();
+
+  private:
+    void open();
+    bool opened_ = false;
+    std::unique_ptr<Font> normal_;
+    std::unique_ptr<Font> bold_;
+    std::string error_;
+};
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+// The keys a dialog handles before its controls see them.
+#include "platform/api/dialogs.h"
+#include "platform/api/user.h"
+#include "platform/gdi/text_layout.h"
+#include "platform/kernel/case_mapping.h"
+#include "platform/user/activation.h"
+#include "platform/user/controls/control_classes.h"
+#include "platform/user/dialog_manager.h"
+#include "platform/user/keyboard.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window_manager.h"
+
+namespace platform {
+
+namespace {
+
+bool belongsTo(HWND hwnd, HWND dialog) {
+    WindowManager& manager = WindowManager::instance();
+    for (Window* window = manager.find(hwnd); window != nullptr; window = manager.find(window->parent)) {
+        if (window->handle == dialog) return true;
+        if (!window->isChild()) break;
+    }
+    return false;
+}
+
+void focusControl(HWND control) {
+    Activation::instance().setFocus(control);
+    if (controlKind(control) == ControlKind::Edit) selectAllText(control);
+}
+
+void command(HWND dialog, WORD id) {
+    sendMessage(dialog, WM_COMMAND, id, MAKELPARAM(dialogItem(dialog, id), BN_CLICKED));
+}
+
+// A control whose text marks `key` as its mnemonic: a label moves the focus
+// to the control after it, a button is pressed.
+bool activateMnemonic(HWND dialog, uint8_t key) {
+    const char wanted = static_cast<char>(upperCase1252(key));
+    for (HWND child : WindowManager::instance().childrenOf(dialog)) {
+        Window* window = WindowManager::instance().find(child);
+        if (!window->visible() || !window->enabled()) continue;
+        if (parseMnemonic(window->text).key != wanted) continue;
+        switch (controlKind(child)) {
+            case ControlKind::PushButton:
+            case ControlKind::CheckBox:
+                focusControl(child);
+                clickButton(child);
+                return true;
+            case ControlKind::Static:
+            case ControlKind::GroupBox: {
+                HWND next = nextTabStop(dialog, child, false);
+                if (next != 0) focusControl(next);
+                return true;
+            }
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool handleDialogKeys(HWND dialog, const MSG& msg) {
+    if (!belongsTo(msg.hwnd, dialog)) return false;
+    KeyState& keys = KeyState::instance();
+    const HWND focus = Activation::instance().focus();
+    switch (msg.message) {
+        case WM_KEYDOWN:
+            switch (msg.wParam) {
+                case VK_TAB: {
+                    HWND next = nextTabStop(dialog, focus, keys.down(VK_SHIFT));
+                    if (next != 0) focusControl(next);
+                    return true;
+                }
+                case VK_RETURN: {
+                    WORD id = controlKind(focus) == ControlKind::PushButton && belongsTo(focus, dialog)
+                                  ? WindowManager::instance().find(focus)->id
+                                  : defaultButtonId(dialog);
+                    Window* button = WindowManager::instance().find(dialogItem(dialog, id));
+                    if (button == nullptr || button->enabled()) command(dialog, id);
+                    return true;
+                }
+                case VK_ESCAPE:
+                    if (keys.down(VK_CONTROL)) {
+                        sendMessage(dialog, WM_SYSCOMMAND, SC_TASKLIST, 0);
+                    } else {
+                        command(dialog, IDCANCEL);
+                    }
+                    return true;
+                default:
+                    return false;
+            }
+        case WM_CHAR:
+            if (msg.wParam == '\t' || msg.wParam == '\r' || msg.wParam == 0x1B) return true;
+            // Without Alt a mnemonic works only where typing means nothing else.
+            if (controlKind(focus) != ControlKind::Edit && msg.wParam > ' ') {
+                return activateMnemonic(dialog, static_cast<uint8_t>(msg.wParam));
+            }
+            return false;
+        case WM_SYSCHAR:
+            return msg.wParam != ' ' && activateMnemonic(dialog, static_cast<uint8_t>(msg.wParam));
+        default:
+            return false;
+    }
+}
+
+}  // namespace platform

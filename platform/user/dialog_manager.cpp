@@ -1,0 +1,281 @@
+#include "platform/user/dialog_manager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "platform/api/dialogs.h"
+#include "platform/api/user.h"
+#include "platform/gdi/look_colors.h"
+#include "platform/runtime/session.h"
+#include "platform/user/activation.h"
+#include "platform/user/client_painter.h"
+#include "platform/user/controls/control_classes.h"
+#include "platform/user/default_handling.h"
+#include "platform/user/dialog_fonts.h"
+#include "platform/user/hooks.h"
+#include "platform/user/input_router.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/painting.h"
+#include "platform/user/window_frame.h"
+#include "platform/user/window_manager.h"
+#include "platform/user/window_operations.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* dialogClassName = "#32770";
+
+struct DialogState {
+    DLGPROC proc = nullptr;
+    bool ended = false;
+    INT result = 0;
+    HWND savedFocus = 0;
+    WORD defaultId = IDOK;
+};
+
+std::map<HWND, DialogState>& dialogs() {
+    static std::map<HWND, DialogState> all;
+    return all;
+}
+
+// The procedure of the dialog being made, until its window exists.
+DLGPROC pendingProc = nullptr;
+
+DialogState* stateOf(HWND hwnd) {
+    auto found = dialogs().find(hwnd);
+    return found != dialogs().end() ? &found->second : nullptr;
+}
+
+bool isWithin(HWND hwnd, HWND ancestor) {
+    WindowManager& manager = WindowManager::instance();
+    for (Window* window = manager.find(hwnd); window != nullptr; window = manager.find(window->parent)) {
+        if (window->handle == ancestor) return true;
+        if (!window->isChild()) break;
+    }
+    return false;
+}
+
+int scale(int units, int base, int divisor) { return (units * base + divisor / 2) / divisor; }
+
+// Where the focus goes when the dialog becomes active again.
+void restoreFocus(HWND dialog, DialogState& state) {
+    Window* saved = WindowManager::instance().find(state.savedFocus);
+    HWND target = saved != nullptr && saved->enabled() && saved->visible() && isWithin(saved->handle, dialog)
+                      ? saved->handle
+                      : nextTabStop(dialog, 0, false);
+    if (target == 0) target = dialog;
+    Activation::instance().setFocus(target);
+    if (target != state.savedFocus && controlKind(target) == ControlKind::Edit) selectAllText(target);
+}
+
+LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE && pendingProc != nullptr) {
+        dialogs()[hwnd].proc = pendingProc;
+        pendingProc = nullptr;
+    }
+    DialogState* state = stateOf(hwnd);
+    if (state == nullptr) return defaultWindowProc(hwnd, message, wParam, lParam);
+    BOOL handled = state->proc != nullptr ? state->proc(hwnd, message, wParam, lParam) : FALSE;
+    // A dialog procedure's non-zero answer means it handled the message, and
+    // is then the message's result; the default handling below is skipped.
+    if (message == WM_INITDIALOG || handled != 0) return handled;
+    state = stateOf(hwnd);
+    if (state == nullptr) return defaultWindowProc(hwnd, message, wParam, lParam);
+    switch (message) {
+        case WM_ERASEBKGND: {
+            ClientPainter painter(hwnd);
+            if (painter.canvas() != nullptr) painter.canvas()->fill(painter.client(), look::dialogBackground);
+            return 1;
+        }
+        case WM_CLOSE:
+            sendMessage(hwnd, WM_COMMAND, IDCANCEL, MAKELPARAM(dialogItem(hwnd, IDCANCEL), BN_CLICKED));
+            return 0;
+        case WM_ACTIVATE:
+            if (wParam == WA_INACTIVE) {
+                HWND focus = Activation::instance().focus();
+                if (isWithin(focus, hwnd) && focus != hwnd) state->savedFocus = focus;
+            } else {
+                restoreFocus(hwnd, *state);
+            }
+            return 0;
+        case WM_SETFOCUS:
+            restoreFocus(hwnd, *state);
+            return 0;
+        case DM_GETDEFID:
+            return MAKELONG(state->defaultId, DC_HASDEFID);
+        case DM_SETDEFID:
+            state->defaultId = wParam;
+            refreshDefaultButton(hwnd);
+            return 1;
+        case WM_NCDESTROY:
+            dialogs().erase(hwnd);
+            return 0;
+        default:
+            return defaultWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+void registerDialogClass() {
+    WindowManager& manager = WindowManager::instance();
+    if (manager.findClass(dialogClassName) != nullptr) return;
+    manager.addClass(WindowClass{dialogClassName, 0, dialogWindowProc, 0, 0, 0, 0});
+    registerControlClasses();
+}
+
+}  // namespace
+
+const DIALOGRESOURCE* findDialogTemplate(HINSTANCE instance, const char* name) {
+    if (instance != programInstance && instance != programModule) return nullptr;
+    if (name == nullptr || !IS_INTRESOURCE(name)) return nullptr;
+    const MODULEDEFINITION& module = Session::module();
+    for (UINT i = 0; i < module.dialogCount; ++i) {
+        if (module.dialogs[i].id == reinterpret_cast<uintptr_t>(name)) return &module.dialogs[i];
+    }
+    return nullptr;
+}
+
+DialogSpec dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner) {
+    const Size base = DialogFonts::instance().baseUnits();
+    auto x = [&](int units) { return scale(units, base.width, 4); };
+    auto y = [&](int units) { return scale(units, base.height, 8); };
+    DialogSpec spec;
+    spec.style = static_cast<DWORD>(resource.style) & ~WS_VISIBLE;
+    spec.caption = resource.caption != nullptr ? resource.caption : "";
+    WindowManager& manager = WindowManager::instance();
+    Window* ownerWindow = manager.find(owner);
+    Rect origin = ownerWindow != nullptr ? manager.clientBounds(*ownerWindow) : Rect{};
+    // The template gives the client size; the frame comes around it.
+    Window probe;
+    probe.style = spec.style;
+    look::FrameMetrics frame = frameInsets(probe);
+    Size window = frame.window(Size{x(resource.width), y(resource.height)});
+    spec.bounds = Rect::fromSize({origin.left + x(resource.x), origin.top + y(resource.y)}, window);
+    for (UINT i = 0; i < resource.itemCount; ++i) {
+        const DIALOGITEM& item = resource.items[i];
+        spec.items.push_back(DialogItemSpec{
+            item.id, item.className, static_cast<DWORD>(item.style) | WS_CHILD | WS_VISIBLE,
+            Rect::fromSize({x(item.x), y(item.y)}, {x(item.width), y(item.height)}), item.text != nullptr ? item.text : ""});
+    }
+    return spec;
+}
+
+HWND createDialog(const DialogSpec& spec, HWND owner, DLGPROC proc, HINSTANCE instance) {
+    if (DialogFonts::instance().normal() == nullptr) {
+        static bool told = false;
+        if (!told) std::fprintf(stderr, "sinkwell: dialogs cannot be shown: %s\n", DialogFonts::instance().error().c_str());
+        told = true;
+        return 0;
+    }
+    registerDialogClass();
+    pendingProc = proc;
+    HWND dialog = createWindow(0, dialogClassName, spec.caption.c_str(), spec.style, static_cast<INT>(spec.bounds.left),
+                               static_cast<INT>(spec.bounds.top), static_cast<INT>(spec.bounds.width()),
+                               static_cast<INT>(spec.bounds.height()), owner, 0, instance, nullptr);
+    pendingProc = nullptr;
+    if (dialog == 0) return 0;
+    DialogState* state = stateOf(dialog);
+    for (const DialogItemSpec& item : spec.items) {
+        HWND control = createWindow(0, item.className.c_str(), item.text.c_str(), item.style,
+                                    static_cast<INT>(item.bounds.left), static_cast<INT>(item.bounds.top),
+                                    static_cast<INT>(item.bounds.width()), static_cast<INT>(item.bounds.height()),
+                                    dialog, static_cast<HMENU>(item.id), instance, nullptr);
+        if (control == 0) {
+            destroyWindow(dialog);
+            return 0;
+        }
+        if (state != nullptr && (item.style & 0x0F) == BS_DEFPUSHBUTTON && item.className == "BUTTON") {
+            state->defaultId = static_cast<WORD>(item.id);
+        }
+    }
+    HWND first = nextTabStop(dialog, 0, false);
+    LRESULT focusFirst = sendMessage(dialog, WM_INITDIALOG, first, 0);
+    state = stateOf(dialog);
+    if (state == nullptr) return 0;
+    if (focusFirst != 0 && first != 0) {
+        state->savedFocus = first;
+        if (Activation::instance().active() == dialog) {
+            Activation::instance().setFocus(first);
+            if (controlKind(first) == ControlKind::Edit) selectAllText(first);
+        }
+    }
+    return dialog;
+}
+
+INT runModalDialog(HWND dialog, HWND owner) {
+    const bool hadOwner = WindowManager::instance().find(owner) != nullptr;
+    if (hadOwner) enableWindow(owner, false);
+    Window* window = WindowManager::instance().find(dialog);
+    if (window != nullptr && !window->visible()) showWindow(dialog, SW_SHOWNORMAL);
+
+    MessageQueue& queue = MessageQueue::instance();
+    MSG msg;
+    for (DialogState* state = stateOf(dialog); state != nullptr && !state->ended; state = stateOf(dialog)) {
+        if (!queue.next(msg)) {
+            // The quit message ends the dialog and goes on to the loop outside.
+            queue.postQuit(static_cast<INT>(msg.wParam));
+            break;
+        }
+        if (callMessageFilter(msg, MSGF_DIALOGBOX)) continue;
+        if (handleDialogKeys(dialog, msg)) continue;
+        InputRouter::instance().translate(msg);
+        queue.dispatch(msg);
+    }
+    DialogState* state = stateOf(dialog);
+    const INT result = state != nullptr ? state->result : -1;
+    if (hadOwner) enableWindow(owner, true);
+    destroyWindow(dialog);
+    return result;
+}
+
+bool endDialog(HWND dialog, INT result) {
+    DialogState* state = stateOf(dialog);
+    if (state == nullptr) return false;
+    state->ended = true;
+    state->result = result;
+    return true;
+}
+
+bool isDialog(HWND hwnd) { return stateOf(hwnd) != nullptr; }
+
+HWND dialogItem(HWND dialog, INT id) {
+    for (HWND child : WindowManager::instance().childrenOf(dialog)) {
+        if (WindowManager::instance().find(child)->id == static_cast<WORD>(id)) return child;
+    }
+    return 0;
+}
+
+WORD defaultButtonId(HWND dialog) {
+    LRESULT answer = sendMessage(dialog, DM_GETDEFID, 0, 0);
+    return HIWORD(answer) == DC_HASDEFID ? LOWORD(answer) : static_cast<WORD>(IDOK);
+}
+
+void refreshDefaultButton(HWND dialog) {
+    if (!isDialog(dialog)) return;
+    HWND focus = Activation::instance().focus();
+    const bool focusIsButton = isWithin(focus, dialog) && controlKind(focus) == ControlKind::PushButton;
+    const WORD defaultId = defaultButtonId(dialog);
+    for (HWND child : WindowManager::instance().childrenOf(dialog)) {
+        Window* window = WindowManager::instance().find(child);
+        setButtonDefault(child, focusIsButton ? child == focus : window->id == defaultId);
+    }
+}
+
+HWND nextTabStop(HWND dialog, HWND from, bool backwards) {
+    std::vector<HWND> children = WindowManager::instance().childrenOf(dialog);
+    if (children.empty()) return 0;
+    if (backwards) std::reverse(children.begin(), children.end());
+    size_t start = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i] == from) start = i + 1;
+    }
+    for (size_t step = 0; step < children.size(); ++step) {
+        HWND candidate = children[(start + step) % children.size()];
+        Window* window = WindowManager::instance().find(candidate);
+        if (window->visible() && window->enabled() && (window->style & WS_TABSTOP) != 0) return candidate;
+    }
+    return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// Dialogs: made from templates (or, for message boxes, from a layout in
+// pixels), run modally, and given the default handling of dialog windows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/api/module.h"
+#include "platform/backend/geometry.h"
+
+namespace platform {
+
+struct DialogItemSpec {
+    INT id = 0;
+    std::string className;
+    DWORD style = 0;
+    Rect bounds;  // the dialog's client pixels
+    std::string text;
+};
+
+struct DialogSpec {
+    DWORD style = 0;
+    Rect bounds;  // screen pixels, frame included
+    std::string caption;
+    std::vector<DialogItemSpec> items;
+};
+
+// A template laid out in pixels through the dialog font's base units, placed
+// relative to the owner's client area.
+DialogSpec dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner);
+// The module's template by name (an integer resource or a text), nullptr when none.
+const DIALOGRESOURCE* findDialogTemplate(HINSTANCE instance, const char* name);
+
+// Makes the hidden dialog and its controls and sends WM_INITDIALOG; 0 when
+// it cannot be made (no font, no window).
+HWND createDialog(const DialogSpec& spec, HWND owner, DLGPROC proc, HINSTANCE instance);
+// Runs the dialog's modal loop with the owner disabled, then destroys it;
+// the result given to EndDialog.
+INT runModalDialog(HWND dialog, HWND owner);
+bool endDialog(HWND dialog, INT result);
+bool isDialog(HWND hwnd);
+// The child with `id`, 0 when none.
+HWND dialogItem(HWND dialog, INT id);
+
+// The keys a dialog handles itself: Tab, Shift+Tab, Enter, Escape and
+// mnemonics. True when the message was used up.
+bool handleDialogKeys(HWND dialog, const MSG& msg);
+// The next (or previous) enabled, visible control with WS_TABSTOP, wrapping round.
+HWND nextTabStop(HWND dialog, HWND from, bool backwards);
+// The id Enter presses: DM_GETDEFID's.
+WORD defaultButtonId(HWND dialog);
+// Shows the ring of the default button on the right push button: the
+// focused one, or else the dialog's default.
+void refreshDefaultButton(HWND dialog);
+
+}  // namespace platform

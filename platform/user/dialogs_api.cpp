@@ -1,0 +1,154 @@
+// Dialog boxes, their controls, the system menu and message boxes.
+#include "platform/api/dialogs.h"
+#include "platform/api/user.h"
+#include "platform/gdi/look_message_box.h"
+#include "platform/kernel/text_functions.h"
+#include "platform/runtime/api_call.h"
+#include "platform/runtime/session.h"
+#include "platform/user/controls/edit_text.h"
+#include "platform/user/default_handling.h"
+#include "platform/user/dialog_fonts.h"
+#include "platform/user/dialog_manager.h"
+#include "platform/user/icons.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/system_menu.h"
+#include "platform/user/window_frame.h"
+#include "platform/user/window_manager.h"
+#include "platform/user/window_operations.h"
+
+using platform::ApiCall;
+using platform::traceText;
+
+namespace {
+
+// The trace never shows a control's text: it may be a password.
+constexpr const char* hiddenText = "<hidden>";
+
+BOOL CALLBACK messageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
+        platform::endDialog(dialog, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+HICON messageIcon(UINT type) {
+    switch (type & 0x00F0) {
+        case MB_ICONHAND: return platform::findIcon(0, IDI_HAND);
+        case MB_ICONEXCLAMATION: return platform::findIcon(0, IDI_EXCLAMATION);
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+INT DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
+    ApiCall call("DialogBox", "0x%04X, %s, 0x%04X, %s", instance, traceText(name).c_str(), owner,
+                 proc != nullptr ? "proc" : "NULL");
+    const DIALOGRESOURCE* resource = platform::findDialogTemplate(instance, name);
+    if (call.failureInjected() || resource == nullptr || proc == nullptr) return call.returns("%d", static_cast<INT>(-1));
+    HWND dialog = platform::createDialog(platform::dialogFromTemplate(*resource, owner), owner, proc, instance);
+    if (dialog == 0) return call.returns("%d", static_cast<INT>(-1));
+    return call.returns("%d", platform::runModalDialog(dialog, owner));
+}
+
+BOOL EndDialog(HWND dialog, INT result) {
+    ApiCall call("EndDialog", "0x%04X, %d", dialog, result);
+    return call.returns("%d", static_cast<BOOL>(platform::endDialog(dialog, result)));
+}
+
+HWND GetDlgItem(HWND dialog, INT id) {
+    ApiCall call("GetDlgItem", "0x%04X, %d", dialog, id);
+    return call.returns("0x%04X", platform::dialogItem(dialog, id));
+}
+
+INT GetDlgItemText(HWND dialog, INT id, LPSTR buffer, INT capacity) {
+    ApiCall call("GetDlgItemText", "0x%04X, %d, %s, %d", dialog, id, hiddenText, capacity);
+    HWND control = platform::dialogItem(dialog, id);
+    INT copied = 0;
+    if (control != 0) {
+        copied = static_cast<INT>(platform::copyWindowText(control, buffer, capacity));
+    } else if (buffer != nullptr && capacity > 0) {
+        buffer[0] = '\0';
+    }
+    return call.returns("%d", copied);
+}
+
+void SetDlgItemText(HWND dialog, INT id, LPCSTR text) {
+    ApiCall call("SetDlgItemText", "0x%04X, %d, %s", dialog, id, hiddenText);
+    HWND control = platform::dialogItem(dialog, id);
+    if (control != 0) platform::setWindowText(control, text);
+}
+
+LONG SendDlgItemMessage(HWND dialog, INT id, UINT message, WPARAM wParam, LPARAM lParam) {
+    ApiCall call("SendDlgItemMessage", "0x%04X, %d, 0x%04X, 0x%04X, 0x%08X", dialog, id, message, wParam,
+                 static_cast<DWORD>(lParam));
+    HWND control = platform::dialogItem(dialog, id);
+    return call.returns("%d", control != 0 ? platform::sendMessage(control, message, wParam, lParam) : 0);
+}
+
+void SetWindowText(HWND hwnd, LPCSTR text) {
+    platform::Window* window = platform::WindowManager::instance().find(hwnd);
+    const bool secret = window == nullptr || window->isChild();
+    ApiCall call("SetWindowText", "0x%04X, %s", hwnd, secret ? hiddenText : traceText(text).c_str());
+    platform::setWindowText(hwnd, text);
+}
+
+BOOL MoveWindow(HWND hwnd, INT x, INT y, INT width, INT height, BOOL repaint) {
+    ApiCall call("MoveWindow", "0x%04X, %d, %d, %d, %d, %d", hwnd, x, y, width, height, repaint);
+    // The window is redrawn where it lands in any case: its surface keeps its pixels.
+    return call.returns("%d", static_cast<BOOL>(platform::moveWindow(hwnd, x, y, width, height)));
+}
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+    ApiCall call("GetSystemMenu", "0x%04X, %d", hwnd, revert);
+    return call.returns("0x%04X", platform::systemMenuOf(hwnd, revert != 0));
+}
+
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+    ApiCall call("EnableMenuItem", "0x%04X, 0x%04X, 0x%04X", menu, item, flags);
+    return call.returns("%d", static_cast<BOOL>(platform::setMenuItemFlags(menu, item, flags)));
+}
+
+INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    ApiCall call("MessageBox", "0x%04X, %s, %s, 0x%04X", owner, traceText(text).c_str(), traceText(caption).c_str(),
+                 type);
+    platform::DialogFonts& fonts = platform::DialogFonts::instance();
+    if (fonts.normal() == nullptr) return call.returns("%d", static_cast<INT>(0));
+    const HICON icon = messageIcon(type);
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    platform::Window probe;
+    probe.style = style;
+    const platform::look::FrameMetrics frame = platform::frameInsets(probe);
+
+    platform::look::MessageBoxRequest request;
+    request.text = text != nullptr ? text : "";
+    request.caption = caption != nullptr ? caption : "";
+    request.screenWidth = platform::Session::backend().screenSize().width;
+    request.frame = frame;
+    request.icon = icon != 0 ? platform::look::MessageIcon::Shown : platform::look::MessageIcon::None;
+    request.body = platform::look::textMetrics(*fonts.normal());
+    request.baseUnits = fonts.baseUnits();
+    request.title = platform::look::textMetrics(*fonts.bold());
+    request.captionHeight = platform::look::captionBarHeight(*fonts.bold());
+    const platform::look::MessageBoxLayout layout = platform::look::layoutMessageBox(request);
+
+    // A message box is centred on the screen.
+    const platform::Size screen = platform::Session::backend().screenSize();
+    const platform::Size window = frame.window(layout.client);
+    platform::DialogSpec spec;
+    spec.style = style;
+    spec.caption = request.caption;
+    spec.bounds = platform::Rect::fromSize({(screen.width - window.width) / 2, (screen.height - window.height) / 2}, window);
+    if (icon != 0) spec.items.push_back({-1, "STATIC", SS_ICON | WS_CHILD | WS_VISIBLE, layout.icon, ""});
+    spec.items.push_back({-1, "STATIC", SS_LEFT | SS_NOPREFIX | WS_CHILD | WS_VISIBLE, layout.text, request.text.data()});
+    spec.items.push_back({IDOK, "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, layout.button, "OK"});
+
+    HWND dialog = platform::createDialog(spec, owner, messageBoxProc, platform::programInstance);
+    if (dialog == 0) return call.returns("%d", static_cast<INT>(0));
+    if (icon != 0) {
+        HWND iconControl = platform::WindowManager::instance().childrenOf(dialog).front();
+        platform::sendMessage(iconControl, STM_SETICON, icon, 0);
+    }
+    return call.returns("%d", platform::runModalDialog(dialog, owner));
+}

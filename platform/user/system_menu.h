@@ -1,0 +1,20 @@
+// The system menu of a window with WS_SYSMENU: Move (greyed, for windows
+// here cannot be moved), Close and Switch To; opened by Alt+Space.
+#pragma once
+
+#include "platform/api/types.h"
+
+namespace platform {
+
+// The window's own menu (made on first use); with revert, back to the
+// default and 0 is returned.
+HMENU systemMenuOf(HWND hwnd, bool revert);
+// The entry's previous flags, or -1 when the menu has no such entry.
+int setMenuItemFlags(HMENU menu, UINT item, UINT flags);
+// False when the Close entry is disabled or greyed.
+bool closeAllowed(HWND hwnd);
+// Opens the menu below the window's system-menu box and runs it until an
+// entry is chosen (its WM_SYSCOMMAND then goes to the window) or it is closed.
+void runSystemMenu(HWND hwnd);
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// The frame around a top-level window: its size, and its drawing with the
+// caption in the active or the inactive colours.
+#pragma once
+
+#include "platform/gdi/look_frame.h"
+#include "platform/user/window_manager.h"
+
+namespace platform {
+
+// How far the client area sits inside the window. Controls draw their own
+// borders, so a child window's client area is all of it.
+look::FrameMetrics frameInsets(const Window& window);
+// Draws the frame (nothing for a window without one) and reports the change.
+void paintFrame(Window& window, bool active);
+
+}  // namespace platform
