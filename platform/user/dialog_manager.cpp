@@ -155,7 +155,7 @@ DialogSpec dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner) {
     for (UINT i = 0; i < resource.itemCount; ++i) {
         const DIALOGITEM& item = resource.items[i];
         spec.items.push_back(DialogItemSpec{
-            item.id, item.className, static_cast<DWORD>(item.style) | WS_CHILD | WS_VISIBLE,
+            item.id, item.className, static_cast<DWORD>(item.style | WS_CHILD | WS_VISIBLE),
             Rect::fromSize({x(item.x), y(item.y)}, {x(item.width), y(item.height)}), item.text != nullptr ? item.text : ""});
     }
     return spec;
