@@ -29,5 +29,16 @@ FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
 // Releases a procedure instance.
 void FreeProcInstance(FARPROC proc);
 
+// The value of key in section of the settings file fileName as a number: an
+// optional sign and decimal digits, wrapping to 16 bits; defaultValue when missing.
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+// Copies the value of key in section of fileName (defaultValue when missing) into
+// buffer: at most capacity - 1 characters and a zero. The number of characters copied.
+INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, INT capacity,
+                            LPCSTR fileName);
+// Sets key in section of fileName to value; a NULL value removes the key, a NULL key
+// the section. Non-zero when written; on failure the file stays as it was.
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+
 // Milliseconds since the system started.
 DWORD GetTickCount(void);

@@ -1,0 +1,302 @@
+#include "platform/kernel/profile_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <utility>
+
+#include "platform/runtime/session.h"
+
+namespace platform::profile {
+
+namespace {
+
+// Owns one open file descriptor.
+class FileDescriptor {
+  public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            descriptor_ = std::exchange(other.descriptor_, -1);
+        }
+        return *this;
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { reset(); }
+
+    bool valid() const { return descriptor_ >= 0; }
+    int get() const { return descriptor_; }
+    // Closes now and says whether the close went well: on some file systems
+    // a write error is reported only here.
+    bool close() {
+        int descriptor = std::exchange(descriptor_, -1);
+        return descriptor < 0 || ::close(descriptor) == 0;
+    }
+
+  private:
+    void reset() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = -1;
+    }
+    int descriptor_ = -1;
+};
+
+// A temporary file that is removed again unless it was renamed into place.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(std::string pathTemplate) : path_(std::move(pathTemplate)) {
+        descriptor_ = FileDescriptor(mkostemp(path_.data(), O_CLOEXEC));
+        if (!descriptor_.valid()) path_.clear();
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        descriptor_.close();
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+
+    bool valid() const { return descriptor_.valid(); }
+    FileDescriptor& descriptor() { return descriptor_; }
+    const std::string& path() const { return path_; }
+    // The file now has another name; nothing is left to remove.
+    void renamed() { path_.clear(); }
+
+  private:
+    std::string path_;
+    FileDescriptor descriptor_;
+};
+
+WriteFailureHook& failureHook() {
+    static WriteFailureHook hook;
+    return hook;
+}
+
+bool stepFails(WriteStep step) {
+    const WriteFailureHook& hook = failureHook();
+    if (hook && hook(step)) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// mkdir -p, with the directories it makes private to the user.
+bool createDirectories(const std::string& directory) {
+    if (isDirectory(directory)) return true;
+    for (size_t slash = directory.find('/', 1); slash != std::string::npos; slash = directory.find('/', slash + 1)) {
+        ::mkdir(directory.substr(0, slash).c_str(), 0700);
+    }
+    ::mkdir(directory.c_str(), 0700);
+    return isDirectory(directory);
+}
+
+// The file a path ends at after following symbolic links; the path itself
+// when it is no link or does not exist. Nothing for a loop of links.
+std::optional<std::string> followLinks(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0) {
+            if (errno == ENOENT) return path;  // a dangling link's target is created
+            return std::nullopt;
+        }
+        if (!S_ISLNK(status.st_mode)) return path;
+        std::string target(4096, '\0');
+        ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size()) return std::nullopt;
+        target.resize(static_cast<size_t>(length));
+        path = target.front() == '/' ? target : directoryOf(path) + "/" + target;
+    }
+    return std::nullopt;
+}
+
+// Reads an open file to its end; nothing when it is no regular file, larger
+// than the limit, or a read fails.
+std::optional<std::string> readOpenFile(const FileDescriptor& file, struct stat& status) {
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (static_cast<unsigned long long>(status.st_size) > maximumFileSize) return std::nullopt;
+    std::string contents;
+    contents.reserve(static_cast<size_t>(status.st_size));
+    char chunk[65536];
+    for (;;) {
+        ssize_t count = ::read(file.get(), chunk, sizeof chunk);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (count == 0) break;
+        // The file may have grown since fstat.
+        if (contents.size() + static_cast<size_t>(count) > maximumFileSize) return std::nullopt;
+        contents.append(chunk, static_cast<size_t>(count));
+    }
+    return contents;
+}
+
+bool writeAll(int descriptor, std::string_view data) {
+    if (stepFails(WriteStep::Write)) {
+        // Fails as a full disk does: part of the text is on disk, the rest not.
+        data = data.substr(0, data.size() / 2);
+        while (!data.empty()) {
+            ssize_t count = ::write(descriptor, data.data(), data.size());
+            if (count <= 0) break;
+            data.remove_prefix(static_cast<size_t>(count));
+        }
+        errno = ENOSPC;
+        return false;
+    }
+    while (!data.empty()) {
+        ssize_t count = ::write(descriptor, data.data(), data.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(count));
+    }
+    return true;
+}
+
+bool syncDirectory(const std::string& directory) {
+    FileDescriptor handle(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return handle.valid() && ::fsync(handle.get()) == 0;
+}
+
+bool isTemporaryCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Temporary files of writers that died before renaming them. Only called
+// under the writers' lock, when no live writer has one.
+void removeLeftoverTemporaries(const std::string& directory, const std::string& prefix) {
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+        std::string_view suffix = name.substr(prefix.size());
+        bool generated = true;
+        for (char c : suffix) generated = generated && isTemporaryCharacter(c);
+        if (!generated) continue;
+        struct stat status;
+        if (::fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)) {
+            ::unlinkat(dirfd(listing), entry->d_name, 0);
+        }
+    }
+    ::closedir(listing);
+}
+
+// Holds the writers' exclusive lock for its lifetime.
+class WriterLock {
+  public:
+    explicit WriterLock(const std::string& lockPath) {
+        if (stepFails(WriteStep::Lock)) return;
+        FileDescriptor file(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file.valid()) return;
+        while (::flock(file.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) return;
+        }
+        file_ = std::move(file);
+    }
+    // The lock goes with the descriptor.
+    bool held() const { return file_.valid(); }
+
+  private:
+    FileDescriptor file_;
+};
+
+}  // namespace
+
+std::optional<std::string> settingsFilePath(const char* fileName) {
+    if (fileName == nullptr) return std::nullopt;
+    std::string_view name = fileName;
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return std::nullopt;
+    const std::string& directory = Session::options().settingsDirectory;
+    if (directory.empty()) return std::nullopt;
+    return directory + "/" + std::string(name);
+}
+
+std::optional<std::string> readSettingsFile(const std::string& path) {
+    // Non-blocking, so that a FIFO in place of the file does not hang the reader.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid()) return std::nullopt;
+    struct stat status;
+    return readOpenFile(file, status);
+}
+
+bool rewriteSettingsFile(const std::string& path, const Rewrite& rewrite) {
+    if (!createDirectories(directoryOf(path))) return false;
+    std::optional<std::string> target = followLinks(path);
+    if (!target) return false;
+    const std::string directory = directoryOf(*target);
+    const std::string baseName = baseNameOf(*target);
+    if (baseName.empty()) return false;
+
+    WriterLock lock(directory + "/." + baseName + ".lock");
+    if (!lock.held()) return false;
+    removeLeftoverTemporaries(directory, "." + baseName + ".");
+
+    // Re-read under the lock: what another writer saved just now must stay.
+    std::string current;
+    mode_t mode = 0600;
+    bool existed = false;
+    {
+        FileDescriptor file(::open(target->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (file.valid()) {
+            struct stat status;
+            std::optional<std::string> contents = readOpenFile(file, status);
+            if (!contents) return false;
+            current = std::move(*contents);
+            mode = status.st_mode & 07777;
+            existed = true;
+        } else if (errno != ENOENT) {
+            // Unreadable, or a link put in place since: replacing it could lose what it holds.
+            return false;
+        }
+    }
+
+    std::string replacement;
+    if (!rewrite(current, replacement)) return false;
+    if (replacement.size() > maximumFileSize) return false;
+    if (replacement == current && (existed || replacement.empty())) return true;
+
+    if (stepFails(WriteStep::CreateTemporary)) return false;
+    TemporaryFile temporary(directory + "/." + baseName + ".XXXXXX");
+    if (!temporary.valid()) return false;
+    if (::fchmod(temporary.descriptor().get(), mode) != 0) return false;
+    if (!writeAll(temporary.descriptor().get(), replacement)) return false;
+    if (stepFails(WriteStep::Sync) || ::fsync(temporary.descriptor().get()) != 0) return false;
+    if (stepFails(WriteStep::Close) || !temporary.descriptor().close()) return false;
+    if (stepFails(WriteStep::Rename) || ::rename(temporary.path().c_str(), target->c_str()) != 0) return false;
+    temporary.renamed();
+    // The new file is in place and is what readers see from now on; a failed
+    // directory sync only leaves its durability to the file system's own
+    // timing, so the write still counts as done.
+    if (!stepFails(WriteStep::SyncDirectory)) syncDirectory(directory);
+    return true;
+}
+
+void setWriteFailureHook(WriteFailureHook hook) { failureHook() = std::move(hook); }
+
+}  // namespace platform::profile
