@@ -12,7 +12,8 @@ char textOldPasswordWrong[MESSAGE_TEXT_CAPACITY];
 char saverSection[SAVER_SECTION_CAPACITY];
 char textNoHelpMemory[MESSAGE_TEXT_CAPACITY];
 char helpFileName[HELP_FILE_CAPACITY];
-char dialogCaption[DIALOG_CAPTION_CAPACITY];
+// The one text that no string loads: the title of the password dialogs.
+char dialogCaption[DIALOG_CAPTION_CAPACITY] = "Sinkwell";
 
 void LoadSaverTexts(void)
 {

@@ -1,9 +1,23 @@
 #include "password/wake_gate.h"
 
-// Until the password dialogs exist, every wake-up may end the saver, as for
-// a saver without password protection.
+#include "frame/texts.h"
+#include "password/password_dialogs.h"
+
+// Protection off: the saver may end. On: the enter-password dialog decides,
+// and only its 1 (the right password) lets the saver end.
 INT VerifyWakePassword(HWND owner)
 {
-    (void)owner;
-    return 1;
+    HINSTANCE instance;
+    DLGPROC proc;
+    INT result;
+
+    instance = GetWindowWord(owner, GWW_HINSTANCE);
+    if (GetPrivateProfileInt(saverSection, keyPasswordProtected, 0, settingsFileName) == 0)
+        return 1;
+    proc = (DLGPROC)MakeProcInstance((FARPROC)DLGGETPASSWORD, instance);
+    if (proc == NULL)
+        return 0;
+    result = DialogBox(instance, MAKEINTRESOURCE(DLG_GET_PASSWORD), owner, proc);
+    FreeProcInstance((FARPROC)proc);
+    return result == 1;
 }

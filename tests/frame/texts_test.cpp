@@ -54,7 +54,7 @@ TEST(Texts, SaverWindowCreationLoadsTheNineTextsInTheirOrder) {
         "1008 Not enough memory to start Help.\\n\\nQuit one or more applications to increase available memory, and "
         "then try again.",
         "1009 control.hlp",
-        "caption ''",
+        "caption 'Sinkwell'",
         "1008 length 113",
     };
     EXPECT_EQ(outcome.notes, expected);
