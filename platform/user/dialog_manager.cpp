@@ -234,6 +234,9 @@ bool endDialog(HWND dialog, INT result) {
     if (state == nullptr) return false;
     state->ended = true;
     state->result = result;
+    // The loop notices the end after its next message; this one makes sure
+    // there is a next message, whoever ended the dialog.
+    MessageQueue::instance().post(MSG{dialog, WM_NULL, 0, 0, 0, {}});
     return true;
 }
 

@@ -1,0 +1,178 @@
+// The dialog manager: focus and tab order, the dialog's own keys, the edit's
+// keys, buttons, the system menu and message boxes, driven by scripted input.
+#include <gtest/gtest.h>
+
+#include "platform/api/platform.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/user/dialog_manager.h"
+#include "platform/user/window_manager.h"
+#include "tests/support/headless_session.h"
+
+namespace {
+
+std::vector<std::string> events;
+HWND running = 0;
+
+BOOL CALLBACK RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) running = dialog;
+    if (message == WM_COMMAND) events.push_back("command " + std::to_string(wParam));
+    return FALSE;
+}
+
+platform::DialogItemSpec item(INT id, const char* className, DWORD style, int x, int y, int width, int height,
+                              const char* text) {
+    return {id, className, static_cast<DWORD>(style | WS_CHILD | WS_VISIBLE), platform::Rect::fromSize({x, y}, {width, height}), text};
+}
+
+platform::DialogSpec testDialog() {
+    platform::DialogSpec spec;
+    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    spec.bounds = platform::Rect::fromSize({100, 100}, {300, 200});
+    spec.caption = "Test";
+    spec.items = {
+        item(10, "STATIC", SS_LEFT, 10, 10, 60, 20, "&Name:"),
+        item(11, "EDIT", WS_BORDER | WS_TABSTOP, 80, 10, 120, 20, ""),
+        item(12, "BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 40, 100, 20, "&Check"),
+        item(IDOK, "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 100, 60, 23, "OK"),
+        item(IDCANCEL, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 80, 100, 60, 23, "Cancel"),
+        item(13, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 150, 100, 60, 23, "&Disabled"),
+        item(14, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 220, 100, 60, 23, "&Apply"),
+    };
+    return spec;
+}
+
+void script(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines) {
+    platform::ParsedScript parsed = platform::parseScript(lines);
+    ASSERT_EQ(parsed.error, "");
+    for (platform::ScriptAction& action : parsed.actions) {
+        action.at += at;
+        backend.appendAction(std::move(action));
+    }
+}
+
+void step(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call) {
+    platform::ScriptAction action = platform::ScriptAction::make(platform::ScriptAction::Kind::Call, at);
+    action.call = std::move(call);
+    backend.appendAction(std::move(action));
+}
+
+void noteFocusAndText() {
+    char text[64];
+    GetDlgItemText(running, 11, text, sizeof text);
+    events.push_back("focus " + std::to_string(GetWindowWord(GetFocus(), GWW_ID)) + " text '" + text + "'");
+}
+
+// Runs the test dialog over an owner window, with input as scripted; the
+// dialog ends at `end` ms.
+INT runTestDialog(platform::HeadlessBackend& backend, uint64_t end) {
+    WNDCLASS wndClass{};
+    wndClass.lpfnWndProc = DefWindowProc;
+    wndClass.lpszClassName = "Owner";
+    RegisterClass(&wndClass);
+    HWND owner = CreateWindowEx(0, "Owner", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, NULL);
+    step(backend, end, [] { EndDialog(running, 7); });
+    HWND dialog = platform::createDialog(testDialog(), owner, RecordingDialogProc, platform::programInstance);
+    if (dialog == 0) return -100;
+    INT result = platform::runModalDialog(dialog, owner);
+    events.push_back("owner enabled " + std::to_string(IsWindowEnabled(owner)) + ", dialog gone " +
+                     std::to_string(!IsWindow(dialog)));
+    return result;
+}
+
+}  // namespace
+
+TEST(DialogKeys, TabEnterEscapeAndMnemonicsMoveTheFocusAndPressButtons) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    script(backend, 100, "type hello\n");
+    step(backend, 150, noteFocusAndText);
+    script(backend, 200, "key Home\nkey Delete\nkey End\nkey BackSpace\nkey Left\ntype X\n");
+    step(backend, 250, noteFocusAndText);
+    script(backend, 300, "key Tab\nkey Space\n");                      // the check box
+    step(backend, 350, [] { events.push_back("checked " + std::to_string(SendDlgItemMessage(running, 12, BM_GETCHECK, 0, 0))); });
+    script(backend, 400, "key Tab\nkey Tab\nkey Tab\n");               // OK, Cancel, past Disabled to Apply
+    step(backend, 450, noteFocusAndText);
+    script(backend, 500, "key Return\n");                              // a focused push button
+    script(backend, 600, "key Tab\ntype Z\n");                         // round to the edit, all selected
+    step(backend, 650, noteFocusAndText);
+    script(backend, 700, "key Shift+Tab\n");
+    step(backend, 750, noteFocusAndText);
+    script(backend, 800, "key Alt+N\nkey Return\n");                   // the label's control; Enter in the edit
+    step(backend, 850, [] { SendMessage(running, DM_SETDEFID, 14, 0); });
+    script(backend, 900, "key Return\nkey Escape\nkey Alt+C\nkey Alt+D\n");
+    int result = runTestDialog(backend, 1000);
+    EXPECT_EQ(result, 7);
+    const std::vector<std::string> expected = {
+        "focus 11 text 'hello'",
+        "focus 11 text 'elXl'",
+        "command 12",
+        "checked 1",
+        "focus 14 text 'elXl'",
+        "command 14",
+        "focus 11 text 'Z'",
+        "focus 14 text 'Z'",
+        "command 1",
+        "command 14",
+        "command 2",
+        "command 12",
+        "owner enabled 1, dialog gone 1",
+    };
+    EXPECT_EQ(events, expected);
+}
+
+TEST(DialogMouse, AClickPressesAButtonOnlyWhenReleasedOverIt) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    // The client area starts 5 pixels in and 24 down: the modal frame and the caption bar.
+    script(backend, 100, "move 215 235\npress left\n");   // Cancel at (80, 100) in the client area
+    script(backend, 200, "move 130 170\npress left\n");   // the check box
+    step(backend, 300, [] {
+        auto& b = static_cast<platform::HeadlessBackend&>(platform::Session::backend());
+        b.inject(platform::InputEvent{platform::InputEvent::Kind::ButtonDown, {145, 235}, platform::MouseButton::Left, 0, 0, 0});
+        b.inject(platform::InputEvent{platform::InputEvent::Kind::ButtonUp, {400, 400}, platform::MouseButton::Left, 0, 0, 0});
+    });
+    int result = runTestDialog(backend, 500);
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(events, (std::vector<std::string>{"command 2", "command 12", "owner enabled 1, dialog gone 1"}));
+}
+
+TEST(SystemMenu, AltSpaceOpensItAndCloseWorksUnlessGreyed) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    script(backend, 100, "key Alt+Space\n");
+    step(backend, 150, [] {
+        events.push_back("windows up " + std::to_string(platform::WindowManager::instance().visibleTopLevels().size()));
+    });
+    script(backend, 200, "key Return\n");                              // Close: IDCANCEL
+    script(backend, 300, "key Alt+F4\n");                              // Close again
+    step(backend, 400, [] { EnableMenuItem(GetSystemMenu(running, FALSE), SC_CLOSE, MF_GRAYED); });
+    script(backend, 500, "key Alt+F4\nkey Alt+Space\nkey Return\n");   // greyed: nothing
+    step(backend, 600, [] { GetSystemMenu(running, TRUE); });
+    script(backend, 700, "key Alt+Space\nkey Escape\nkey Alt+F4\n");  // reverted: Alt+F4 works again
+    int result = runTestDialog(backend, 800);
+    EXPECT_EQ(result, 7);
+    const std::vector<std::string> expected = {"windows up 3", "command 2", "command 2", "command 2",
+                                               "owner enabled 1, dialog gone 1"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST(MessageBox, IsDismissedWithOKAndGivesIDOK) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    script(backend, 100, "key Return\n");
+    script(backend, 200, "key Escape\n");
+    script(backend, 300, "key F2\nkey Space\n");
+    WNDCLASS wndClass{};
+    wndClass.lpfnWndProc = DefWindowProc;
+    wndClass.lpszClassName = "Owner";
+    RegisterClass(&wndClass);
+    HWND owner = CreateWindowEx(0, "Owner", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, NULL);
+    EXPECT_EQ(MessageBox(owner, "One.\n\nTwo.", "Caption", MB_OK | MB_ICONHAND), IDOK);
+    EXPECT_EQ(MessageBox(owner, "Escape.", "", MB_OK | MB_ICONEXCLAMATION), IDOK);
+    EXPECT_EQ(MessageBox(owner, "Space.", "", MB_OK), IDOK);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+}
+
+TEST(DialogBox, AMissingTemplateOrProcedureGivesMinusOne) {
+    testing_support::startHeadless();
+    EXPECT_EQ(DialogBox(platform::programInstance, MAKEINTRESOURCE(4242), 0, RecordingDialogProc), -1);
+    EXPECT_EQ(DialogBox(platform::programInstance, MAKEINTRESOURCE(2001), 0, NULL), -1);
+    EXPECT_EQ(DialogBox(0x7777, MAKEINTRESOURCE(2001), 0, RecordingDialogProc), -1);
+}
