@@ -1,0 +1,59 @@
+// A protected saver run through the executable: a wrong password, the box,
+// a second wake-up and the right password.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "password/scrambler.h"
+#include "platform/headless/png_file.h"
+#include "tests/support/run_command.h"
+
+using testing_support::runCommand;
+using testing_support::TemporaryDirectory;
+
+namespace {
+
+int blackPixelsInTopRow(const platform::Image& image) {
+    int black = 0;
+    for (int x = 0; x < image.size.width; ++x) black += image.at(x, 0) == 0 ? 1 : 0;
+    return black;
+}
+
+}  // namespace
+
+TEST(ProtectedRun, AWrongPasswordThenTheRightOneEndsTheSaverWithZero) {
+    TemporaryDirectory dir;
+    char stored[] = "Open Sesame";
+    ScramblePassword(stored);
+    dir.write("control.ini", std::string("[ScreenSaver]\r\nPassword=") + stored +
+                                 "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n");
+    dir.write("run.script",
+              "wait 1000\nkey Space\nwait 500\ntype not it\n"
+              "snapshot " + dir.file("asked.png") + "\n"
+              "key Return\nwait 3000\n"
+              "snapshot " + dir.file("refused.png") + "\n"
+              "key Return\nwait 500\n"
+              "move 10 10\nwait 100\nmove 40 40\nwait 500\n"
+              "type OPEN SESAME\nkey Return\n");
+    auto run = runCommand({SINKWELL_BINARY, "--backend=headless", "--settings-dir=" + dir.path(),
+                           "--script=" + dir.file("run.script"), "--trace=" + dir.file("trace.txt"), "/s"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    std::string error;
+    auto asked = platform::readPng(dir.file("asked.png"), error);
+    auto refused = platform::readPng(dir.file("refused.png"), error);
+    ASSERT_TRUE(asked && refused) << error;
+    EXPECT_LT(blackPixelsInTopRow(*asked), blackPixelsInTopRow(*refused)) << "the saver sank on behind the dialogs";
+    // The middle of the screen shows a dialog's white face, then the box's.
+    EXPECT_EQ(asked->at(320, 300), 0xFFFFFFu);
+    EXPECT_NE(asked->pixels, refused->pixels);
+
+    std::ifstream traceFile(dir.file("trace.txt"));
+    std::stringstream trace;
+    trace << traceFile.rdbuf();
+    const std::string secrets[] = {"not it", "NOT IT", "Open Sesame", "OPEN SESAME", stored};
+    for (const std::string& secret : secrets) {
+        EXPECT_EQ(trace.str().find(secret), std::string::npos) << secret;
+    }
+}
