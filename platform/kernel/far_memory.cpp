@@ -1,5 +1,6 @@
 #include "platform/kernel/far_memory.h"
 
+#include <string.h>
 #include <sys/mman.h>
 
 #include <bitset>
@@ -59,7 +60,11 @@ void farFree(void* slot) {
     Arena& a = arena();
     if (slot == nullptr || a.base == nullptr) return;
     size_t index = static_cast<size_t>(static_cast<unsigned char*>(slot) - a.base) / farSlotSize;
-    if (index < slotCount) a.used[index] = false;
+    if (index < slotCount) {
+        // A record may have carried a typed character of a password.
+        explicit_bzero(slot, farSlotSize);
+        a.used[index] = false;
+    }
 }
 
 LPARAM farParam(const void* pointer) {

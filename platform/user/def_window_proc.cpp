@@ -14,6 +14,7 @@
 #include "platform/user/default_handling.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/message_trace.h"
 #include "platform/user/painting.h"
 #include "platform/user/system_menu.h"
 #include "platform/user/window_frame.h"
@@ -174,7 +175,6 @@ void setWindowText(HWND hwnd, const char* text) {
 }  // namespace platform
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    platform::ApiCall call("DefWindowProc", "0x%04X, 0x%04X, 0x%04X, 0x%08X", hwnd, message, wParam,
-                           static_cast<DWORD>(lParam));
+    platform::ApiCall call("DefWindowProc", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
     return call.returns("%d", platform::defaultWindowProc(hwnd, message, wParam, lParam));
 }

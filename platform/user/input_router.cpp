@@ -163,6 +163,8 @@ std::optional<MSG> InputRouter::routeKey(const InputEvent& event) {
 bool InputRouter::translate(const MSG& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
     uint8_t character = typed_[msg.wParam & 0xFF];
+    // Taken once: what a key typed may be part of a password.
+    typed_[msg.wParam & 0xFF] = 0;
     if (character == 0) return false;
     UINT charMessage = msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     return MessageQueue::instance().post(MSG{msg.hwnd, charMessage, character, msg.lParam, 0, {}});

@@ -9,6 +9,7 @@
 #include "platform/runtime/api_call.h"
 #include "platform/runtime/session.h"
 #include "platform/user/input_router.h"
+#include "platform/user/message_trace.h"
 #include "platform/user/painting.h"
 #include "platform/user/timers.h"
 #include "platform/user/window_manager.h"
@@ -106,8 +107,7 @@ using platform::ApiCall;
 using platform::MessageQueue;
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ApiCall call("PostMessage", "0x%04X, 0x%04X, 0x%04X, 0x%08X", hwnd, message, wParam,
-                 static_cast<DWORD>(lParam));
+    ApiCall call("PostMessage", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
     BOOL posted = FALSE;
     if (platform::WindowManager::instance().find(hwnd) != nullptr) {
         posted = MessageQueue::instance().post(MSG{hwnd, message, wParam, lParam, 0, {}});
@@ -116,8 +116,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ApiCall call("SendMessage", "0x%04X, 0x%04X, 0x%04X, 0x%08X", hwnd, message, wParam,
-                 static_cast<DWORD>(lParam));
+    ApiCall call("SendMessage", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
     return call.returns("%d", platform::sendMessage(hwnd, message, wParam, lParam));
 }
 
@@ -125,8 +124,11 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
     ApiCall call("GetMessage", "msg, 0x%04X, 0x%04X, 0x%04X", hwnd, first, last);
     // The filters narrow nothing here: the program's loops take every message.
     BOOL more = MessageQueue::instance().next(*msg);
-    call.setArguments("{0x%04X, 0x%04X, 0x%04X, 0x%08X}, 0x%04X, 0x%04X, 0x%04X", msg->hwnd,
-                      msg->message, msg->wParam, static_cast<DWORD>(msg->lParam), hwnd, first, last);
+    if (platform::Trace::enabled()) {
+        call.setArguments("{%s}, 0x%04X, 0x%04X, 0x%04X",
+                          platform::traceMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam).c_str(), hwnd,
+                          first, last);
+    }
     return call.returns("%d", more);
 }
 
@@ -136,8 +138,8 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LONG DispatchMessage(const MSG* msg) {
-    ApiCall call("DispatchMessage", "{0x%04X, 0x%04X, 0x%04X, 0x%08X}", msg->hwnd, msg->message,
-                 msg->wParam, static_cast<DWORD>(msg->lParam));
+    ApiCall call("DispatchMessage", "{%s}",
+                 platform::traceMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam).c_str());
     return call.returns("%d", MessageQueue::instance().dispatch(*msg));
 }
 

@@ -216,6 +216,11 @@ TEST(PasswordGate, TheTypedPasswordNeverShowsInTheTrace) {
         EXPECT_EQ(line.find("Hunter2"), std::string::npos) << line;
         EXPECT_EQ(line.find("HUNTER2"), std::string::npos) << line;
         EXPECT_EQ(line.find(scrambled("Hunter2")), std::string::npos) << line;
+        for (char c : std::string("Hunter2")) {
+            char code[24];
+            std::snprintf(code, sizeof code, ", 0x0102, 0x%04X", static_cast<unsigned>(c));
+            EXPECT_EQ(line.find(code), std::string::npos) << "a typed character in " << line;
+        }
     }
     EXPECT_TRUE(outcome.hasCall("GetDlgItemText(0x0101, 107, <hidden>, 21) -> 7"));
 }

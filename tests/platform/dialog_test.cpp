@@ -176,3 +176,28 @@ TEST(DialogBox, AMissingTemplateOrProcedureGivesMinusOne) {
     EXPECT_EQ(DialogBox(platform::programInstance, MAKEINTRESOURCE(2001), 0, NULL), -1);
     EXPECT_EQ(DialogBox(0x7777, MAKEINTRESOURCE(2001), 0, RecordingDialogProc), -1);
 }
+
+TEST(DialogTrace, KeysTypedIntoAPasswordEditShowNoKey) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    platform::DialogSpec spec = testDialog();
+    spec.items[1].style |= ES_PASSWORD;
+    step(backend, 100, [] {
+        testing_support::TraceRecorder trace;
+        HWND edit = GetDlgItem(running, 11);
+        SendMessage(edit, WM_CHAR, 'q', 0);
+        SetFocus(GetDlgItem(running, 12));
+        SendMessage(edit, WM_CHAR, 'r', 0);
+        char text[8];
+        GetDlgItemText(running, 11, text, sizeof text);
+        events = trace.calls("SendMessage");
+        events.push_back(text);
+        EndDialog(running, 0);
+    });
+    HWND dialog = platform::createDialog(spec, 0, RecordingDialogProc, platform::programInstance);
+    ASSERT_NE(dialog, 0);
+    platform::runModalDialog(dialog, 0);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_NE(events[0].find(", 0x0102, <hidden>, <hidden>)"), std::string::npos) << events[0];
+    EXPECT_NE(events[1].find(", 0x0102, 0x0072, 0x00000000)"), std::string::npos) << events[1];
+    EXPECT_EQ(events[2], "qr");
+}
