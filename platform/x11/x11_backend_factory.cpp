@@ -1,21 +1,12 @@
-#include <X11/Xlib.h>
-
-#include <cstdlib>
-
 #include "platform/runtime/backend_registry.h"
+#include "platform/x11/x11_backend.h"
 
 namespace platform {
 
 std::unique_ptr<Backend> createX11Backend(std::string& error) {
-    const char* name = std::getenv("DISPLAY");
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        error = std::string("there is no X display to run on (DISPLAY is ") + (name != nullptr ? name : "not set") + ")";
-        return nullptr;
-    }
-    XCloseDisplay(display);
-    error = "this build has no X11 backend yet";
-    return nullptr;
+    std::unique_ptr<x11::X11Display> display = x11::X11Display::open(error);
+    if (!display) return nullptr;
+    return std::make_unique<x11::X11Backend>(std::move(display));
 }
 
 }  // namespace platform

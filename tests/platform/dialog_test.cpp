@@ -201,3 +201,32 @@ TEST(DialogTrace, KeysTypedIntoAPasswordEditShowNoKey) {
     EXPECT_NE(events[1].find(", 0x0102, 0x0072, 0x00000000)"), std::string::npos) << events[1];
     EXPECT_EQ(events[2], "qr");
 }
+
+TEST(SystemCommands, NextAndPreviousWindowSwitchAmongTheProgramsOwnWindows) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    WNDCLASS wndClass{};
+    wndClass.lpfnWndProc = DefWindowProc;
+    wndClass.lpszClassName = "Plain";
+    RegisterClass(&wndClass);
+    HWND first = CreateWindowEx(0, "Plain", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, NULL);
+    HWND second = CreateWindowEx(0, "Plain", "", WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, 0, 0, 0, NULL);
+    EXPECT_EQ(GetActiveWindow(), second);
+    SendMessage(second, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+    EXPECT_EQ(GetActiveWindow(), first);
+    SendMessage(first, WM_SYSCOMMAND, SC_PREVWINDOW, 0);
+    EXPECT_EQ(GetActiveWindow(), second);
+    SendMessage(second, WM_SYSCOMMAND, SC_TASKLIST, 0);
+    EXPECT_EQ(GetActiveWindow(), second) << "no task list to switch to";
+
+    // With a modal dialog up its owner takes no input, so there is nowhere to go.
+    step(backend, 100, [] {
+        SendMessage(running, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+        events.push_back("active is the dialog " + std::to_string(GetActiveWindow() == running));
+        EndDialog(running, 0);
+    });
+    HWND dialog = platform::createDialog(testDialog(), second, RecordingDialogProc, platform::programInstance);
+    ShowWindow(first, SW_HIDE);
+    platform::runModalDialog(dialog, second);
+    EXPECT_EQ(events, std::vector<std::string>{"active is the dialog 1"});
+    EXPECT_EQ(GetActiveWindow(), second);
+}

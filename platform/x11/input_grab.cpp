@@ -1,0 +1,59 @@
+#include "platform/x11/input_grab.h"
+
+#include <time.h>
+
+namespace platform::x11 {
+
+namespace {
+
+constexpr unsigned pointerEvents =
+    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+
+uint64_t monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+}  // namespace
+
+InputGrab::InputGrab(Display* display, ::Window window) : display_(display), window_(window) {}
+
+InputGrab::~InputGrab() { release(); }
+
+bool InputGrab::take() {
+    // Asking again for a grab this client holds only confirms it.
+    if (!keyboard_) {
+        keyboard_ = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+                    GrabSuccess;
+    }
+    if (!pointer_) {
+        pointer_ = XGrabPointer(display_, window_, False, pointerEvents, GrabModeAsync, GrabModeAsync, None,
+                                cursor_, CurrentTime) == GrabSuccess;
+    }
+    return held();
+}
+
+bool InputGrab::takeWithin(int milliseconds) {
+    const uint64_t end = monotonicMilliseconds() + static_cast<uint64_t>(milliseconds);
+    while (!take()) {
+        if (monotonicMilliseconds() >= end) return false;
+        // Another client (a menu, a drag) usually lets go within moments.
+        timespec pause{0, 50 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return true;
+}
+
+void InputGrab::setCursor(Cursor cursor) {
+    cursor_ = cursor;
+    if (pointer_) XChangeActivePointerGrab(display_, pointerEvents, cursor_, CurrentTime);
+}
+
+void InputGrab::release() {
+    XUngrabKeyboard(display_, CurrentTime);
+    XUngrabPointer(display_, CurrentTime);
+    keyboard_ = pointer_ = false;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,51 @@
+// The saver's hold on the keyboard and the pointer: while it has them, no
+// key or click reaches another program.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+namespace platform::x11 {
+
+class InputGrab {
+  public:
+    // Grabs on `window`; the root window does, because it is viewable before
+    // the saver's own window is mapped, and it never stops being.
+    InputGrab(Display* display, ::Window window);
+    ~InputGrab();
+    InputGrab(const InputGrab&) = delete;
+    InputGrab& operator=(const InputGrab&) = delete;
+
+    // Asks for whatever is not held yet, once.
+    bool take();
+    // Asks again and again for up to `milliseconds` while another client
+    // holds the keyboard or pointer; true when both are held.
+    bool takeWithin(int milliseconds);
+    bool held() const { return keyboard_ && pointer_; }
+
+    // An event said a grab may have ended; the next take() asks again.
+    void keyboardMayBeLost() { keyboard_ = false; }
+    void pointerMayBeLost() { pointer_ = false; }
+    // Asks for both again even though they seem held, since a grab can end
+    // without an event this client sees; true when both are held.
+    bool confirm() {
+        keyboard_ = pointer_ = false;
+        return take();
+    }
+
+    // The cursor shown while the pointer is grabbed; None for the default.
+    void setCursor(Cursor cursor);
+
+    // Lets go of both; harmless for what is not held.
+    void release();
+
+  private:
+    Display* display_;
+    ::Window window_;
+    Cursor cursor_ = None;
+    bool keyboard_ = false;
+    bool pointer_ = false;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,143 @@
+#include "platform/x11/pixmap_surface.h"
+
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace platform::x11 {
+
+bool clipCopy(Rect& source, Point& destination, const Rect& sourceBounds, const Rect& destinationBounds) {
+    Rect clipped = source.intersect(sourceBounds);
+    destination.x += clipped.left - source.left;
+    destination.y += clipped.top - source.top;
+    source = clipped;
+    Rect target = Rect::fromSize(destination, {source.width(), source.height()});
+    Rect visible = target.intersect(destinationBounds);
+    if (visible.empty() || source.empty()) return false;
+    source.left += visible.left - target.left;
+    source.top += visible.top - target.top;
+    source.right = source.left + visible.width();
+    source.bottom = source.top + visible.height();
+    destination = Point{visible.left, visible.top};
+    return true;
+}
+
+PixmapSurface::PixmapSurface(std::shared_ptr<const ScreenFormat> format, Size size)
+    : format_(std::move(format)), size_(size) {
+    Display* display = format_->display;
+    const unsigned width = static_cast<unsigned>(std::max(1, size.width));
+    const unsigned height = static_cast<unsigned>(std::max(1, size.height));
+    pixmap_ = UniquePixmap(display, XCreatePixmap(display, format_->root, width, height,
+                                                  static_cast<unsigned>(format_->depth)));
+    // Copies between pixmaps need no exposure events: every part of a pixmap
+    // can be read.
+    XGCValues values{};
+    values.graphics_exposures = False;
+    values.foreground = format_->pixels.pixelOf(0);
+    gc_ = UniqueGC(display, XCreateGC(display, pixmap_.get(), GCGraphicsExposures | GCForeground, &values));
+    XFillRectangle(display, pixmap_.get(), gc_.get(), 0, 0, width, height);
+}
+
+void PixmapSurface::setForeground(Color color) {
+    if (color == foreground_) return;
+    XSetForeground(format_->display, gc_.get(), format_->pixels.pixelOf(color));
+    foreground_ = color;
+}
+
+void PixmapSurface::copyTo(Drawable target, GC gc, const Rect& source, Point destination) const {
+    Rect clipped = source.intersect(bounds());
+    if (clipped.empty()) return;
+    destination.x += clipped.left - source.left;
+    destination.y += clipped.top - source.top;
+    XCopyArea(format_->display, pixmap_.get(), target, gc, clipped.left, clipped.top,
+              static_cast<unsigned>(clipped.width()), static_cast<unsigned>(clipped.height()), destination.x,
+              destination.y);
+}
+
+void PixmapSurface::copyWithin(const Rect& source, Point destination) {
+    Rect clipped = source;
+    if (!clipCopy(clipped, destination, bounds(), bounds())) return;
+    // The server reads the whole source before it writes, overlap or not.
+    copyTo(pixmap_.get(), gc_.get(), clipped, destination);
+}
+
+void PixmapSurface::copyFrom(const Surface& from, const Rect& source, Point destination) {
+    const auto* other = dynamic_cast<const PixmapSurface*>(&from);
+    if (other == nullptr) return;
+    Rect clipped = source;
+    if (!clipCopy(clipped, destination, other->bounds(), bounds())) return;
+    other->copyTo(pixmap_.get(), gc_.get(), clipped, destination);
+}
+
+void PixmapSurface::fill(const Rect& area, Color color) {
+    Rect clipped = area.intersect(bounds());
+    if (clipped.empty()) return;
+    setForeground(color);
+    XFillRectangle(format_->display, pixmap_.get(), gc_.get(), clipped.left, clipped.top,
+                   static_cast<unsigned>(clipped.width()), static_cast<unsigned>(clipped.height()));
+}
+
+void PixmapSurface::putImage(const Image& image, Point destination) {
+    const Rect imageBounds = Rect::fromSize({}, image.size);
+    Rect source = imageBounds;
+    if (!clipCopy(source, destination, imageBounds, bounds())) return;
+    Display* display = format_->display;
+    const unsigned width = static_cast<unsigned>(source.width());
+    const unsigned height = static_cast<unsigned>(source.height());
+    UniqueImage picture(XCreateImage(display, format_->visual, static_cast<unsigned>(format_->depth), ZPixmap, 0,
+                                     nullptr, width, height, 32, 0));
+    if (!picture) return;
+    // XDestroyImage frees the pixels with free(), so they come from malloc.
+    picture->data = static_cast<char*>(std::malloc(static_cast<size_t>(picture->bytes_per_line) * height));
+    if (picture->data == nullptr) return;
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            XPutPixel(picture.get(), x, y, format_->pixels.pixelOf(image.at(source.left + x, source.top + y)));
+        }
+    }
+    XPutImage(display, pixmap_.get(), gc_.get(), picture.get(), 0, 0, destination.x, destination.y, width, height);
+}
+
+void PixmapSurface::fillMask(const Mask& mask, Point destination, Color color, const Rect& clip) {
+    Rect area = Rect::fromSize(destination, mask.size).intersect(clip).intersect(bounds());
+    if (area.empty()) return;
+    // Masks are glyphs and outlines: a few runs a row, sent as one request.
+    std::vector<XRectangle> runs;
+    for (int y = area.top; y < area.bottom; ++y) {
+        int x = area.left;
+        while (x < area.right) {
+            while (x < area.right && !mask.at(x - destination.x, y - destination.y)) ++x;
+            const int start = x;
+            while (x < area.right && mask.at(x - destination.x, y - destination.y)) ++x;
+            if (x > start) {
+                runs.push_back(XRectangle{static_cast<short>(start), static_cast<short>(y),
+                                          static_cast<unsigned short>(x - start), 1});
+            }
+        }
+    }
+    if (runs.empty()) return;
+    setForeground(color);
+    XFillRectangles(format_->display, pixmap_.get(), gc_.get(), runs.data(), static_cast<int>(runs.size()));
+}
+
+Image PixmapSurface::read(const Rect& area) const {
+    Rect clipped = area.intersect(bounds());
+    Image result{Size{clipped.width(), clipped.height()}, {}};
+    if (clipped.empty()) return result;
+    UniqueImage picture(XGetImage(format_->display, pixmap_.get(), clipped.left, clipped.top,
+                                  static_cast<unsigned>(clipped.width()), static_cast<unsigned>(clipped.height()),
+                                  AllPlanes, ZPixmap));
+    if (!picture) return Image{};
+    result.pixels.reserve(static_cast<size_t>(clipped.width()) * clipped.height());
+    for (int y = 0; y < clipped.height(); ++y) {
+        for (int x = 0; x < clipped.width(); ++x) {
+            result.pixels.push_back(format_->pixels.colorOf(XGetPixel(picture.get(), x, y)));
+        }
+    }
+    return result;
+}
+
+}  // namespace platform::x11

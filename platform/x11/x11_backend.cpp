@@ -1,0 +1,551 @@
+#include "platform/x11/x11_backend.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/user/keyboard.h"
+#include "platform/x11/x11_input.h"
+
+namespace platform::x11 {
+
+namespace {
+
+// How long the saver waits at its start for another client to let go of the
+// keyboard or pointer before it runs without them.
+constexpr int grabPatience = 1000;
+// How often a grab that seems held is asked for again, and how often a grab
+// that is not held is tried while the program sleeps.
+constexpr uint64_t grabCheckInterval = 1000;
+constexpr uint64_t grabRetryInterval = 100;
+
+constexpr long inputEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                             PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+
+unsigned dimension(int length) { return static_cast<unsigned>(std::max(1, length)); }
+
+const PixmapSurface* pixmapOf(const Layer& layer) { return dynamic_cast<const PixmapSurface*>(layer.surface); }
+
+// The index of the highest layer that covers `area` whole, so that nothing
+// beneath it needs drawing; none when no layer does.
+std::optional<size_t> coveringLayer(const std::vector<Layer>& layers, const Rect& area) {
+    for (size_t i = layers.size(); i-- > 0;) {
+        if (layers[i].bounds.containsRect(area)) return i;
+    }
+    return std::nullopt;
+}
+
+void nameWindow(Display* display, ::Window window) {
+    XStoreName(display, window, "Sinkwell");
+    XClassHint hint{};
+    char name[] = "sinkwell";
+    char className[] = "Sinkwell";
+    hint.res_name = name;
+    hint.res_class = className;
+    XSetClassHint(display, window, &hint);
+}
+
+}  // namespace
+
+X11Backend::X11Backend(std::unique_ptr<X11Display> display) : connection_(std::move(display)) {
+    Display* d = this->display();
+    const ::Window root = connection_->root();
+    format_ = std::make_shared<ScreenFormat>(ScreenFormat{connection_, d, root, connection_->depth(),
+                                                          connection_->visual(), PixelFormat(*connection_->visual())});
+    screen_ = Size{DisplayWidth(d, connection_->screen()), DisplayHeight(d, connection_->screen())};
+
+    // Without detectable auto-repeat a held key sends release-press pairs;
+    // takeInput() then drops the releases itself.
+    Bool supported = False;
+    detectableAutoRepeat_ = XkbSetDetectableAutoRepeat(d, True, &supported) && supported;
+
+    // The only pointer query: from here on events and warps keep the
+    // position, because the core asks for it with every message.
+    ::Window rootReturn = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    if (XQueryPointer(d, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask)) cursor_ = Point{rootX, rootY};
+
+    XGCValues values{};
+    values.graphics_exposures = False;
+    windowGc_ = UniqueGC(d, XCreateGC(d, root, GCGraphicsExposures, &values));
+    // The screen as it shows, windows of every client included.
+    values.subwindow_mode = IncludeInferiors;
+    captureGc_ = UniqueGC(d, XCreateGC(d, root, GCGraphicsExposures | GCSubwindowMode, &values));
+    deleteWindowAtom_ = XInternAtom(d, "WM_DELETE_WINDOW", False);
+}
+
+X11Backend::~X11Backend() = default;
+
+std::unique_ptr<Surface> X11Backend::createSurface(Size size) {
+    return std::make_unique<PixmapSurface>(format_, size);
+}
+
+void X11Backend::captureScreen(Surface& target, const Rect& area) {
+    auto* pixmap = dynamic_cast<PixmapSurface*>(&target);
+    if (pixmap == nullptr) return;
+    // A copy inside the server: no screen image crosses the connection.
+    Rect source = area;
+    Point destination{0, 0};
+    if (!clipCopy(source, destination, Rect::fromSize({}, screen_), Rect::fromSize({}, pixmap->size()))) return;
+    XCopyArea(display(), connection_->root(), pixmap->pixmap(), captureGc_.get(), source.left, source.top,
+              static_cast<unsigned>(source.width()), static_cast<unsigned>(source.height()), destination.x,
+              destination.y);
+}
+
+bool X11Backend::isSaver(const Layer& layer) const {
+    return layer.topmost && layer.bounds.containsRect(Rect::fromSize({}, screen_));
+}
+
+void X11Backend::windowShown(const Layer& layer) {
+    if (saverHandle_) return;  // composed into the saver's window
+    if (isSaver(layer)) {
+        showSaver(layer);
+    } else if (ownWindowOf(layer.window) == nullptr) {
+        showOwnWindow(layer);
+    }
+}
+
+void X11Backend::showSaver(const Layer& layer) {
+    Display* d = display();
+    const ::Window root = connection_->root();
+    saverHandle_ = layer.window;
+
+    // The root as it is now, every monitor of it, which may differ from the
+    // size the program measured at its start.
+    ::Window rootReturn = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(d, root, &rootReturn, &x, &y, &width, &height, &border, &depth);
+    saverWindowSize_ = Size{static_cast<int>(width), static_cast<int>(height)};
+
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    // Never erased by the server: until the first frame is drawn the window
+    // goes on showing the desktop, which is also what its surface holds.
+    attributes.background_pixmap = None;
+    attributes.event_mask = ExposureMask | VisibilityChangeMask | FocusChangeMask | inputEvents;
+    attributes.cursor = cursorVisible_ ? None : invisibleCursor();
+    saverWindow_ = UniqueWindow(d, XCreateWindow(d, root, 0, 0, width, height, 0, CopyFromParent, InputOutput,
+                                                 CopyFromParent,
+                                                 CWOverrideRedirect | CWBackPixmap | CWEventMask | CWCursor,
+                                                 &attributes));
+    nameWindow(d, saverWindow_.get());
+    // Windows mapped or restacked by others, and the root growing.
+    XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);
+
+    // The grab comes before the window shows, so that no key pressed at the
+    // moment the saver appears goes elsewhere.
+    grab_ = std::make_unique<InputGrab>(d, root);
+    grab_->setCursor(attributes.cursor);
+    if (!grab_->takeWithin(grabPatience) && !grabComplaintMade_) {
+        std::fputs("sinkwell: another program holds the keyboard or the pointer; the saver runs without them "
+                   "and keeps asking\n",
+                   stderr);
+        grabComplaintMade_ = true;
+    }
+    nextGrabCheck_ = now() + grabCheckInterval;
+
+    XMapRaised(d, saverWindow_.get());
+    XSetInputFocus(d, saverWindow_.get(), RevertToParent, CurrentTime);
+    // Every other top-level window is composed into the saver from now on.
+    ownWindows_.clear();
+    XFlush(d);
+}
+
+void X11Backend::hideSaver() {
+    Display* d = display();
+    grab_.reset();
+    XSelectInput(d, connection_->root(), NoEventMask);
+    saverWindow_.reset();
+    saverHandle_.reset();
+    saverWindowSize_ = Size{};
+    std::erase_if(shownLayers_, [](const Layer& layer) { return layer.surface == nullptr; });
+    // What was composed into the saver needs windows of its own again.
+    for (const Layer& layer : shownLayers_) showOwnWindow(layer);
+    XFlush(d);
+}
+
+void X11Backend::showOwnWindow(const Layer& layer) {
+    Display* d = display();
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None;
+    attributes.event_mask = ExposureMask | FocusChangeMask | inputEvents;
+    attributes.cursor = cursorVisible_ ? None : invisibleCursor();
+    const ::Window window =
+        XCreateWindow(d, connection_->root(), layer.bounds.left, layer.bounds.top, dimension(layer.bounds.width()),
+                      dimension(layer.bounds.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWBackPixmap | CWEventMask | CWCursor, &attributes);
+    ownWindows_.push_back(OwnWindow{layer.window, layer.bounds, UniqueWindow(d, window)});
+    nameWindow(d, window);
+
+    // The program places and sizes its windows itself.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize | PMinSize | PMaxSize;
+    hints.x = layer.bounds.left;
+    hints.y = layer.bounds.top;
+    hints.width = hints.min_width = hints.max_width = static_cast<int>(dimension(layer.bounds.width()));
+    hints.height = hints.min_height = hints.max_height = static_cast<int>(dimension(layer.bounds.height()));
+    XSetWMNormalHints(d, window, &hints);
+    // Closing from the window manager is refused rather than having it kill
+    // the connection: the program's windows close through their own buttons.
+    XSetWMProtocols(d, window, &deleteWindowAtom_, 1);
+    if (layer.topmost) {
+        Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+        Atom above = XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
+        XChangeProperty(d, window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&above), 1);
+    }
+    XMapRaised(d, window);
+    XFlush(d);
+}
+
+X11Backend::OwnWindow* X11Backend::ownWindowOf(uint16_t handle) {
+    for (OwnWindow& own : ownWindows_) {
+        if (own.handle == handle) return &own;
+    }
+    return nullptr;
+}
+
+X11Backend::OwnWindow* X11Backend::ownWindowOf(::Window window) {
+    for (OwnWindow& own : ownWindows_) {
+        if (own.window.get() == window) return &own;
+    }
+    return nullptr;
+}
+
+void X11Backend::windowHidden(uint16_t window) {
+    std::erase_if(shownLayers_, [window](const Layer& layer) { return layer.window == window; });
+    if (saverHandle_ == window) {
+        hideSaver();
+        return;
+    }
+    std::erase_if(ownWindows_, [window](const OwnWindow& own) { return own.handle == window; });
+    XFlush(display());
+}
+
+void X11Backend::composeIntoSaver(const std::vector<Layer>& layers, const Rect& area) {
+    Display* d = display();
+    const std::optional<size_t> first = coveringLayer(layers, area);
+    if (!first) {
+        // Nothing of the desktop may show through the saver.
+        XSetForeground(d, windowGc_.get(), format_->pixels.pixelOf(0));
+        XFillRectangle(d, saverWindow_.get(), windowGc_.get(), area.left, area.top, dimension(area.width()),
+                       dimension(area.height()));
+    }
+    for (size_t i = first.value_or(0); i < layers.size(); ++i) {
+        const Rect part = area.intersect(layers[i].bounds);
+        const PixmapSurface* surface = pixmapOf(layers[i]);
+        if (part.empty() || surface == nullptr) continue;
+        surface->copyTo(saverWindow_.get(), windowGc_.get(),
+                        part.offset(-layers[i].bounds.left, -layers[i].bounds.top), Point{part.left, part.top});
+    }
+}
+
+void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Rect& area) {
+    Display* d = display();
+    for (size_t i = coveringLayer(layers, area).value_or(0); i < layers.size(); ++i) {
+        const Layer& layer = layers[i];
+        OwnWindow* own = ownWindowOf(layer.window);
+        const PixmapSurface* surface = pixmapOf(layer);
+        if (own == nullptr || surface == nullptr) continue;
+        if (own->bounds != layer.bounds) {
+            XMoveResizeWindow(d, own->window.get(), layer.bounds.left, layer.bounds.top,
+                              dimension(layer.bounds.width()), dimension(layer.bounds.height()));
+            own->bounds = layer.bounds;
+        }
+        const Rect part = area.intersect(layer.bounds);
+        if (part.empty()) continue;
+        const Rect local = part.offset(-layer.bounds.left, -layer.bounds.top);
+        surface->copyTo(own->window.get(), windowGc_.get(), local, Point{local.left, local.top});
+    }
+}
+
+void X11Backend::present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) {
+    shownLayers_ = layers;
+    for (const Rect& area : changed) {
+        if (saverWindow_) {
+            composeIntoSaver(layers, area);
+        } else {
+            presentOwnWindows(layers, area);
+        }
+    }
+    // Queued for the server without waiting on it: the next frame is due in
+    // a tick, and a round trip per tick would only add latency.
+    XFlush(display());
+}
+
+void X11Backend::repaintExposed(::Window window, const Rect& area) {
+    if (saverWindow_ && window == saverWindow_.get()) {
+        // Before the first frame the window still shows the desktop, which
+        // is right; only a scene with the saver in it is drawn again.
+        const bool saverShown = std::any_of(shownLayers_.begin(), shownLayers_.end(),
+                                            [this](const Layer& layer) { return layer.window == saverHandle_; });
+        if (saverShown) composeIntoSaver(shownLayers_, area);
+        return;
+    }
+    OwnWindow* own = ownWindowOf(window);
+    if (own == nullptr) return;
+    for (const Layer& layer : shownLayers_) {
+        const PixmapSurface* surface = pixmapOf(layer);
+        if (layer.window == own->handle && surface != nullptr) {
+            surface->copyTo(window, windowGc_.get(), area, Point{area.left, area.top});
+        }
+    }
+}
+
+uint64_t X11Backend::now() {
+    timespec clock{};
+    clock_gettime(CLOCK_MONOTONIC, &clock);
+    return static_cast<uint64_t>(clock.tv_sec) * 1000u + static_cast<uint64_t>(clock.tv_nsec) / 1000000u;
+}
+
+void X11Backend::maintainGrab() {
+    if (!grab_) return;
+    const uint64_t time = now();
+    if (!grab_->held()) {
+        grab_->take();
+    } else if (time >= nextGrabCheck_) {
+        grab_->confirm();
+        nextGrabCheck_ = time + grabCheckInterval;
+    }
+    if (!grab_->held() && !grabComplaintMade_) {
+        std::fputs("sinkwell: the saver lost the keyboard or the pointer to another program and keeps asking\n",
+                   stderr);
+        grabComplaintMade_ = true;
+    }
+}
+
+void X11Backend::wait(std::optional<uint64_t> deadline) {
+    Display* d = display();
+    maintainGrab();
+    // Events already read from the connection would not wake poll().
+    if (!pending_.empty() || XEventsQueued(d, QueuedAfterFlush) > 0) return;
+
+    const uint64_t time = now();
+    long long timeout = -1;
+    if (deadline) timeout = *deadline > time ? static_cast<long long>(*deadline - time) : 0;
+    if (grab_) {
+        const uint64_t due = grab_->held() ? nextGrabCheck_ : time + grabRetryInterval;
+        const long long untilGrab = due > time ? static_cast<long long>(due - time) : 0;
+        timeout = timeout < 0 ? untilGrab : std::min(timeout, untilGrab);
+    }
+    if (timeout == 0) return;
+    pollfd connection{ConnectionNumber(d), POLLIN, 0};
+    const int ready = poll(&connection, 1, static_cast<int>(std::min<long long>(timeout, INT_MAX)));
+    // A server that went away shows as a hang-up; reading makes Xlib notice
+    // and end the program through its I/O error handler.
+    if (ready > 0 && (connection.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) XEventsQueued(d, QueuedAfterReading);
+}
+
+std::optional<InputEvent> X11Backend::takeInput() {
+    Display* d = display();
+    while (pending_.empty() && XEventsQueued(d, QueuedAfterReading) > 0) {
+        XEvent event;
+        XNextEvent(d, &event);
+        handle(event);
+    }
+    if (pending_.empty()) return std::nullopt;
+    InputEvent event = pending_.front();
+    pending_.pop_front();
+    return event;
+}
+
+Point X11Backend::positionOf(::Window window, int x, int y, int rootX, int rootY) {
+    // A window manager may have put a window of ours elsewhere than asked;
+    // the program knows it where it asked, so its own coordinates count.
+    if (const OwnWindow* own = ownWindowOf(window)) return Point{own->bounds.left + x, own->bounds.top + y};
+    return Point{rootX, rootY};
+}
+
+void X11Backend::handleKey(XKeyEvent& key, bool down) {
+    Display* d = display();
+    cursor_ = positionOf(key.window, key.x, key.y, key.x_root, key.y_root);
+    if (!down && !detectableAutoRepeat_ && XEventsQueued(d, QueuedAfterReading) > 0) {
+        // A repeat without detectable auto-repeat: a release and a press of
+        // the same key at the same moment. The press alone is reported.
+        XEvent next;
+        XPeekEvent(d, &next);
+        if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time) return;
+    }
+    InputEvent event;
+    event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+    event.position = cursor_;
+    char text[16];
+    KeySym typed = NoSymbol;
+    const int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
+    uint8_t virtualKey = virtualKeyOf(XLookupKeysym(&key, 0));
+    if (virtualKey == 0) virtualKey = virtualKeyOf(typed);
+    event.virtualKey = virtualKey;
+    event.scanCode = scanCodeOf(virtualKey);
+    if (down) event.character = characterOf(typed, std::string_view(text, static_cast<size_t>(std::max(0, length))));
+    pending_.push_back(event);
+}
+
+void X11Backend::handleFocusOut(const XFocusChangeEvent& focus) {
+    // Our own grabs move the focus too, and moves inside a window are no loss.
+    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
+    if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
+    const bool ours = (saverWindow_ && focus.window == saverWindow_.get()) || ownWindowOf(focus.window) != nullptr;
+    if (!ours) return;
+    // Focus going from one window of ours to another stays with the program.
+    auto focusInOnOurs = [](Display*, XEvent* event, XPointer self) -> Bool {
+        auto* backend = reinterpret_cast<X11Backend*>(self);
+        return event->type == FocusIn && backend->ownWindowOf(event->xfocus.window) != nullptr;
+    };
+    XEvent next;
+    if (XCheckIfEvent(display(), &next, focusInOnOurs, reinterpret_cast<XPointer>(this))) {
+        XPutBackEvent(display(), &next);
+        return;
+    }
+    InputEvent event;
+    event.kind = InputEvent::Kind::FocusLost;
+    pending_.push_back(event);
+}
+
+void X11Backend::keepSaverOnTop() {
+    if (!saverWindow_) return;
+    XRaiseWindow(display(), saverWindow_.get());
+    XFlush(display());
+}
+
+void X11Backend::rootResized(Size size) {
+    if (!saverWindow_ || size == saverWindowSize_) return;
+    Display* d = display();
+    const Size old = saverWindowSize_;
+    XResizeWindow(d, saverWindow_.get(), dimension(size.width), dimension(size.height));
+    saverWindowSize_ = size;
+    // The new part has no background to be erased to: black it at once so
+    // that nothing of the desktop shows there.
+    XSetForeground(d, windowGc_.get(), format_->pixels.pixelOf(0));
+    if (size.width > old.width) {
+        XFillRectangle(d, saverWindow_.get(), windowGc_.get(), old.width, 0, dimension(size.width - old.width),
+                       dimension(size.height));
+    }
+    if (size.height > old.height) {
+        XFillRectangle(d, saverWindow_.get(), windowGc_.get(), 0, old.height, dimension(size.width),
+                       dimension(size.height - old.height));
+    }
+    XRaiseWindow(d, saverWindow_.get());
+    XFlush(d);
+}
+
+void X11Backend::handle(XEvent& event) {
+    const ::Window saver = saverWindow_ ? saverWindow_.get() : None;
+    switch (event.type) {
+        case KeyPress:
+        case KeyRelease:
+            handleKey(event.xkey, event.type == KeyPress);
+            break;
+        case ButtonPress:
+        case ButtonRelease: {
+            const XButtonEvent& button = event.xbutton;
+            cursor_ = positionOf(button.window, button.x, button.y, button.x_root, button.y_root);
+            if (auto which = mouseButtonOf(button.button)) {
+                InputEvent input;
+                input.kind = event.type == ButtonPress ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+                input.button = *which;
+                input.position = cursor_;
+                pending_.push_back(input);
+            }
+            break;
+        }
+        case MotionNotify: {
+            const XMotionEvent& motion = event.xmotion;
+            cursor_ = positionOf(motion.window, motion.x, motion.y, motion.x_root, motion.y_root);
+            InputEvent input;
+            input.kind = InputEvent::Kind::MouseMove;
+            input.position = cursor_;
+            pending_.push_back(input);
+            break;
+        }
+        case EnterNotify:
+        case LeaveNotify: {
+            const XCrossingEvent& crossing = event.xcrossing;
+            if (crossing.same_screen) {
+                cursor_ = positionOf(crossing.window, crossing.x, crossing.y, crossing.x_root, crossing.y_root);
+            }
+            if (crossing.mode == NotifyUngrab && grab_) grab_->pointerMayBeLost();
+            break;
+        }
+        case FocusIn:
+            if (event.xfocus.mode == NotifyUngrab && grab_) grab_->keyboardMayBeLost();
+            break;
+        case FocusOut:
+            if (event.xfocus.mode == NotifyUngrab && grab_) grab_->keyboardMayBeLost();
+            handleFocusOut(event.xfocus);
+            break;
+        case Expose: {
+            const XExposeEvent& expose = event.xexpose;
+            repaintExposed(expose.window, Rect::fromSize({expose.x, expose.y}, {expose.width, expose.height}));
+            XFlush(display());
+            break;
+        }
+        case VisibilityNotify:
+            if (event.xvisibility.window == saver && event.xvisibility.state != VisibilityUnobscured) keepSaverOnTop();
+            break;
+        case MapNotify:
+            if (event.xmap.window != saver) keepSaverOnTop();
+            break;
+        case ConfigureNotify:
+            if (event.xconfigure.window == connection_->root()) {
+                rootResized(Size{event.xconfigure.width, event.xconfigure.height});
+            } else if (event.xconfigure.window != saver) {
+                keepSaverOnTop();
+            }
+            break;
+        case CirculateNotify:
+            if (event.xcirculate.window != saver) keepSaverOnTop();
+            break;
+        default:
+            break;  // WM_DELETE_WINDOW among them: refused, see showOwnWindow()
+    }
+}
+
+void X11Backend::moveCursor(Point position) {
+    XWarpPointer(display(), None, connection_->root(), 0, 0, 0, 0, position.x, position.y);
+    cursor_ = position;
+    XFlush(display());
+}
+
+Cursor X11Backend::invisibleCursor() {
+    if (!invisibleCursor_) {
+        Display* d = display();
+        // A 1x1 cursor whose mask is clear: nothing of it is drawn.
+        static const char clear[1] = {0};
+        UniquePixmap bitmap(d, XCreateBitmapFromData(d, connection_->root(), clear, 1, 1));
+        XColor black{};
+        invisibleCursor_ = UniqueCursor(d, XCreatePixmapCursor(d, bitmap.get(), bitmap.get(), &black, &black, 0, 0));
+    }
+    return invisibleCursor_.get();
+}
+
+void X11Backend::applyCursor() {
+    Display* d = display();
+    const Cursor cursor = cursorVisible_ ? None : invisibleCursor();
+    if (saverWindow_) XDefineCursor(d, saverWindow_.get(), cursor);
+    for (const OwnWindow& own : ownWindows_) XDefineCursor(d, own.window.get(), cursor);
+    if (grab_) grab_->setCursor(cursor);
+    XFlush(d);
+}
+
+void X11Backend::setCursorVisible(bool visible) {
+    if (visible == cursorVisible_) return;
+    cursorVisible_ = visible;
+    applyCursor();
+}
+
+void X11Backend::taskEnded() {
+    grab_.reset();
+    saverWindow_.reset();
+    ownWindows_.clear();
+    XFlush(display());
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,101 @@
+// The backend on an X server. Window surfaces are pixmaps in the server; the
+// saver gets one override-redirect window over the whole root into which
+// every top-level window is composed, kept on top and holding the keyboard
+// and the pointer. Without a saver, each top-level window gets a plain X
+// window of its own.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/backend/backend.h"
+#include "platform/x11/input_grab.h"
+#include "platform/x11/instance_lock.h"
+#include "platform/x11/pixmap_surface.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_resources.h"
+
+namespace platform::x11 {
+
+class X11Backend final : public Backend {
+  public:
+    explicit X11Backend(std::unique_ptr<X11Display> display);
+    ~X11Backend() override;
+
+    Size screenSize() override { return screen_; }
+    std::unique_ptr<Surface> createSurface(Size size) override;
+    void captureScreen(Surface& target, const Rect& area) override;
+    void windowShown(const Layer& layer) override;
+    void windowHidden(uint16_t window) override;
+    void present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) override;
+    void wait(std::optional<uint64_t> deadline) override;
+    std::optional<InputEvent> takeInput() override;
+    uint64_t now() override;
+    Point cursorPosition() override { return cursor_; }
+    void moveCursor(Point position) override;
+    void setCursorVisible(bool visible) override;
+    bool anotherInstanceRunning() override { return lock_.heldElsewhere(); }
+    void taskEnded() override;
+
+  private:
+    // A top-level window shown without a saver: an X window of its own.
+    struct OwnWindow {
+        uint16_t handle = 0;
+        Rect bounds;
+        UniqueWindow window;
+    };
+
+    Display* display() const { return connection_->get(); }
+    bool isSaver(const Layer& layer) const;
+    void showSaver(const Layer& layer);
+    void hideSaver();
+    void showOwnWindow(const Layer& layer);
+    OwnWindow* ownWindowOf(uint16_t handle);
+    OwnWindow* ownWindowOf(::Window window);
+
+    // Draws `area` (screen pixels) of the scene into the saver's window.
+    void composeIntoSaver(const std::vector<Layer>& layers, const Rect& area);
+    void presentOwnWindows(const std::vector<Layer>& layers, const Rect& area);
+    void repaintExposed(::Window window, const Rect& area);
+
+    void handle(XEvent& event);
+    void handleKey(XKeyEvent& key, bool down);
+    void handleFocusOut(const XFocusChangeEvent& focus);
+    void rootResized(Size size);
+    void keepSaverOnTop();
+    // Pointer position of an event, in screen pixels.
+    Point positionOf(::Window window, int x, int y, int rootX, int rootY);
+    void maintainGrab();
+    void applyCursor();
+    Cursor invisibleCursor();
+
+    std::shared_ptr<X11Display> connection_;
+    std::shared_ptr<ScreenFormat> format_;
+    InstanceLock lock_;
+    Size screen_;
+    Point cursor_;
+    bool detectableAutoRepeat_ = false;
+    bool cursorVisible_ = true;
+    UniqueGC windowGc_;
+    UniqueGC captureGc_;
+    UniqueCursor invisibleCursor_;
+    Atom deleteWindowAtom_ = None;
+
+    std::optional<uint16_t> saverHandle_;
+    UniqueWindow saverWindow_;
+    Size saverWindowSize_;
+    std::unique_ptr<InputGrab> grab_;
+    bool grabComplaintMade_ = false;
+    uint64_t nextGrabCheck_ = 0;
+
+    std::vector<OwnWindow> ownWindows_;
+    // The scene as last shown, to repaint what the server exposes.
+    std::vector<Layer> shownLayers_;
+    std::deque<InputEvent> pending_;
+};
+
+}  // namespace platform::x11

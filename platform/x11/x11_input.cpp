@@ -1,0 +1,170 @@
+#include "platform/x11/x11_input.h"
+
+// The publishing and technical keysyms name the typographic characters of
+// Windows-1252.
+#define XK_PUBLISHING
+#define XK_TECHNICAL
+#include <X11/keysym.h>
+
+#include "platform/api/messages.h"
+
+namespace platform::x11 {
+
+namespace {
+
+// Virtual keys the program never names, kept here so that every common key
+// reports a key of its own.
+constexpr uint8_t virtualKeyPrior = 0x21;
+constexpr uint8_t virtualKeyNext = 0x22;
+constexpr uint8_t virtualKeyInsert = 0x2D;
+constexpr uint8_t virtualKeyPause = 0x13;
+constexpr uint8_t virtualKeyCapital = 0x14;
+constexpr uint8_t virtualKeyNumpad0 = 0x60;
+constexpr uint8_t virtualKeyMultiply = 0x6A;
+constexpr uint8_t virtualKeyAdd = 0x6B;
+constexpr uint8_t virtualKeySubtract = 0x6D;
+constexpr uint8_t virtualKeyDecimal = 0x6E;
+constexpr uint8_t virtualKeyDivide = 0x6F;
+
+struct KeyMapping {
+    unsigned long keysym;
+    uint8_t virtualKey;
+};
+
+constexpr KeyMapping namedKeys[] = {
+    {XK_Return, VK_RETURN},
+    {XK_KP_Enter, VK_RETURN},
+    {XK_Escape, VK_ESCAPE},
+    {XK_Tab, VK_TAB},
+    {XK_ISO_Left_Tab, VK_TAB},
+    {XK_space, VK_SPACE},
+    {XK_BackSpace, VK_BACK},
+    {XK_Delete, VK_DELETE},
+    {XK_KP_Delete, VK_DELETE},
+    {XK_Home, VK_HOME},
+    {XK_KP_Home, VK_HOME},
+    {XK_End, VK_END},
+    {XK_KP_End, VK_END},
+    {XK_Left, VK_LEFT},
+    {XK_KP_Left, VK_LEFT},
+    {XK_Up, VK_UP},
+    {XK_KP_Up, VK_UP},
+    {XK_Right, VK_RIGHT},
+    {XK_KP_Right, VK_RIGHT},
+    {XK_Down, VK_DOWN},
+    {XK_KP_Down, VK_DOWN},
+    {XK_Prior, virtualKeyPrior},
+    {XK_KP_Prior, virtualKeyPrior},
+    {XK_Next, virtualKeyNext},
+    {XK_KP_Next, virtualKeyNext},
+    {XK_Insert, virtualKeyInsert},
+    {XK_KP_Insert, virtualKeyInsert},
+    {XK_Pause, virtualKeyPause},
+    {XK_Caps_Lock, virtualKeyCapital},
+    {XK_Shift_L, VK_SHIFT},
+    {XK_Shift_R, VK_SHIFT},
+    {XK_Control_L, VK_CONTROL},
+    {XK_Control_R, VK_CONTROL},
+    {XK_Alt_L, VK_MENU},
+    {XK_Alt_R, VK_MENU},
+    {XK_Meta_L, VK_MENU},
+    {XK_Meta_R, VK_MENU},
+    // AltGr types the third level; the classic platform sees it as Alt.
+    {XK_ISO_Level3_Shift, VK_MENU},
+    {XK_KP_Multiply, virtualKeyMultiply},
+    {XK_KP_Add, virtualKeyAdd},
+    {XK_KP_Subtract, virtualKeySubtract},
+    {XK_KP_Decimal, virtualKeyDecimal},
+    {XK_KP_Divide, virtualKeyDivide},
+    // The US keyboard's punctuation keys.
+    {XK_semicolon, 0xBA},
+    {XK_equal, 0xBB},
+    {XK_comma, 0xBC},
+    {XK_minus, 0xBD},
+    {XK_period, 0xBE},
+    {XK_slash, 0xBF},
+    {XK_grave, 0xC0},
+    {XK_bracketleft, 0xDB},
+    {XK_backslash, 0xDC},
+    {XK_bracketright, 0xDD},
+    {XK_apostrophe, 0xDE},
+};
+
+// Windows-1252 puts printable characters where Latin-1 has C1 controls.
+constexpr uint16_t codePointsFrom0x80[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// Keysyms from before Unicode keysyms existed for the characters of that row.
+constexpr struct {
+    unsigned long keysym;
+    uint32_t codePoint;
+} legacyKeysyms[] = {
+    {XK_EuroSign, 0x20AC},          {XK_singlelowquotemark, 0x201A}, {XK_function, 0x0192},
+    {XK_doublelowquotemark, 0x201E}, {XK_ellipsis, 0x2026},           {XK_dagger, 0x2020},
+    {XK_doubledagger, 0x2021},      {XK_permille, 0x2030},           {XK_Scaron, 0x0160},
+    {XK_OE, 0x0152},                {XK_Zcaron, 0x017D},             {XK_leftsinglequotemark, 0x2018},
+    {XK_rightsinglequotemark, 0x2019}, {XK_leftdoublequotemark, 0x201C}, {XK_rightdoublequotemark, 0x201D},
+    {XK_enfilledcircbullet, 0x2022}, {XK_endash, 0x2013},            {XK_emdash, 0x2014},
+    {XK_trademark, 0x2122},         {XK_scaron, 0x0161},             {XK_oe, 0x0153},
+    {XK_zcaron, 0x017E},            {XK_Ydiaeresis, 0x0178},
+};
+
+// The Unicode code point of a keysym; 0 when it stands for no character.
+uint32_t codePointOf(unsigned long keysym) {
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) {
+        return static_cast<uint32_t>(keysym);
+    }
+    if ((keysym & 0xFF000000ul) == 0x01000000ul) return static_cast<uint32_t>(keysym & 0x00FFFFFFul);
+    for (const auto& legacy : legacyKeysyms) {
+        if (legacy.keysym == keysym) return legacy.codePoint;
+    }
+    return 0;
+}
+
+}  // namespace
+
+uint8_t virtualKeyOf(unsigned long keysym) {
+    if (keysym >= XK_a && keysym <= XK_z) return static_cast<uint8_t>('A' + (keysym - XK_a));
+    if (keysym >= XK_A && keysym <= XK_Z) return static_cast<uint8_t>('A' + (keysym - XK_A));
+    if (keysym >= XK_0 && keysym <= XK_9) return static_cast<uint8_t>('0' + (keysym - XK_0));
+    if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return static_cast<uint8_t>(virtualKeyNumpad0 + (keysym - XK_KP_0));
+    if (keysym >= XK_F1 && keysym <= XK_F12) return static_cast<uint8_t>(VK_F1 + (keysym - XK_F1));
+    for (const KeyMapping& key : namedKeys) {
+        if (key.keysym == keysym) return key.virtualKey;
+    }
+    return 0;
+}
+
+uint8_t windows1252Of(uint32_t codePoint) {
+    if (codePoint <= 0x7F || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<uint8_t>(codePoint);
+    for (int i = 0; i < 32; ++i) {
+        if (codePointsFrom0x80[i] == codePoint) return static_cast<uint8_t>(0x80 + i);
+    }
+    return 0;
+}
+
+uint8_t characterOf(unsigned long keysym, std::string_view text) {
+    // Delete types nothing on the classic platform, although X gives it DEL.
+    if (keysym == XK_Delete || keysym == XK_KP_Delete) return 0;
+    // For ASCII, XLookupString's text already holds what Control makes of a
+    // key (Ctrl+A is 0x01, Return is CR).
+    if (text.size() == 1 && static_cast<uint8_t>(text[0]) < 0x80) return static_cast<uint8_t>(text[0]);
+    // Beyond ASCII the text is in the locale's encoding (with XKB), so the
+    // keysym says which character it is.
+    const uint32_t codePoint = codePointOf(keysym);
+    return codePoint >= 0x80 ? windows1252Of(codePoint) : 0;
+}
+
+std::optional<MouseButton> mouseButtonOf(unsigned int button) {
+    switch (button) {
+        case 1: return MouseButton::Left;
+        case 2: return MouseButton::Middle;
+        case 3: return MouseButton::Right;
+        default: return std::nullopt;  // 4 to 7 are the wheel's steps
+    }
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,64 @@
+// Programs a test starts: each one is killed and reaped when its owner goes,
+// whatever happened in the test, so no test leaves a process behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct ChildOptions {
+    // Set (or, with an empty optional, removed) on top of this process's own.
+    std::map<std::string, std::optional<std::string>> environment;
+    // Where the child's output goes; /dev/null when empty.
+    std::string outputFile;
+    // A descriptor the child keeps open (others are closed at exec).
+    int inheritedDescriptor = -1;
+};
+
+class ChildProcess {
+  public:
+    ChildProcess(const std::vector<std::string>& argv, const ChildOptions& options = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The exit status (128 + signal for a signal) once the child ended
+    // within `timeout`; none while it still runs.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    bool running() { return !waitForExit(std::chrono::milliseconds(0)); }
+    // Sends `signal` and reaps the child (SIGKILL if it outlives a second).
+    void stop(int signal);
+
+  private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// Runs a program to its end (killed after `timeout`); its exit status.
+std::optional<int> runToEnd(const std::vector<std::string>& argv, const ChildOptions& options,
+                            std::chrono::milliseconds timeout);
+
+// A fresh directory, removed with its contents when the object goes.
+class ScratchDirectory {
+  public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+std::string readFile(const std::string& path);
+
+}  // namespace e2e

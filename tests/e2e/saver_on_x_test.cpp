@@ -1,0 +1,295 @@
+// The saver as a user meets it: the real program on a real X server, driven
+// with xdotool and looked at through screenshots and the window tree.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "child_process.h"
+#include "x_test_display.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int screenWidth = 640;
+constexpr int screenHeight = 480;
+// The saver's layout on this screen: 80 columns, each sinking 5 rows a slide.
+constexpr int columnWidth = 8;
+constexpr int slideStep = 5;
+constexpr platform::Color intruderColor = 0xFF0000;
+
+// The picture beneath the saver: every row differs from the next, nothing
+// in it is black or the intruders' pure red.
+platform::Color pictureAt(int x, int y) {
+    const platform::Color red = static_cast<platform::Color>(40 + (x * 3) % 180);
+    const platform::Color green = static_cast<platform::Color>(30 + (y * 211) % 220);
+    const platform::Color blue = static_cast<platform::Color>(((x / 16 + y / 16) % 2) != 0 ? 200 : 90);
+    return (red << 16) | (green << 8) | blue;
+}
+
+platform::Image picture() {
+    platform::Image image{platform::Size{screenWidth, screenHeight}, {}};
+    for (int y = 0; y < screenHeight; ++y) {
+        for (int x = 0; x < screenWidth; ++x) image.pixels.push_back(pictureAt(x, y));
+    }
+    return image;
+}
+
+// "" when every column is the picture moved down under a black top whose
+// height is a whole number of slides; otherwise the first fault. Counts the
+// columns that have sunk.
+std::string sunkColumnsFault(const platform::Image& screen, int& sunkColumns) {
+    sunkColumns = 0;
+    if (screen.size != platform::Size{screenWidth, screenHeight}) return "the screenshot has the wrong size";
+    for (int left = 0; left < screenWidth; left += columnWidth) {
+        int sunk = 0;
+        while (sunk < screenHeight && screen.at(left, sunk) == 0) ++sunk;
+        if (sunk % slideStep != 0) return "column at x=" + std::to_string(left) + " has " + std::to_string(sunk) + " black rows";
+        if (sunk > 0) ++sunkColumns;
+        for (int x = left; x < left + columnWidth; ++x) {
+            for (int y = 0; y < screenHeight; ++y) {
+                const platform::Color expected = y < sunk ? 0 : pictureAt(x, y - sunk);
+                if (screen.at(x, y) != expected) {
+                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") of the column sunk by " +
+                           std::to_string(sunk) + " is wrong";
+                }
+            }
+        }
+    }
+    return "";
+}
+
+bool containsColor(const platform::Image& screen, platform::Color color) {
+    for (platform::Color pixel : screen.pixels) {
+        if (pixel == color) return true;
+    }
+    return false;
+}
+
+// One X server, one saver on it, and the test's own client.
+class e2eSaverOnX : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.started()) << "Xvfb did not start (is the xvfb package installed?)";
+        client_ = std::make_unique<TestClient>(server_.name());
+        ASSERT_TRUE(client_->connected());
+        client_->paintRoot(picture());
+        ASSERT_EQ(mkdir(scratch_.file("settings").c_str(), 0700), 0);
+    }
+
+    ChildOptions saverOptions(const std::string& log) const {
+        ChildOptions options;
+        options.environment["DISPLAY"] = server_.name();
+        // The one-saver-per-user lock lives here: tests run side by side.
+        options.environment["XDG_RUNTIME_DIR"] = scratch_.path();
+        options.outputFile = scratch_.file(log);
+        return options;
+    }
+
+    std::vector<std::string> saverCommand() const {
+        return {SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/s"};
+    }
+
+    // Starts the saver and waits until its window shows.
+    void startSaver() {
+        saver_ = std::make_unique<ChildProcess>(saverCommand(), saverOptions("saver.log"));
+        ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 5s))
+            << "no saver window appeared; the saver said: " << saverOutput();
+        // The first frame follows the window at once; let a few slides pass.
+    }
+
+    void xdotool(const std::vector<std::string>& arguments) {
+        const std::string program = findProgram("xdotool");
+        ASSERT_FALSE(program.empty()) << "xdotool is not installed";
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        ChildOptions options;
+        options.environment["DISPLAY"] = server_.name();
+        EXPECT_EQ(runToEnd(argv, options, 5s), 0) << "xdotool failed";
+    }
+
+    std::string saverOutput() const { return readFile(scratch_.file("saver.log")); }
+
+    // True when the saver is the topmost mapped window.
+    bool saverOnTop() {
+        std::vector<::Window> stack = client_->mappedTopLevels();
+        std::optional<::Window> saver = client_->saverWindow();
+        return saver && !stack.empty() && stack.back() == *saver;
+    }
+
+    XvfbServer server_;
+    ScratchDirectory scratch_;
+    std::unique_ptr<TestClient> client_;
+    std::unique_ptr<ChildProcess> saver_;
+};
+
+TEST_F(e2eSaverOnX, SinksColumnsOverTheDesktopWithTheCursorHidden) {
+    ASSERT_FALSE(client_->cursorInvisible()) << "the default cursor should show before the saver starts";
+    startSaver();
+    ASSERT_TRUE(client_->overrideRedirect(*client_->saverWindow()));
+
+    // A screenshot can fall between the copies of one frame; one of a few
+    // taken a moment apart shows a whole frame.
+    std::this_thread::sleep_for(1500ms);
+    std::string fault = "no screenshot taken";
+    int sunkColumns = 0;
+    for (int attempt = 0; attempt < 5 && !fault.empty(); ++attempt) {
+        fault = sunkColumnsFault(client_->screenshot(), sunkColumns);
+        if (!fault.empty()) std::this_thread::sleep_for(30ms);
+    }
+    EXPECT_EQ(fault, "");
+    EXPECT_GE(sunkColumns, 4);
+    EXPECT_TRUE(client_->cursorInvisible()) << "the saver should hide the cursor";
+    EXPECT_TRUE(saver_->running()) << saverOutput();
+}
+
+struct WakeCase {
+    const char* name;
+    std::vector<std::vector<std::string>> actions;  // xdotool commands, 300 ms apart
+    bool ends;
+};
+
+void PrintTo(const WakeCase& wake, std::ostream* out) { *out << wake.name; }
+
+class e2eSaverWakeUp : public e2eSaverOnX, public testing::WithParamInterface<WakeCase> {};
+
+TEST_P(e2eSaverWakeUp, EndsOnlyOnRealInput) {
+    startSaver();
+    for (const std::vector<std::string>& action : GetParam().actions) {
+        xdotool(action);
+        std::this_thread::sleep_for(300ms);
+    }
+    if (GetParam().ends) {
+        EXPECT_EQ(saver_->waitForExit(3s), 0) << saverOutput();
+    } else {
+        EXPECT_FALSE(saver_->waitForExit(1s).has_value()) << "the saver ended: " << saverOutput();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, e2eSaverWakeUp,
+    testing::Values(WakeCase{"KeyPress", {{"key", "a"}}, true},
+                    WakeCase{"ShiftKey", {{"key", "shift"}}, true},
+                    WakeCase{"LeftButton", {{"click", "1"}}, true},
+                    WakeCase{"RightButton", {{"click", "3"}}, true},
+                    // The first move sets where the pointer rests; the
+                    // second goes 10 pixels from there.
+                    WakeCase{"MoveOfTenPixels", {{"mousemove", "100", "100"}, {"mousemove", "110", "100"}}, true},
+                    // Three pixels (two right, one down) is a nudge of the desk.
+                    WakeCase{"MoveOfThreePixels", {{"mousemove", "100", "100"}, {"mousemove", "102", "101"}}, false},
+                    // The wheel is no button of the saver's.
+                    WakeCase{"WheelTurn", {{"click", "4"}, {"click", "5"}}, false}),
+    [](const testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(e2eSaverOnX, SecondSaverLeavesAtOnceWithoutAWindow) {
+    startSaver();
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(runToEnd(saverCommand(), saverOptions("second.log"), 3s), 0) << readFile(scratch_.file("second.log"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_EQ(client_->mappedTopLevels().size(), 1u);
+    EXPECT_TRUE(saver_->running());
+}
+
+TEST_F(e2eSaverOnX, CoversAnOverrideRedirectWindowMappedAboveIt) {
+    startSaver();
+    client_->showWindow(100, 100, 200, 150, intruderColor, true);
+    EXPECT_TRUE(eventually([&] { return saverOnTop(); }, 2s)) << "the intruder stays above the saver";
+    // What the intruder drew is drawn over again, not left on the screen.
+    EXPECT_TRUE(eventually([&] { return !containsColor(client_->screenshot(), intruderColor); }, 2s));
+    EXPECT_TRUE(saver_->running()) << saverOutput();
+}
+
+TEST_F(e2eSaverOnX, CoversANormalWindowUnderAWindowManager) {
+    const std::string openbox = findProgram("openbox");
+    ASSERT_FALSE(openbox.empty()) << "openbox is not installed";
+    ChildOptions options;
+    options.environment["DISPLAY"] = server_.name();
+    options.environment["XDG_CONFIG_HOME"] = scratch_.path();
+    options.outputFile = scratch_.file("openbox.log");
+    ChildProcess manager({openbox, "--sm-disable"}, options);
+    ASSERT_TRUE(eventually([&] { return client_->windowManagerRunning() || !manager.running(); }, 5s) &&
+                manager.running())
+        << readFile(scratch_.file("openbox.log"));
+    // The manager announces itself before it is done starting, and leaves
+    // a window mapped in that time unmanaged; a fresh window it frames shows
+    // that it manages the ones that follow.
+    ASSERT_TRUE(eventually(
+        [&] {
+            ::Window probe = client_->showWindow(0, 0, 50, 50, 0x00FF00, false);
+            const bool framed = eventually([&] { return client_->topLevelOf(probe) != probe; }, 200ms);
+            XDestroyWindow(client_->display(), probe);
+            client_->sync();
+            return framed;
+        },
+        5s))
+        << "openbox manages no windows: " << readFile(scratch_.file("openbox.log"));
+    startSaver();
+
+    ::Window intruder = client_->showWindow(50, 50, 300, 200, intruderColor, false);
+    // The manager frames the window and maps it; then the frame is raised
+    // to the top, as a manager does on a click or an activation.
+    ::Window frame = 0;
+    ASSERT_TRUE(eventually([&] {
+        frame = client_->topLevelOf(intruder);
+        return frame != 0 && frame != intruder;
+    }, 3s)) << "openbox did not frame the window";
+    XRaiseWindow(client_->display(), frame);
+    client_->sync();
+    EXPECT_TRUE(eventually([&] { return saverOnTop(); }, 2s));
+    EXPECT_TRUE(eventually([&] { return !containsColor(client_->screenshot(), intruderColor); }, 2s));
+    EXPECT_TRUE(saver_->running()) << saverOutput();
+}
+
+TEST_F(e2eSaverOnX, KeyPressedDuringTheSaverReachesNoOtherProgram) {
+    // A window of another program that has the focus before the saver starts.
+    ::Window other = client_->showWindow(10, 10, 100, 100, 0x00FF00, true);
+    XSelectInput(client_->display(), other, KeyPressMask);
+    XSetInputFocus(client_->display(), other, RevertToParent, CurrentTime);
+    client_->sync();
+    startSaver();
+    xdotool({"key", "b"});
+    EXPECT_EQ(saver_->waitForExit(3s), 0) << saverOutput();
+    client_->sync();
+    XEvent event;
+    EXPECT_FALSE(XCheckTypedWindowEvent(client_->display(), other, KeyPress, &event));
+}
+
+TEST_F(e2eSaverOnX, WaitsForAKeyboardAnotherProgramHolds) {
+    ASSERT_TRUE(client_->grabKeyboard());
+    startSaver();
+    EXPECT_TRUE(eventually([&] { return saverOutput().find("holds the keyboard or the pointer") != std::string::npos; }, 3s));
+    client_->ungrabKeyboard();
+    // Once the keyboard is free the saver takes it, and a key ends it.
+    std::this_thread::sleep_for(500ms);
+    xdotool({"key", "c"});
+    EXPECT_EQ(saver_->waitForExit(3s), 0) << saverOutput();
+    EXPECT_EQ(saverOutput().find("holds the keyboard"), saverOutput().rfind("holds the keyboard")) << "said more than once";
+}
+
+TEST_F(e2eSaverOnX, EndsWithAMessageWhenTheDisplayGoesAway) {
+    startSaver();
+    client_.reset();  // the test's own connection would die with the server too
+    server_.kill();
+    EXPECT_EQ(saver_->waitForExit(3s), 1);
+    EXPECT_NE(saverOutput().find("sinkwell: the X display went away"), std::string::npos) << saverOutput();
+}
+
+TEST(e2eSaverWithoutX, RefusesToStartWithoutADisplay) {
+    ScratchDirectory scratch;
+    ChildOptions options;
+    options.environment["DISPLAY"] = std::nullopt;
+    options.environment["XDG_RUNTIME_DIR"] = scratch.path();
+    options.outputFile = scratch.file("saver.log");
+    EXPECT_EQ(runToEnd({SINKWELL_BINARY, "/s"}, options, 5s), 2);
+    EXPECT_NE(readFile(scratch.file("saver.log")).find("there is no X display to run on (DISPLAY is not set)"),
+              std::string::npos)
+        << readFile(scratch.file("saver.log"));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,228 @@
+#include "x_test_display.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+// The test's own requests may race with windows going away; an error there
+// is no reason to end the test binary, as Xlib's default handler would.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+std::string findProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path != nullptr ? path : "/usr/bin:/bin");
+    std::string directory;
+    while (std::getline(directories, directory, ':')) {
+        std::string candidate = directory + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+                std::chrono::milliseconds interval) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(interval);
+    }
+}
+
+XvfbServer::XvfbServer(int width, int height) {
+    const std::string xvfb = findProgram("Xvfb");
+    if (xvfb.empty()) return;
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    ChildOptions options;
+    options.inheritedDescriptor = ends[1];
+    process_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{xvfb, "-displayfd", std::to_string(ends[1]), "-noreset", "-nolisten", "tcp",
+                                 "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24"},
+        options);
+    close(ends[1]);
+    // Xvfb writes the display number once it accepts connections.
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd ready{ends[0], POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) continue;
+        char byte = 0;
+        if (read(ends[0], &byte, 1) != 1) break;
+        if (byte == '\n') {
+            name_ = ":" + number;
+            break;
+        }
+        number += byte;
+    }
+    close(ends[0]);
+}
+
+void XvfbServer::kill() {
+    if (process_) process_->stop(SIGKILL);
+}
+
+TestClient::TestClient(const std::string& displayName) {
+    XSetErrorHandler(ignoreErrors);
+    display_ = XOpenDisplay(displayName.c_str());
+}
+
+TestClient::~TestClient() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+void TestClient::paintRoot(const platform::Image& picture) {
+    const int screen = DefaultScreen(display_);
+    const unsigned width = static_cast<unsigned>(picture.size.width);
+    const unsigned height = static_cast<unsigned>(picture.size.height);
+    Pixmap pixmap = XCreatePixmap(display_, root(), width, height, static_cast<unsigned>(DefaultDepth(display_, screen)));
+    XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), static_cast<unsigned>(DefaultDepth(display_, screen)),
+                                 ZPixmap, 0, nullptr, width, height, 32, 0);
+    image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * height));
+    for (int y = 0; y < picture.size.height; ++y) {
+        for (int x = 0; x < picture.size.width; ++x) XPutPixel(image, x, y, picture.at(x, y));
+    }
+    GC gc = XCreateGC(display_, pixmap, 0, nullptr);
+    XPutImage(display_, pixmap, gc, image, 0, 0, 0, 0, width, height);
+    XFreeGC(display_, gc);
+    XDestroyImage(image);
+    // The root keeps the pixmap as its background after the pixmap's id goes.
+    XSetWindowBackgroundPixmap(display_, root(), pixmap);
+    XClearWindow(display_, root());
+    XFreePixmap(display_, pixmap);
+    XSync(display_, False);
+}
+
+platform::Image TestClient::screenshot() {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, root(), &attributes);
+    platform::Image result{platform::Size{attributes.width, attributes.height}, {}};
+    XImage* image = XGetImage(display_, root(), 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return platform::Image{};
+    result.pixels.reserve(static_cast<size_t>(attributes.width) * attributes.height);
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            result.pixels.push_back(static_cast<platform::Color>(XGetPixel(image, x, y) & 0xFFFFFF));
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+std::vector<::Window> TestClient::mappedTopLevels() {
+    ::Window rootReturn = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<::Window> mapped;
+    if (!XQueryTree(display_, root(), &rootReturn, &parent, &children, &count)) return mapped;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable) {
+            mapped.push_back(children[i]);
+        }
+    }
+    if (children != nullptr) XFree(children);
+    return mapped;
+}
+
+std::optional<::Window> TestClient::saverWindow() {
+    for (::Window window : mappedTopLevels()) {
+        char* name = nullptr;
+        bool isSaver = XFetchName(display_, window, &name) && name != nullptr && std::strcmp(name, "Sinkwell") == 0;
+        if (name != nullptr) XFree(name);
+        if (isSaver) return window;
+    }
+    return std::nullopt;
+}
+
+bool TestClient::overrideRedirect(::Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.override_redirect;
+}
+
+::Window TestClient::topLevelOf(::Window window) {
+    for (;;) {
+        ::Window rootReturn = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, window, &rootReturn, &parent, &children, &count)) return 0;
+        if (children != nullptr) XFree(children);
+        if (parent == rootReturn) return window;
+        if (parent == 0) return 0;
+        window = parent;
+    }
+}
+
+::Window TestClient::showWindow(int x, int y, int width, int height, platform::Color color, bool override) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = override ? True : False;
+    attributes.background_pixel = color;
+    ::Window window = XCreateWindow(display_, root(), x, y, static_cast<unsigned>(width),
+                                    static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                    CWOverrideRedirect | CWBackPixel, &attributes);
+    XStoreName(display_, window, "intruder");
+    XMapRaised(display_, window);
+    XSync(display_, False);
+    return window;
+}
+
+bool TestClient::windowManagerRunning() {
+    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display_, root(), check, 0, 1, False, AnyPropertyType, &type, &format,
+                                          &count, &remaining, &data) == Success &&
+                       count == 1;
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+bool TestClient::cursorInvisible() {
+    // XFIXES answers a client only after it has said which version it speaks.
+    int major = 4, minor = 0;
+    if (!XFixesQueryVersion(display_, &major, &minor) || major < 2) return false;
+    XFixesCursorImage* cursor = XFixesGetCursorImage(display_);
+    if (cursor == nullptr) return false;
+    bool invisible = true;
+    for (size_t i = 0; i < static_cast<size_t>(cursor->width) * cursor->height; ++i) {
+        if ((cursor->pixels[i] >> 24) != 0) invisible = false;  // ARGB: any alpha shows
+    }
+    XFree(cursor);
+    return invisible;
+}
+
+std::pair<int, int> TestClient::pointer() {
+    ::Window rootReturn = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_, root(), &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    return {rootX, rootY};
+}
+
+bool TestClient::grabKeyboard() {
+    return XGrabKeyboard(display_, root(), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+}
+
+void TestClient::ungrabKeyboard() {
+    XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
+}
+
+}  // namespace e2e

@@ -1,0 +1,80 @@
+// An X server of a test's own (Xvfb on a free display) and a plain Xlib
+// client of the test's that looks at it and puts things on it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "platform/backend/surface.h"
+
+namespace e2e {
+
+// The full path of a program found on $PATH; empty when there is none.
+std::string findProgram(const std::string& name);
+
+// Polls `condition` until it holds or `timeout` passes.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+                std::chrono::milliseconds interval = std::chrono::milliseconds(20));
+
+class XvfbServer {
+  public:
+    // Starts Xvfb with one screen of `width` x `height` x 24; the server
+    // picks the display number itself (-displayfd), so parallel tests never
+    // race for one.
+    XvfbServer(int width = 640, int height = 480);
+    const std::string& name() const { return name_; }
+    bool started() const { return !name_.empty(); }
+    // Ends the server at once, as a crash would.
+    void kill();
+
+  private:
+    std::unique_ptr<ChildProcess> process_;
+    std::string name_;
+};
+
+class TestClient {
+  public:
+    explicit TestClient(const std::string& displayName);
+    ~TestClient();
+    TestClient(const TestClient&) = delete;
+    TestClient& operator=(const TestClient&) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+    Display* display() const { return display_; }
+    ::Window root() const { return DefaultRootWindow(display_); }
+
+    // Makes the root window show `picture` (the screen's size).
+    void paintRoot(const platform::Image& picture);
+    platform::Image screenshot();
+    // The root's children, bottom to top, and which of them are mapped.
+    std::vector<::Window> mappedTopLevels();
+    // The saver's window: a mapped top-level named "Sinkwell".
+    std::optional<::Window> saverWindow();
+    bool overrideRedirect(::Window window);
+    // The child of the root that holds `window` (its frame, under a window
+    // manager); 0 when there is none.
+    ::Window topLevelOf(::Window window);
+    // A window of one colour, mapped and raised.
+    ::Window showWindow(int x, int y, int width, int height, platform::Color color, bool overrideRedirect);
+    // True once a window manager has announced itself on the root.
+    bool windowManagerRunning();
+    // True when the cursor shown now has no visible pixel.
+    bool cursorInvisible();
+    // The cursor position as the server has it.
+    std::pair<int, int> pointer();
+    bool grabKeyboard();
+    void ungrabKeyboard();
+    void sync() { XSync(display_, False); }
+
+  private:
+    Display* display_ = nullptr;
+};
+
+}  // namespace e2e
