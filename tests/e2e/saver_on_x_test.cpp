@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <thread>
 
 #include "child_process.h"
+#include "password/scrambler.h"
+#include "platform/headless/png_file.h"
 #include "x_test_display.h"
 
 namespace e2e {
@@ -277,6 +281,55 @@ TEST_F(e2eSaverOnX, EndsWithAMessageWhenTheDisplayGoesAway) {
     server_.kill();
     EXPECT_EQ(saver_->waitForExit(3s), 1);
     EXPECT_NE(saverOutput().find("sinkwell: the X display went away"), std::string::npos) << saverOutput();
+}
+
+// How many of the columns have some black at their top.
+int sunkColumnCount(const platform::Image& screen) {
+    int sunk = 0;
+    for (int left = 0; left < screenWidth; left += columnWidth) sunk += screen.at(left, 0) == 0 ? 1 : 0;
+    return sunk;
+}
+
+// The middle of the screen shows a dialog's white face.
+bool dialogShown(const platform::Image& screen) { return screen.at(screenWidth / 2, screenHeight / 2 + 40) == 0xFFFFFF; }
+
+TEST_F(e2eSaverOnX, AskedForItsPasswordItEndsOnlyOnTheRightOne) {
+    char stored[] = "Open Sesame";
+    ScramblePassword(stored);
+    std::ofstream(scratch_.file("settings/control.ini"))
+        << "[ScreenSaver]\r\nPassword=" << stored << "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n";
+    startSaver();
+    std::this_thread::sleep_for(500ms);
+    xdotool({"key", "space"});
+    ASSERT_TRUE(eventually([&] { return dialogShown(client_->screenshot()); }, 3s)) << saverOutput();
+    // The dialog is drawn into the saver's own window, which stays the only one.
+    EXPECT_EQ(client_->mappedTopLevels().size(), 1u);
+    const platform::Image asked = client_->screenshot();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_GT(sunkColumnCount(client_->screenshot()), sunkColumnCount(asked)) << "the saver sinks on behind the dialog";
+
+    xdotool({"type", "--delay", "20", "not it"});
+    xdotool({"key", "Return"});
+    std::this_thread::sleep_for(500ms);
+    const platform::Image refused = client_->screenshot();
+    EXPECT_NE(refused.pixels, asked.pixels) << "the invalid-password box came up";
+    if (const char* shots = std::getenv("SINKWELL_E2E_SHOTS")) {
+        std::string error;
+        platform::writePng(std::string(shots) + "/x11-enter-password.png", asked, error);
+        platform::writePng(std::string(shots) + "/x11-invalid-password.png", refused, error);
+    }
+    xdotool({"key", "Return"});
+    // Both dialogs are gone, and nothing of them is left on the screen.
+    std::string fault = "no screenshot taken";
+    int sunk = 0;
+    EXPECT_TRUE(eventually([&] { return (fault = sunkColumnsFault(client_->screenshot(), sunk)).empty(); }, 3s)) << fault;
+    EXPECT_TRUE(saver_->running()) << saverOutput();
+
+    xdotool({"key", "space"});
+    ASSERT_TRUE(eventually([&] { return dialogShown(client_->screenshot()); }, 3s)) << saverOutput();
+    xdotool({"type", "--delay", "20", "OPEN sesame"});
+    xdotool({"key", "Return"});
+    EXPECT_EQ(saver_->waitForExit(3s), 0) << saverOutput();
 }
 
 TEST(e2eSaverWithoutX, RefusesToStartWithoutADisplay) {
