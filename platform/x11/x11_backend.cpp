@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/user/keyboard.h"
@@ -304,6 +306,21 @@ uint64_t X11Backend::now() {
     timespec clock{};
     clock_gettime(CLOCK_MONOTONIC, &clock);
     return static_cast<uint64_t>(clock.tv_sec) * 1000u + static_cast<uint64_t>(clock.tv_nsec) / 1000000u;
+}
+
+int X11Backend::dotsPerInch() {
+    // The desktop's own setting comes first: Xft.dpi is what the other
+    // programs' text follows. Else the screen's size in millimetres.
+    int dpi = 96;
+    if (const char* xft = XGetDefault(display(), "Xft", "dpi"); xft != nullptr && std::atof(xft) > 0) {
+        dpi = static_cast<int>(std::lround(std::atof(xft)));
+    } else {
+        const int screen = DefaultScreen(display());
+        const int millimetres = DisplayWidthMM(display(), screen);
+        if (millimetres > 0) dpi = static_cast<int>(std::lround(DisplayWidth(display(), screen) * 25.4 / millimetres));
+    }
+    // A screen that reports nonsense gets the classic resolution.
+    return dpi >= 72 && dpi <= 384 ? dpi : 96;
 }
 
 void X11Backend::maintainGrab() {

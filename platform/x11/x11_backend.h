@@ -39,6 +39,7 @@ class X11Backend final : public Backend {
     void moveCursor(Point position) override;
     void setCursorVisible(bool visible) override;
     bool anotherInstanceRunning() override { return lock_.heldElsewhere(); }
+    int dotsPerInch() override;
     void taskEnded() override;
 
   private:
