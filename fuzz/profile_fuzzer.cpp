@@ -29,12 +29,12 @@ namespace profile = platform::profile;
 
 const char* const fileName = "fuzz.ini";
 
-#define CHECK(condition)                                                          \
-    do {                                                                          \
-        if (!(condition)) {                                                       \
+#define CHECK(condition)                                                                 \
+    do {                                                                                 \
+        if (!(condition)) {                                                              \
             std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #condition); \
-            std::abort();                                                         \
-        }                                                                         \
+            std::abort();                                                                \
+        }                                                                                \
     } while (0)
 
 std::string& settingsDirectory() {
@@ -67,7 +67,9 @@ void startSession() {
     platform::Session::start(nullptr, options, module);
 }
 
-std::string path() { return settingsDirectory() + "/" + fileName; }
+std::string path() {
+    return settingsDirectory() + "/" + fileName;
+}
 
 void putFile(const std::string& bytes) {
     std::ofstream out(path(), std::ios::binary | std::ios::trunc);
@@ -105,8 +107,7 @@ std::vector<std::pair<std::pair<std::string, std::string>, std::optional<std::st
 }
 
 bool hasEdgeBlanks(const std::string& text) {
-    return !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
-                             text.back() == '\t');
+    return !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t');
 }
 
 void fuzzRead(const std::string& section, const std::string& key, const std::string& file, uint8_t capacityByte) {

@@ -24,8 +24,7 @@ HDC GetDC(HWND hwnd);
 INT ReleaseDC(HWND hwnd, HDC hdc);
 // Copies a rectangle; on one surface the result is that of reading the whole
 // source first. Clipped to both contexts. FALSE for a bad context or raster operation.
-BOOL BitBlt(HDC dest, INT x, INT y, INT width, INT height, HDC source, INT sourceX, INT sourceY,
-            DWORD rop);
+BOOL BitBlt(HDC dest, INT x, INT y, INT width, INT height, HDC source, INT sourceX, INT sourceY, DWORD rop);
 // Fills a rectangle (BLACKNESS, WHITENESS), clipped to the context. FALSE for a
 // bad context or raster operation.
 BOOL PatBlt(HDC hdc, INT x, INT y, INT width, INT height, DWORD rop);

@@ -70,5 +70,4 @@ const MODULEDEFINITION& ModuleDefinition(void);
 
 // The task's entry; provided by the program. The platform calls it once and
 // ends the process with its result.
-INT PASCAL SaverMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
-                     INT showCommand);
+INT PASCAL SaverMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, INT showCommand);

@@ -100,7 +100,7 @@ typedef struct tagCREATESTRUCT {
     DWORD dwExStyle;
 } CREATESTRUCT;
 
-#define LOWORD(l) ((WORD)((DWORD)(l) & 0xFFFF))
+#define LOWORD(l) ((WORD)((DWORD)(l)&0xFFFF))
 #define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
 #define MAKELONG(low, high) ((LONG)(((WORD)(low)) | (((DWORD)((WORD)(high))) << 16)))
 #define MAKELPARAM(low, high) ((LPARAM)MAKELONG(low, high))

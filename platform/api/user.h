@@ -63,8 +63,8 @@ BOOL RegisterClass(const WNDCLASS* wndClass);
 // Creates a window; sends WM_NCCREATE and WM_CREATE before it returns, and
 // shows it (WM_SHOWWINDOW, activation, WM_SETCURSOR) when WS_VISIBLE is set.
 // 0 on failure (no class, creation refused, table full).
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, INT x, INT y,
-                    INT width, INT height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, INT x, INT y, INT width,
+                    INT height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 // Destroys a window and its children: WM_DESTROY, then WM_NCDESTROY. FALSE for no window.
 BOOL DestroyWindow(HWND hwnd);
 // TRUE while hwnd names a window.

@@ -14,9 +14,9 @@ struct InputEvent {
         MouseMove,   // the pointer is at `position`
         ButtonDown,  // `button` pressed at `position`
         ButtonUp,
-        KeyDown,     // `virtualKey` pressed; `character` is what it types (Windows-1252), 0 for none
+        KeyDown,  // `virtualKey` pressed; `character` is what it types (Windows-1252), 0 for none
         KeyUp,
-        FocusLost,   // another program took the keyboard focus
+        FocusLost,  // another program took the keyboard focus
     };
     Kind kind = Kind::MouseMove;
     Point position;

@@ -48,10 +48,9 @@ using Pattern = std::unique_ptr<FcPattern, PatternCloser>;
 
 // 0x80-0x9F of Windows-1252; 0 where the code page defines nothing.
 constexpr char32_t upperControlBlock[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 struct Match {
@@ -66,8 +65,7 @@ std::optional<Match> matchFont(const FontRequest& request, int pixelSize, std::s
         error = "fontconfig could not load its configuration";
         return std::nullopt;
     }
-    if (!FcConfigParseAndLoadFromMemory(config.get(),
-                                        reinterpret_cast<const FcChar8*>(familyAliases), FcTrue)) {
+    if (!FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(familyAliases), FcTrue)) {
         error = "fontconfig refused the font family aliases";
         return std::nullopt;
     }
@@ -76,8 +74,7 @@ std::optional<Match> matchFont(const FontRequest& request, int pixelSize, std::s
         error = "out of memory asking fontconfig for a font";
         return std::nullopt;
     }
-    FcPatternAddString(pattern.get(), FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(request.family.c_str()));
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT,
                         request.weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
@@ -98,7 +95,9 @@ std::optional<Match> matchFont(const FontRequest& request, int pixelSize, std::s
     return match;
 }
 
-int ceilPixels(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
+int ceilPixels(FT_Pos value) {
+    return static_cast<int>((value + 63) >> 6);
+}
 
 // Copies FreeType's bitmap into a mask of one byte a pixel.
 Mask maskFromBitmap(const FT_Bitmap& bitmap) {
@@ -107,8 +106,7 @@ Mask maskFromBitmap(const FT_Bitmap& bitmap) {
     for (int y = 0; y < mask.size.height; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
         for (int x = 0; x < mask.size.width; ++x) {
-            bool set = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0
-                                                               : row[x] >= 128;
+            bool set = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0 : row[x] >= 128;
             mask.bits[static_cast<size_t>(y) * mask.size.width + x] = set ? 1 : 0;
         }
     }
@@ -136,8 +134,8 @@ char32_t unicodeFrom1252(uint8_t character) {
 std::unique_ptr<Font> Font::open(const FontRequest& request, std::string& error) {
     const int pixelSize = pixelsForPoints(request.points, request.dpi);
     if (pixelSize <= 0) {
-        error = "a font of " + std::to_string(request.points) + " points at " +
-                std::to_string(request.dpi) + " dpi has no pixels";
+        error = "a font of " + std::to_string(request.points) + " points at " + std::to_string(request.dpi) +
+                " dpi has no pixels";
         return nullptr;
     }
     std::optional<Match> match = matchFont(request, pixelSize, error);
@@ -160,8 +158,7 @@ std::unique_ptr<Font> Font::open(const FontRequest& request, std::string& error)
         error = "the font " + match->file + " has no " + std::to_string(pixelSize) + "-pixel size";
         return nullptr;
     }
-    faces->embolden = request.weight == FontWeight::Bold && match->weight < FC_WEIGHT_DEMIBOLD &&
-                      FT_IS_SCALABLE(face);
+    faces->embolden = request.weight == FontWeight::Bold && match->weight < FC_WEIGHT_DEMIBOLD && FT_IS_SCALABLE(face);
     return std::unique_ptr<Font>(new Font(std::move(faces), match->file, pixelSize));
 }
 
@@ -214,7 +211,9 @@ const Font::Glyph& Font::glyph(uint8_t character) const {
     return *cached;
 }
 
-int Font::charWidth(uint8_t character) const { return glyph(character).advance; }
+int Font::charWidth(uint8_t character) const {
+    return glyph(character).advance;
+}
 
 int Font::textWidth(std::string_view text) const {
     int width = 0;
@@ -222,8 +221,7 @@ int Font::textWidth(std::string_view text) const {
     return width;
 }
 
-void Font::draw(Surface& surface, Point topLeft, std::string_view text, Color color,
-                const Rect& clip) const {
+void Font::draw(Surface& surface, Point topLeft, std::string_view text, Color color, const Rect& clip) const {
     const int baseline = topLeft.y + ascent_;
     int pen = topLeft.x;
     for (char character : text) {

@@ -55,8 +55,7 @@ class Font {
     int textWidth(std::string_view text) const;
     // Paints the text with its cell's top-left at `topLeft` (the baseline at
     // topLeft.y + ascent()), only inside `clip`.
-    void draw(Surface& surface, Point topLeft, std::string_view text, Color color,
-              const Rect& clip) const;
+    void draw(Surface& surface, Point topLeft, std::string_view text, Color color, const Rect& clip) const;
 
   private:
     struct Faces;

@@ -26,8 +26,8 @@ INT ReleaseDC(HWND hwnd, HDC hdc) {
 }
 
 BOOL BitBlt(HDC dest, INT x, INT y, INT width, INT height, HDC source, INT sourceX, INT sourceY, DWORD rop) {
-    ApiCall call("BitBlt", "0x%04X, %d, %d, %d, %d, 0x%04X, %d, %d, 0x%08X", dest, x, y, width, height,
-                 source, sourceX, sourceY, rop);
+    ApiCall call("BitBlt", "0x%04X, %d, %d, %d, %d, 0x%04X, %d, %d, 0x%08X", dest, x, y, width, height, source, sourceX,
+                 sourceY, rop);
     DeviceContexts& contexts = DeviceContexts::instance();
     const platform::Rect area = areaOf(x, y, width, height);
     bool done = false;

@@ -26,8 +26,7 @@ IconArt exclamationIcon();
 
 // Paints the icon with its top-left at `topLeft`, inside `clip`, leaving
 // the transparent pixels (and those past the end of a short row) alone.
-void drawIcon(Surface& surface, Point topLeft, const char* const* rows, int width, int height,
-              const Rect& clip);
+void drawIcon(Surface& surface, Point topLeft, const char* const* rows, int width, int height, const Rect& clip);
 void drawIcon(Surface& surface, Point topLeft, const IconArt& icon, const Rect& clip);
 
 }  // namespace platform

@@ -40,8 +40,8 @@ void drawPressedFace(const Canvas& canvas, const Rect& face) {
 
 }  // namespace
 
-void drawPushButton(const Canvas& canvas, const Rect& bounds, std::string_view label,
-                    const Font& font, const ButtonState& state) {
+void drawPushButton(const Canvas& canvas, const Rect& bounds, std::string_view label, const Font& font,
+                    const ButtonState& state) {
     if (bounds.width() < 2 || bounds.height() < 2) return;
     const Canvas inside = canvas.within(bounds);
     drawRoundedOutline(inside, bounds);

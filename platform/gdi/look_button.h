@@ -22,7 +22,7 @@ struct ButtonState {
 // Paints the whole of `bounds` but its four corner pixels, which keep what
 // is under them so that the button looks rounded. The label's '&' marks its
 // mnemonic.
-void drawPushButton(const Canvas& canvas, const Rect& bounds, std::string_view label,
-                    const Font& font, const ButtonState& state);
+void drawPushButton(const Canvas& canvas, const Rect& bounds, std::string_view label, const Font& font,
+                    const ButtonState& state);
 
 }  // namespace platform::look

@@ -7,14 +7,18 @@ Canvas::Canvas(Surface& surface) : Canvas(surface, Rect::fromSize({}, surface.si
 Canvas::Canvas(Surface& surface, const Rect& clip)
     : surface_(&surface), clip_(clip.intersect(Rect::fromSize({}, surface.size()))) {}
 
-Canvas Canvas::within(const Rect& area) const { return Canvas(*surface_, clip_.intersect(area)); }
+Canvas Canvas::within(const Rect& area) const {
+    return Canvas(*surface_, clip_.intersect(area));
+}
 
 void Canvas::fill(const Rect& area, Color color) const {
     const Rect visible = area.intersect(clip_);
     if (!visible.empty()) surface_->fill(visible, color);
 }
 
-void Canvas::pixel(Point at, Color color) const { fill(Rect{at.x, at.y, at.x + 1, at.y + 1}, color); }
+void Canvas::pixel(Point at, Color color) const {
+    fill(Rect{at.x, at.y, at.x + 1, at.y + 1}, color);
+}
 
 void Canvas::frame(const Rect& area, Color color) const {
     if (area.empty()) return;

@@ -4,16 +4,17 @@
 
 namespace platform::look {
 
-int checkBoxSide(const Font& font) { return font.height(); }
+int checkBoxSide(const Font& font) {
+    return font.height();
+}
 
-void drawCheckBox(const Canvas& canvas, const Rect& bounds, std::string_view label,
-                  const Font& font, CheckState check, Focus focus, Enablement enablement) {
+void drawCheckBox(const Canvas& canvas, const Rect& bounds, std::string_view label, const Font& font, CheckState check,
+                  Focus focus, Enablement enablement) {
     const Canvas inside = canvas.within(bounds);
     inside.fill(bounds, dialogBackground);
 
     const int side = checkBoxSide(font);
-    const Rect box = Rect::fromSize(Point{bounds.left, bounds.top + (bounds.height() - side) / 2},
-                                    Size{side, side});
+    const Rect box = Rect::fromSize(Point{bounds.left, bounds.top + (bounds.height() - side) / 2}, Size{side, side});
     inside.frame(box, windowFrame);
     if (check == CheckState::Checked) {
         // Two diagonals from corner to corner of the white inside.
@@ -35,8 +36,8 @@ void drawCheckBox(const Canvas& canvas, const Rect& bounds, std::string_view lab
     }
 }
 
-void drawGroupBox(const Canvas& canvas, const Rect& bounds, std::string_view label,
-                  const Font& font, Enablement enablement) {
+void drawGroupBox(const Canvas& canvas, const Rect& bounds, std::string_view label, const Font& font,
+                  Enablement enablement) {
     const Canvas inside = canvas.within(bounds);
     const int lineY = bounds.top + font.height() / 2;
     inside.frame(Rect{bounds.left, lineY, bounds.right, bounds.bottom}, windowFrame);
@@ -46,8 +47,7 @@ void drawGroupBox(const Canvas& canvas, const Rect& bounds, std::string_view lab
     // In by about an average character and a bit: 8 pixels with the system font.
     const Point topLeft{bounds.left + font.averageCharWidth() + 2, bounds.top};
     // The line stops a pixel short of the text on either side.
-    inside.fill(Rect{topLeft.x - 1, topLeft.y, topLeft.x + size.width + 1, topLeft.y + size.height},
-                dialogBackground);
+    inside.fill(Rect{topLeft.x - 1, topLeft.y, topLeft.x + size.width + 1, topLeft.y + size.height}, dialogBackground);
     drawLabel(inside, font, topLeft, text, enablement == Enablement::Enabled ? windowText : grayText);
 }
 

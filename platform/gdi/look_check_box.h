@@ -16,13 +16,13 @@ int checkBoxSide(const Font& font);
 
 // The square at the left of `bounds`, the label to its right, both centred
 // vertically; the focus is a dotted rectangle around the label.
-void drawCheckBox(const Canvas& canvas, const Rect& bounds, std::string_view label,
-                  const Font& font, CheckState check, Focus focus, Enablement enablement);
+void drawCheckBox(const Canvas& canvas, const Rect& bounds, std::string_view label, const Font& font, CheckState check,
+                  Focus focus, Enablement enablement);
 
 // A 1-pixel rectangle whose top line runs through the middle of the label
 // at its top left. Only the frame and the label are painted: the inside
 // keeps the controls the group holds.
-void drawGroupBox(const Canvas& canvas, const Rect& bounds, std::string_view label,
-                  const Font& font, Enablement enablement);
+void drawGroupBox(const Canvas& canvas, const Rect& bounds, std::string_view label, const Font& font,
+                  Enablement enablement);
 
 }  // namespace platform::look

@@ -9,7 +9,9 @@ namespace {
 constexpr int textMargin = 2;
 constexpr int caretWidth = 1;
 
-int starAdvance(const Font& font) { return font.charWidth('*') + 1; }
+int starAdvance(const Font& font) {
+    return font.charWidth('*') + 1;
+}
 
 int characterWidth(const Font& font, EditKind kind, char character) {
     return kind == EditKind::Password ? starAdvance(font) : font.charWidth(static_cast<uint8_t>(character));
@@ -22,8 +24,8 @@ int textTop(const Rect& bounds, const Font& font) {
 
 // Draws shown[from, to) from `left`; a password star by star, so that they
 // keep the spacing editMeasure counts with.
-void drawRun(const Canvas& canvas, const Font& font, EditKind kind, std::string_view shown, size_t from,
-             size_t to, Point topLeft, Color color) {
+void drawRun(const Canvas& canvas, const Font& font, EditKind kind, std::string_view shown, size_t from, size_t to,
+             Point topLeft, Color color) {
     if (kind == EditKind::Plain) {
         canvas.text(font, topLeft, shown.substr(from, to - from), color);
         return;
@@ -48,8 +50,7 @@ MeasureText editMeasure(const Font& font, EditKind kind) {
 }
 
 Rect editTextArea(const Rect& bounds) {
-    return Rect{bounds.left + 1 + textMargin, bounds.top + 1, bounds.right - 1 - textMargin,
-                bounds.bottom - 1};
+    return Rect{bounds.left + 1 + textMargin, bounds.top + 1, bounds.right - 1 - textMargin, bounds.bottom - 1};
 }
 
 Rect editCaretRect(const Rect& bounds, const EditView& view, const Font& font) {

@@ -17,9 +17,9 @@ void drawSystemMenuBox(const Canvas& canvas, const Rect& box) {
     const int side = box.width();
     const int barWidth = side * 2 / 3;
     constexpr int barHeight = 4;
-    const Rect bar = Rect::fromSize(Point{box.left + (side - barWidth - 1) / 2,
-                                          box.top + (box.height() - barHeight - 1) / 2},
-                                    Size{barWidth, barHeight});
+    const Rect bar =
+        Rect::fromSize(Point{box.left + (side - barWidth - 1) / 2, box.top + (box.height() - barHeight - 1) / 2},
+                       Size{barWidth, barHeight});
     canvas.fill(bar.offset(1, 1), buttonShadow);
     canvas.fill(bar, buttonHighlight);
     canvas.frame(bar, windowFrame);
@@ -37,19 +37,16 @@ void drawModalRings(const Canvas& canvas, const Rect& window, Activation activat
 
 }  // namespace
 
-int captionBarHeight(const Font& captionFont) { return captionFont.height() + 7; }
+int captionBarHeight(const Font& captionFont) {
+    return captionFont.height() + 7;
+}
 
 FrameMetrics nonClientInsets(const FrameStyle& style, int captionHeight) {
     FrameMetrics metrics;
     switch (style.kind) {
-        case FrameKind::None:
-            break;
-        case FrameKind::Border:
-            metrics = FrameMetrics{1, 1, 1, 1};
-            break;
-        case FrameKind::ModalFrame:
-            metrics = FrameMetrics{modalSide, modalSide, modalSide, modalSide};
-            break;
+        case FrameKind::None: break;
+        case FrameKind::Border: metrics = FrameMetrics{1, 1, 1, 1}; break;
+        case FrameKind::ModalFrame: metrics = FrameMetrics{modalSide, modalSide, modalSide, modalSide}; break;
     }
     if (style.caption == CaptionBar::With) {
         // The bar's upper line is the frame's innermost one.
@@ -58,14 +55,13 @@ FrameMetrics nonClientInsets(const FrameStyle& style, int captionHeight) {
     return metrics;
 }
 
-void drawCaptionBar(const Canvas& canvas, const Rect& bar, std::string_view caption,
-                    Activation activation, const Font& captionFont) {
+void drawCaptionBar(const Canvas& canvas, const Rect& bar, std::string_view caption, Activation activation,
+                    const Font& captionFont) {
     if (bar.width() < 3 || bar.height() < 3) return;
     const Canvas inside = canvas.within(bar);
     inside.frame(bar, windowFrame);
     const Rect interior{bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1};
-    const Rect box = Rect::fromSize(Point{interior.left, interior.top},
-                                    Size{interior.height(), interior.height()});
+    const Rect box = Rect::fromSize(Point{interior.left, interior.top}, Size{interior.height(), interior.height()});
     drawSystemMenuBox(inside.within(interior), box);
     inside.fill(Rect{box.right, interior.top, box.right + 1, interior.bottom}, windowFrame);
 
@@ -80,8 +76,8 @@ void drawCaptionBar(const Canvas& canvas, const Rect& bar, std::string_view capt
     onTitle.text(captionFont, Point{left, top}, caption, active ? activeCaptionText : inactiveCaptionText);
 }
 
-void drawModalFrame(const Canvas& canvas, const Rect& window, std::string_view caption,
-                    Activation activation, const Font& captionFont) {
+void drawModalFrame(const Canvas& canvas, const Rect& window, std::string_view caption, Activation activation,
+                    const Font& captionFont) {
     drawModalRings(canvas.within(window), window, activation);
     const int inner = modalSide - 1;
     const Rect bar{window.left + inner, window.top + inner, window.right - inner,
@@ -89,8 +85,8 @@ void drawModalFrame(const Canvas& canvas, const Rect& window, std::string_view c
     drawCaptionBar(canvas, bar, caption, activation, captionFont);
 }
 
-void drawWindowFrame(const Canvas& canvas, const Rect& window, const FrameStyle& style,
-                     std::string_view caption, Activation activation, const Font& captionFont) {
+void drawWindowFrame(const Canvas& canvas, const Rect& window, const FrameStyle& style, std::string_view caption,
+                     Activation activation, const Font& captionFont) {
     const bool withCaption = style.caption == CaptionBar::With;
     switch (style.kind) {
         case FrameKind::ModalFrame:
@@ -100,11 +96,8 @@ void drawWindowFrame(const Canvas& canvas, const Rect& window, const FrameStyle&
                 drawModalRings(canvas.within(window), window, activation);
             }
             return;
-        case FrameKind::Border:
-            canvas.within(window).frame(window, windowFrame);
-            break;
-        case FrameKind::None:
-            break;
+        case FrameKind::Border: canvas.within(window).frame(window, windowFrame); break;
+        case FrameKind::None: break;
     }
     if (withCaption) {
         const Rect bar{window.left, window.top, window.right, window.top + captionBarHeight(captionFont)};

@@ -10,8 +10,7 @@ Rect focusRectAround(Point topLeft, Size cell) {
     return Rect{topLeft.x - 2, topLeft.y, topLeft.x + cell.width + 2, topLeft.y + cell.height};
 }
 
-void drawLabel(const Canvas& canvas, const Font& font, Point topLeft, const MnemonicLabel& label,
-               Color color) {
+void drawLabel(const Canvas& canvas, const Font& font, Point topLeft, const MnemonicLabel& label, Color color) {
     canvas.text(font, topLeft, label.text, color);
     if (label.index < 0 || static_cast<size_t>(label.index) >= label.text.size()) return;
     const std::string_view text = label.text;

@@ -16,7 +16,6 @@ Rect focusRectAround(Point topLeft, Size cell);
 
 // Draws the text with its cell's top-left at `topLeft`, and the mnemonic's
 // underline on the row below the baseline, as wide as the character.
-void drawLabel(const Canvas& canvas, const Font& font, Point topLeft, const MnemonicLabel& label,
-               Color color);
+void drawLabel(const Canvas& canvas, const Font& font, Point topLeft, const MnemonicLabel& label, Color color);
 
 }  // namespace platform::look

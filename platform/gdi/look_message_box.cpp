@@ -19,8 +19,12 @@ TextMetrics textMetrics(const Font& font) {
     return TextMetrics{[&font](std::string_view text) { return font.textWidth(text); }, font.height()};
 }
 
-int horizontalDialogUnits(int units, Size baseUnits) { return roundedRatio(units, baseUnits.width, 4); }
-int verticalDialogUnits(int units, Size baseUnits) { return roundedRatio(units, baseUnits.height, 8); }
+int horizontalDialogUnits(int units, Size baseUnits) {
+    return roundedRatio(units, baseUnits.width, 4);
+}
+int verticalDialogUnits(int units, Size baseUnits) {
+    return roundedRatio(units, baseUnits.height, 8);
+}
 
 MessageBoxLayout layoutMessageBox(const MessageBoxRequest& request) {
     const Size base = request.baseUnits;
@@ -48,17 +52,16 @@ MessageBoxLayout layoutMessageBox(const MessageBoxRequest& request) {
     const int textHeight = static_cast<int>(layout.lines.size()) * request.body.lineHeight;
 
     const int forContent = std::max(textLeft + textWidth + marginX, button.width + 2 * marginX);
-    const int forCaption = request.title.measure ? request.title.measure(request.caption) +
-                                                       request.captionHeight + 2 * base.width
-                                                 : 0;
+    const int forCaption =
+        request.title.measure ? request.title.measure(request.caption) + request.captionHeight + 2 * base.width : 0;
     layout.client.width = std::max(forContent, std::min(forCaption, widestClient));
 
     const int bodyHeight = std::max(withIcon ? iconSide : 0, textHeight);
     if (withIcon) layout.icon = Rect::fromSize(Point{marginX, marginTop}, Size{iconSide, iconSide});
-    layout.text = Rect::fromSize(Point{textLeft, marginTop + (bodyHeight - textHeight) / 2},
-                                 Size{textWidth, textHeight});
-    layout.button = Rect::fromSize(
-        Point{(layout.client.width - button.width) / 2, marginTop + bodyHeight + gapY}, button);
+    layout.text =
+        Rect::fromSize(Point{textLeft, marginTop + (bodyHeight - textHeight) / 2}, Size{textWidth, textHeight});
+    layout.button =
+        Rect::fromSize(Point{(layout.client.width - button.width) / 2, marginTop + bodyHeight + gapY}, button);
     layout.client.height = layout.button.bottom + marginBottom;
     return layout;
 }

@@ -27,10 +27,10 @@ struct MessageBoxRequest {
     int screenWidth = 640;
     FrameMetrics frame;  // of the box's window, from nonClientInsets
     MessageIcon icon = MessageIcon::Shown;
-    TextMetrics body;          // the dialog font
-    Size baseUnits{6, 13};     // the dialog font's average character width and height
-    TextMetrics title;         // the caption font
-    int captionHeight = 20;    // captionBarHeight of the caption font
+    TextMetrics body;        // the dialog font
+    Size baseUnits{6, 13};   // the dialog font's average character width and height
+    TextMetrics title;       // the caption font
+    int captionHeight = 20;  // captionBarHeight of the caption font
 };
 
 // In client coordinates. With base units of 6 x 13 the margins are 12

@@ -4,8 +4,8 @@
 
 namespace platform::look {
 
-void drawStaticText(const Canvas& canvas, const Rect& bounds, std::string_view text,
-                    const Font& font, Enablement enablement, Prefix prefix) {
+void drawStaticText(const Canvas& canvas, const Rect& bounds, std::string_view text, const Font& font,
+                    Enablement enablement, Prefix prefix) {
     const Canvas inside = canvas.within(bounds);
     inside.fill(bounds, dialogBackground);
     const MnemonicLabel label =
@@ -27,6 +27,8 @@ void drawStaticText(const Canvas& canvas, const Rect& bounds, std::string_view t
     }
 }
 
-void drawBlackRectangle(const Canvas& canvas, const Rect& bounds) { canvas.fill(bounds, windowFrame); }
+void drawBlackRectangle(const Canvas& canvas, const Rect& bounds) {
+    canvas.fill(bounds, windowFrame);
+}
 
 }  // namespace platform::look

@@ -13,8 +13,8 @@ enum class Prefix { Mnemonics, Literal };
 
 // Black (or, disabled, grey) text on the dialog background, wrapped to the
 // width of `bounds`, one font height a line; what does not fit is clipped.
-void drawStaticText(const Canvas& canvas, const Rect& bounds, std::string_view text,
-                    const Font& font, Enablement enablement, Prefix prefix = Prefix::Mnemonics);
+void drawStaticText(const Canvas& canvas, const Rect& bounds, std::string_view text, const Font& font,
+                    Enablement enablement, Prefix prefix = Prefix::Mnemonics);
 
 // A rectangle filled with the window frame's colour.
 void drawBlackRectangle(const Canvas& canvas, const Rect& bounds);

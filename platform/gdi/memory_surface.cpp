@@ -4,28 +4,6 @@
 
 namespace platform {
 
-namespace {
-
-// Clips a copy of `source` to `destination` against both surfaces' bounds;
-// false when nothing is left.
-bool clipCopy(Rect& source, Point& destination, const Rect& sourceBounds, const Rect& destBounds) {
-    Rect clipped = source.intersect(sourceBounds);
-    destination.x += clipped.left - source.left;
-    destination.y += clipped.top - source.top;
-    source = clipped;
-    Rect target = Rect::fromSize(destination, {source.width(), source.height()});
-    Rect visible = target.intersect(destBounds);
-    if (visible.empty() || source.empty()) return false;
-    source.left += visible.left - target.left;
-    source.top += visible.top - target.top;
-    source.right = source.left + visible.width();
-    source.bottom = source.top + visible.height();
-    destination = Point{visible.left, visible.top};
-    return true;
-}
-
-}  // namespace
-
 MemorySurface::MemorySurface(Size size, Color fillColor)
     : size_(size), pixels_(static_cast<size_t>(size.width) * size.height, fillColor) {}
 

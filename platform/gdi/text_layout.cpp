@@ -86,7 +86,9 @@ MnemonicLabel parseMnemonic(std::string_view label) {
     return result;
 }
 
-std::string passwordText(std::string_view text) { return std::string(text.size(), '*'); }
+std::string passwordText(std::string_view text) {
+    return std::string(text.size(), '*');
+}
 
 size_t firstVisibleCharacter(std::string_view text, size_t caret, size_t previousFirst, int width,
                              const MeasureText& measure) {

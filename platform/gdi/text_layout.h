@@ -34,8 +34,8 @@ std::vector<TextLine> wrapText(std::string_view text, int width, const MeasureTe
 // Only the first marker counts; a marker at the very end is dropped.
 struct MnemonicLabel {
     std::string text;
-    char key = 0;     // the upper-cased (Windows-1252) mnemonic, 0 for none
-    int index = -1;   // of the mnemonic in `text`, -1 for none
+    char key = 0;    // the upper-cased (Windows-1252) mnemonic, 0 for none
+    int index = -1;  // of the mnemonic in `text`, -1 for none
     bool operator==(const MnemonicLabel&) const = default;
 };
 MnemonicLabel parseMnemonic(std::string_view label);

@@ -165,18 +165,14 @@ void HeadlessBackend::perform(const ScriptAction& action) {
                 if (typed->shift) modifier(VK_SHIFT, false);
             }
             break;
-        case ScriptAction::Kind::Snapshot:
-            writeSnapshot(action.text);
-            break;
+        case ScriptAction::Kind::Snapshot: writeSnapshot(action.text); break;
         case ScriptAction::Kind::Deactivate: {
             InputEvent event;
             event.kind = InputEvent::Kind::FocusLost;
             input_.push_back(event);
             break;
         }
-        case ScriptAction::Kind::Call:
-            action.call();
-            break;
+        case ScriptAction::Kind::Call: action.call(); break;
     }
 }
 

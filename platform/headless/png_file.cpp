@@ -34,8 +34,7 @@ std::optional<Image> readPng(const std::string& path, std::string& error) {
         error = picture.message;
         return std::nullopt;
     }
-    if (picture.width == 0 || picture.height == 0 || picture.width > largestSide ||
-        picture.height > largestSide) {
+    if (picture.width == 0 || picture.height == 0 || picture.width > largestSide || picture.height > largestSide) {
         png_image_free(&picture);
         error = "the picture is empty or larger than 16384 pixels a side";
         return std::nullopt;

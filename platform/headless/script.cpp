@@ -35,10 +35,10 @@ std::vector<std::string> words(const std::string& text) {
 // The Windows-1252 byte of a Unicode code point, 0 when the set lacks it.
 uint8_t codePointTo1252(uint32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<uint8_t>(codePoint);
-    static const uint16_t block80[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    static const uint16_t block80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     for (int i = 0; i < 32; ++i) {
         if (block80[i] != 0 && block80[i] == codePoint) return static_cast<uint8_t>(0x80 + i);
     }
@@ -107,10 +107,14 @@ ParsedScript parseScript(const std::string& text) {
         } else if (verb == "press") {
             ScriptAction action = ScriptAction::make(ScriptAction::Kind::Press, now);
             std::string which = arguments.size() == 1 ? arguments[0] : "";
-            if (which == "left") action.button = MouseButton::Left;
-            else if (which == "right") action.button = MouseButton::Right;
-            else if (which == "middle") action.button = MouseButton::Middle;
-            else return fail("press takes left, right or middle");
+            if (which == "left")
+                action.button = MouseButton::Left;
+            else if (which == "right")
+                action.button = MouseButton::Right;
+            else if (which == "middle")
+                action.button = MouseButton::Middle;
+            else
+                return fail("press takes left, right or middle");
             parsed.actions.push_back(std::move(action));
         } else if (verb == "key") {
             if (arguments.size() != 1) return fail("key takes one key name");
@@ -120,10 +124,14 @@ ParsedScript parseScript(const std::string& text) {
                 size_t plus = name.find('+');
                 if (plus == std::string::npos || plus + 1 == name.size()) break;
                 std::string modifier = name.substr(0, plus);
-                if (modifier == "Alt") action.modifiers.push_back(VK_MENU);
-                else if (modifier == "Shift") action.modifiers.push_back(VK_SHIFT);
-                else if (modifier == "Ctrl") action.modifiers.push_back(VK_CONTROL);
-                else return fail("unknown modifier '" + modifier + "'");
+                if (modifier == "Alt")
+                    action.modifiers.push_back(VK_MENU);
+                else if (modifier == "Shift")
+                    action.modifiers.push_back(VK_SHIFT);
+                else if (modifier == "Ctrl")
+                    action.modifiers.push_back(VK_CONTROL);
+                else
+                    return fail("unknown modifier '" + modifier + "'");
                 name = name.substr(plus + 1);
             }
             auto key = keyByName(name);

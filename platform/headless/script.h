@@ -15,8 +15,8 @@ namespace platform {
 struct ScriptAction {
     enum class Kind { Move, Press, Key, Type, Snapshot, Deactivate, Call };
     Kind kind = Kind::Move;
-    uint64_t at = 0;  // milliseconds after the start of the run
-    Point position;   // Move
+    uint64_t at = 0;                         // milliseconds after the start of the run
+    Point position;                          // Move
     MouseButton button = MouseButton::Left;  // Press
     std::vector<uint8_t> modifiers;          // Key: virtual keys held around it
     uint8_t virtualKey = 0;                  // Key

@@ -20,8 +20,7 @@ struct Arena {
 
     Arena() {
         const size_t bytes = slotCount * farSlotSize;
-        void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+        void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
         if (mapped == MAP_FAILED) {
             // Not every system honours MAP_32BIT; a hint low in the address
             // space usually lands there too, and the result is checked.
@@ -70,8 +69,7 @@ void farFree(void* slot) {
 LPARAM farParam(const void* pointer) {
     uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     if (address > UINT32_MAX) {
-        std::fputs("sinkwell: a record outside the low arena was handed over as a parameter\n",
-                   stderr);
+        std::fputs("sinkwell: a record outside the low arena was handed over as a parameter\n", stderr);
         std::abort();
     }
     return static_cast<LPARAM>(static_cast<DWORD>(address));

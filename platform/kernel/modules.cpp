@@ -56,8 +56,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
         if (name != nullptr && !IS_INTRESOURCE(name) && std::string(name) == "RegisterPenApp") {
             found = reinterpret_cast<FARPROC>(&platform::penRegisterApp);
         }
-    } else if (module == 0 || module == platform::programModule ||
-               module == platform::programInstance) {
+    } else if (module == 0 || module == platform::programModule || module == platform::programInstance) {
         // Handle 0 names the calling task's own module, as on the classic platform.
         const MODULEDEFINITION& definition = platform::Session::module();
         for (UINT i = 0; i < definition.exportCount && name != nullptr; ++i) {

@@ -81,16 +81,14 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     std::string sectionName = section;
     std::optional<std::string> keyName = key != nullptr ? std::optional<std::string>(key) : std::nullopt;
     std::optional<std::string> newValue = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    bool done = platform::profile::rewriteSettingsFile(
-        *path, [&](std::string_view current, std::string& replacement) {
-            if (!keyName) {
-                replacement = platform::profile::withoutSection(current, sectionName);
-            } else {
-                replacement = platform::profile::withValue(
-                    current, sectionName, *keyName,
-                    newValue ? std::optional<std::string_view>(*newValue) : std::nullopt);
-            }
-            return true;
-        });
+    bool done = platform::profile::rewriteSettingsFile(*path, [&](std::string_view current, std::string& replacement) {
+        if (!keyName) {
+            replacement = platform::profile::withoutSection(current, sectionName);
+        } else {
+            replacement = platform::profile::withValue(
+                current, sectionName, *keyName, newValue ? std::optional<std::string_view>(*newValue) : std::nullopt);
+        }
+        return true;
+    });
     return call.returns("%d", static_cast<BOOL>(done ? TRUE : FALSE));
 }

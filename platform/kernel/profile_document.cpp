@@ -6,7 +6,9 @@ namespace platform::profile {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Where a section lies in a text: its header line, the first line of the
 // wanted key in it, and the last key line of the section.
@@ -40,7 +42,9 @@ std::optional<SectionPlace> findSection(std::string_view text, std::string_view 
     return place;
 }
 
-bool endsWithLineBreak(std::string_view text) { return !text.empty() && text.back() == '\n'; }
+bool endsWithLineBreak(std::string_view text) {
+    return !text.empty() && text.back() == '\n';
+}
 
 // What ends the text's last line so that more lines can follow: nothing when
 // it has its line ending, the LF of a CR at the very end, else a whole ending.
@@ -140,7 +144,9 @@ bool isWritableKey(std::string_view key) {
     return key.find_first_of("=\r\n") == std::string_view::npos;
 }
 
-bool isWritableValue(std::string_view value) { return value.find_first_of("\r\n") == std::string_view::npos; }
+bool isWritableValue(std::string_view value) {
+    return value.find_first_of("\r\n") == std::string_view::npos;
+}
 
 std::string withValue(std::string_view text, std::string_view section, std::string_view key,
                       std::optional<std::string_view> value) {

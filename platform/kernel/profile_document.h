@@ -30,9 +30,9 @@ enum class LineKind {
 };
 
 struct Line {
-    size_t begin = 0;       // first byte of the line
-    size_t contentEnd = 0;  // end of the text, before the line ending
-    size_t end = 0;         // after the line ending
+    size_t begin = 0;         // first byte of the line
+    size_t contentEnd = 0;    // end of the text, before the line ending
+    size_t end = 0;           // after the line ending
     bool terminated = false;  // ended by '\n'; only the last line may lack one
     LineKind kind = LineKind::Blank;
     std::string_view name;  // the section name or key, without blanks around it

@@ -185,7 +185,9 @@ bool syncDirectory(const std::string& directory) {
     return handle.valid() && ::fsync(handle.get()) == 0;
 }
 
-bool isTemporaryCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool isTemporaryCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
 
 // Temporary files of writers that died before renaming them. Only called
 // under the writers' lock, when no live writer has one.
@@ -297,6 +299,8 @@ bool rewriteSettingsFile(const std::string& path, const Rewrite& rewrite) {
     return true;
 }
 
-void setWriteFailureHook(WriteFailureHook hook) { failureHook() = std::move(hook); }
+void setWriteFailureHook(WriteFailureHook hook) {
+    failureHook() = std::move(hook);
+}
 
 }  // namespace platform::profile

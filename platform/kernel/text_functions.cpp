@@ -46,8 +46,7 @@ INT lstrlen(LPCSTR text) {
 
 INT lstrcmpi(LPCSTR first, LPCSTR second) {
     ApiCall call("lstrcmpi", "%s", "<text>, <text>");
-    int difference = platform::compareIgnoringCase(first != nullptr ? first : "",
-                                                    second != nullptr ? second : "");
+    int difference = platform::compareIgnoringCase(first != nullptr ? first : "", second != nullptr ? second : "");
     return call.returns("%d", static_cast<INT>(difference < 0 ? -1 : (difference > 0 ? 1 : 0)));
 }
 
@@ -98,17 +97,13 @@ INT wsprintf(LPSTR buffer, LPCSTR format, ...) {
                               static_cast<UINT>(va_arg(arguments, int)));
                 out += piece;
                 break;
-            case 'c':
-                out += static_cast<char>(va_arg(arguments, int));
-                break;
+            case 'c': out += static_cast<char>(va_arg(arguments, int)); break;
             case 's': {
                 const char* text = va_arg(arguments, const char*);
                 out += text != nullptr ? text : "(null)";
                 break;
             }
-            case '%':
-                out += '%';
-                break;
+            case '%': out += '%'; break;
             case '\0':
                 --f;  // a lone % at the end is dropped
                 break;

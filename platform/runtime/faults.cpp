@@ -6,7 +6,7 @@ namespace platform {
 
 bool FaultInjector::canFail(const std::string& call) {
     static const std::set<std::string> failable = {
-        "MakeProcInstance", "RegisterWindowMessage", "SetTimer",  "DialogBox",
+        "MakeProcInstance", "RegisterWindowMessage", "SetTimer",       "DialogBox",
         "WinHelp",          "RegisterClass",         "CreateWindowEx", "WritePrivateProfileString",
     };
     return failable.count(call) != 0;

@@ -1,3 +1,5 @@
 #include "platform/runtime/task.h"
 
-int main(int argc, char** argv) { return platform::runTask(argc, argv); }
+int main(int argc, char** argv) {
+    return platform::runTask(argc, argv);
+}

@@ -38,8 +38,10 @@ std::string usageText() {
             if (option.argument != nullptr) {
                 left += option.argument[0] == '[' ? option.argument : std::string("=") + option.argument;
             }
-            if (left.size() < 28) left.resize(28, ' ');
-            else left += "  ";
+            if (left.size() < 28)
+                left.resize(28, ' ');
+            else
+                left += "  ";
             text += left + option.help + "\n";
         }
     };

@@ -21,7 +21,7 @@ std::string usageText();
 
 struct CommandLine {
     std::vector<std::pair<std::string, std::optional<std::string>>> options;  // in order given
-    std::string words;  // the rest, joined with single blanks
+    std::string words;                                                        // the rest, joined with single blanks
 };
 
 // Splits argv into options and words; an empty result with `error` set for

@@ -20,14 +20,15 @@ State& state() {
 
 }  // namespace
 
-void Session::start(std::unique_ptr<Backend> backend, const SessionOptions& options,
-                    const MODULEDEFINITION& module) {
+void Session::start(std::unique_ptr<Backend> backend, const SessionOptions& options, const MODULEDEFINITION& module) {
     state().backend = std::move(backend);
     state().options = options;
     state().module = &module;
 }
 
-bool Session::running() { return state().backend != nullptr; }
+bool Session::running() {
+    return state().backend != nullptr;
+}
 
 Backend& Session::backend() {
     if (!running()) {
@@ -42,6 +43,8 @@ const MODULEDEFINITION& Session::module() {
     return *state().module;
 }
 
-const SessionOptions& Session::options() { return state().options; }
+const SessionOptions& Session::options() {
+    return state().options;
+}
 
 }  // namespace platform

@@ -25,8 +25,7 @@ struct SessionOptions {
 class Session {
   public:
     // Starts the task on `backend` with the program's module.
-    static void start(std::unique_ptr<Backend> backend, const SessionOptions& options,
-                      const MODULEDEFINITION& module);
+    static void start(std::unique_ptr<Backend> backend, const SessionOptions& options, const MODULEDEFINITION& module);
     static bool running();
     static Backend& backend();
     static const MODULEDEFINITION& module();

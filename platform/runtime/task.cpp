@@ -149,8 +149,9 @@ int runTask(int argc, char** argv) {
         if (std::string why = apply(name, value, settings); !why.empty()) return refuse(why);
     }
     if (headlessOptionGiven && settings.backend == "x11") {
-        return refuse("the --screen, --background, --clock, --script, --snapshot, --time-limit, --pen and "
-                      "--previous-instance options belong to the headless backend (--backend=headless)");
+        return refuse(
+            "the --screen, --background, --clock, --script, --snapshot, --time-limit, --pen and "
+            "--previous-instance options belong to the headless backend (--backend=headless)");
     }
     if (!settings.backgroundFile.empty()) {
         std::string why;
@@ -167,8 +168,9 @@ int runTask(int argc, char** argv) {
         std::string why;
         backend = createX11Backend(why);
         if (!backend) {
-            return refuse(why + "\nTo watch the saver without a display, run it on the headless backend, for example:\n"
-                                "  sinkwell --backend=headless --script=demo/sink.script /s   (writes sinkwell.png)");
+            return refuse(why +
+                          "\nTo watch the saver without a display, run it on the headless backend, for example:\n"
+                          "  sinkwell --backend=headless --script=demo/sink.script /s   (writes sinkwell.png)");
         }
     }
 

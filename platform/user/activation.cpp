@@ -8,15 +8,6 @@ namespace platform {
 
 namespace {
 
-bool isWithin(HWND hwnd, HWND ancestor) {
-    WindowManager& manager = WindowManager::instance();
-    for (Window* window = manager.find(hwnd); window != nullptr; window = manager.find(window->parent)) {
-        if (window->handle == ancestor) return true;
-        if (!window->isChild()) break;
-    }
-    return false;
-}
-
 void sendToTopLevels(UINT message, WPARAM wParam) {
     for (Window* window : WindowManager::instance().visibleTopLevels()) {
         sendMessage(window->handle, message, wParam, 0);
@@ -34,7 +25,7 @@ void Activation::deactivateCurrent(HWND next) {
     HWND old = active_;
     active_ = 0;
     sendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(next, 0));
-    if (focus_ != 0 && isWithin(focus_, old)) setFocus(0);
+    if (focus_ != 0 && WindowManager::instance().isWithin(focus_, old)) setFocus(0);
 }
 
 bool Activation::activate(HWND hwnd) {
@@ -69,7 +60,7 @@ void Activation::taskDeactivated() {
 }
 
 void Activation::windowLeaving(HWND hwnd) {
-    if (focus_ != 0 && isWithin(focus_, hwnd)) setFocus(0);
+    if (focus_ != 0 && WindowManager::instance().isWithin(focus_, hwnd)) setFocus(0);
     if (active_ != hwnd) return;
     Window* leaving = WindowManager::instance().find(hwnd);
     sendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);

@@ -53,8 +53,7 @@ LRESULT eraseBackground(Window& window, HDC hdc) {
     if (brush == 0) return 0;
     RECT client;
     GetClientRect(window.handle, &client);
-    DeviceContexts::instance().fill(hdc, Rect{client.left, client.top, client.right, client.bottom},
-                                    brushColor(brush));
+    DeviceContexts::instance().fill(hdc, Rect{client.left, client.top, client.right, client.bottom}, brushColor(brush));
     return 1;
 }
 
@@ -81,20 +80,15 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 1;
         }
-        case WM_CLOSE:
-            DestroyWindow(hwnd);
-            return 0;
+        case WM_CLOSE: DestroyWindow(hwnd); return 0;
         case WM_NCACTIVATE:
             if (!window->isChild()) paintFrame(*window, wParam != 0);
             return 1;
         case WM_ACTIVATE:
             if (wParam != WA_INACTIVE && !window->isChild()) Activation::instance().setFocus(hwnd);
             return 0;
-        case WM_PAINT:
-            paintByDefault(hwnd);
-            return 0;
-        case WM_ERASEBKGND:
-            return eraseBackground(*window, static_cast<HDC>(wParam));
+        case WM_PAINT: paintByDefault(hwnd); return 0;
+        case WM_ERASEBKGND: return eraseBackground(*window, static_cast<HDC>(wParam));
         case WM_SETCURSOR:
             // The class cursor, when the class has one; a class without one
             // leaves the cursor as the window procedure set it.
@@ -125,23 +119,16 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                     if (lParam == ' ') runSystemMenu(hwnd);
                     break;
                 case SC_NEXTWINDOW:
-                case SC_PREVWINDOW:
-                    switchWindow(hwnd, wParam == SC_NEXTWINDOW);
-                    break;
+                case SC_PREVWINDOW: switchWindow(hwnd, wParam == SC_NEXTWINDOW); break;
                 default:
                     // SC_TASKLIST: there is no task list of other programs to show here.
                     break;
             }
             return 0;
-        case WM_SETTEXT:
-            setWindowText(hwnd, FarPointer<const char>(lParam));
-            return 1;
-        case WM_GETTEXTLENGTH:
-            return windowTextLength(hwnd);
-        case WM_GETTEXT:
-            return copyWindowText(hwnd, FarPointer<char>(lParam), wParam);
-        default:
-            return 0;
+        case WM_SETTEXT: setWindowText(hwnd, FarPointer<const char>(lParam)); return 1;
+        case WM_GETTEXTLENGTH: return windowTextLength(hwnd);
+        case WM_GETTEXT: return copyWindowText(hwnd, FarPointer<char>(lParam), wParam);
+        default: return 0;
     }
 }
 

@@ -14,15 +14,6 @@ namespace platform {
 
 namespace {
 
-bool belongsTo(HWND hwnd, HWND dialog) {
-    WindowManager& manager = WindowManager::instance();
-    for (Window* window = manager.find(hwnd); window != nullptr; window = manager.find(window->parent)) {
-        if (window->handle == dialog) return true;
-        if (!window->isChild()) break;
-    }
-    return false;
-}
-
 void focusControl(HWND control) {
     Activation::instance().setFocus(control);
     if (controlKind(control) == ControlKind::Edit) selectAllText(control);
@@ -52,8 +43,7 @@ bool activateMnemonic(HWND dialog, uint8_t key) {
                 if (next != 0) focusControl(next);
                 return true;
             }
-            default:
-                break;
+            default: break;
         }
     }
     return false;
@@ -62,7 +52,7 @@ bool activateMnemonic(HWND dialog, uint8_t key) {
 }  // namespace
 
 bool handleDialogKeys(HWND dialog, const MSG& msg) {
-    if (!belongsTo(msg.hwnd, dialog)) return false;
+    if (!WindowManager::instance().isWithin(msg.hwnd, dialog)) return false;
     KeyState& keys = KeyState::instance();
     const HWND focus = Activation::instance().focus();
     switch (msg.message) {
@@ -74,7 +64,8 @@ bool handleDialogKeys(HWND dialog, const MSG& msg) {
                     return true;
                 }
                 case VK_RETURN: {
-                    WORD id = controlKind(focus) == ControlKind::PushButton && belongsTo(focus, dialog)
+                    WORD id = controlKind(focus) == ControlKind::PushButton &&
+                                      WindowManager::instance().isWithin(focus, dialog)
                                   ? WindowManager::instance().find(focus)->id
                                   : defaultButtonId(dialog);
                     Window* button = WindowManager::instance().find(dialogItem(dialog, id));
@@ -88,8 +79,7 @@ bool handleDialogKeys(HWND dialog, const MSG& msg) {
                         command(dialog, IDCANCEL);
                     }
                     return true;
-                default:
-                    return false;
+                default: return false;
             }
         case WM_CHAR:
             if (msg.wParam == '\t' || msg.wParam == '\r' || msg.wParam == 0x1B) return true;
@@ -98,10 +88,8 @@ bool handleDialogKeys(HWND dialog, const MSG& msg) {
                 return activateMnemonic(dialog, static_cast<uint8_t>(msg.wParam));
             }
             return false;
-        case WM_SYSCHAR:
-            return msg.wParam != ' ' && activateMnemonic(dialog, static_cast<uint8_t>(msg.wParam));
-        default:
-            return false;
+        case WM_SYSCHAR: return msg.wParam != ' ' && activateMnemonic(dialog, static_cast<uint8_t>(msg.wParam));
+        default: return false;
     }
 }
 

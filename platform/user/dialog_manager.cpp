@@ -48,21 +48,15 @@ DialogState* stateOf(HWND hwnd) {
     return found != dialogs().end() ? &found->second : nullptr;
 }
 
-bool isWithin(HWND hwnd, HWND ancestor) {
-    WindowManager& manager = WindowManager::instance();
-    for (Window* window = manager.find(hwnd); window != nullptr; window = manager.find(window->parent)) {
-        if (window->handle == ancestor) return true;
-        if (!window->isChild()) break;
-    }
-    return false;
+int scale(int units, int base, int divisor) {
+    return (units * base + divisor / 2) / divisor;
 }
-
-int scale(int units, int base, int divisor) { return (units * base + divisor / 2) / divisor; }
 
 // Where the focus goes when the dialog becomes active again.
 void restoreFocus(HWND dialog, DialogState& state) {
     Window* saved = WindowManager::instance().find(state.savedFocus);
-    HWND target = saved != nullptr && saved->enabled() && saved->visible() && isWithin(saved->handle, dialog)
+    HWND target = saved != nullptr && saved->enabled() && saved->visible() &&
+                          WindowManager::instance().isWithin(saved->handle, dialog)
                       ? saved->handle
                       : nextTabStop(dialog, 0, false);
     if (target == 0) target = dialog;
@@ -95,25 +89,19 @@ LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_ACTIVATE:
             if (wParam == WA_INACTIVE) {
                 HWND focus = Activation::instance().focus();
-                if (isWithin(focus, hwnd) && focus != hwnd) state->savedFocus = focus;
+                if (WindowManager::instance().isWithin(focus, hwnd) && focus != hwnd) state->savedFocus = focus;
             } else {
                 restoreFocus(hwnd, *state);
             }
             return 0;
-        case WM_SETFOCUS:
-            restoreFocus(hwnd, *state);
-            return 0;
-        case DM_GETDEFID:
-            return MAKELONG(state->defaultId, DC_HASDEFID);
+        case WM_SETFOCUS: restoreFocus(hwnd, *state); return 0;
+        case DM_GETDEFID: return MAKELONG(state->defaultId, DC_HASDEFID);
         case DM_SETDEFID:
             state->defaultId = wParam;
             refreshDefaultButton(hwnd);
             return 1;
-        case WM_NCDESTROY:
-            dialogs().erase(hwnd);
-            return 0;
-        default:
-            return defaultWindowProc(hwnd, message, wParam, lParam);
+        case WM_NCDESTROY: dialogs().erase(hwnd); return 0;
+        default: return defaultWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -154,9 +142,10 @@ DialogSpec dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner) {
     spec.bounds = Rect::fromSize({origin.left + x(resource.x), origin.top + y(resource.y)}, window);
     for (UINT i = 0; i < resource.itemCount; ++i) {
         const DIALOGITEM& item = resource.items[i];
-        spec.items.push_back(DialogItemSpec{
-            item.id, item.className, static_cast<DWORD>(item.style | WS_CHILD | WS_VISIBLE),
-            Rect::fromSize({x(item.x), y(item.y)}, {x(item.width), y(item.height)}), item.text != nullptr ? item.text : ""});
+        spec.items.push_back(DialogItemSpec{item.id, item.className,
+                                            static_cast<DWORD>(item.style | WS_CHILD | WS_VISIBLE),
+                                            Rect::fromSize({x(item.x), y(item.y)}, {x(item.width), y(item.height)}),
+                                            item.text != nullptr ? item.text : ""});
     }
     return spec;
 }
@@ -164,7 +153,8 @@ DialogSpec dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner) {
 HWND createDialog(const DialogSpec& spec, HWND owner, DLGPROC proc, HINSTANCE instance) {
     if (DialogFonts::instance().normal() == nullptr) {
         static bool told = false;
-        if (!told) std::fprintf(stderr, "sinkwell: dialogs cannot be shown: %s\n", DialogFonts::instance().error().c_str());
+        if (!told)
+            std::fprintf(stderr, "sinkwell: dialogs cannot be shown: %s\n", DialogFonts::instance().error().c_str());
         told = true;
         return 0;
     }
@@ -240,7 +230,9 @@ bool endDialog(HWND dialog, INT result) {
     return true;
 }
 
-bool isDialog(HWND hwnd) { return stateOf(hwnd) != nullptr; }
+bool isDialog(HWND hwnd) {
+    return stateOf(hwnd) != nullptr;
+}
 
 HWND dialogItem(HWND dialog, INT id) {
     for (HWND child : WindowManager::instance().childrenOf(dialog)) {
@@ -257,7 +249,8 @@ WORD defaultButtonId(HWND dialog) {
 void refreshDefaultButton(HWND dialog) {
     if (!isDialog(dialog)) return;
     HWND focus = Activation::instance().focus();
-    const bool focusIsButton = isWithin(focus, dialog) && controlKind(focus) == ControlKind::PushButton;
+    const bool focusIsButton =
+        WindowManager::instance().isWithin(focus, dialog) && controlKind(focus) == ControlKind::PushButton;
     const WORD defaultId = defaultButtonId(dialog);
     for (HWND child : WindowManager::instance().childrenOf(dialog)) {
         Window* window = WindowManager::instance().find(child);

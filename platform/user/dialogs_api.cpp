@@ -46,7 +46,8 @@ INT DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
     ApiCall call("DialogBox", "0x%04X, %s, 0x%04X, %s", instance, traceText(name).c_str(), owner,
                  proc != nullptr ? "proc" : "NULL");
     const DIALOGRESOURCE* resource = platform::findDialogTemplate(instance, name);
-    if (call.failureInjected() || resource == nullptr || proc == nullptr) return call.returns("%d", static_cast<INT>(-1));
+    if (call.failureInjected() || resource == nullptr || proc == nullptr)
+        return call.returns("%d", static_cast<INT>(-1));
     HWND dialog = platform::createDialog(platform::dialogFromTemplate(*resource, owner), owner, proc, instance);
     if (dialog == 0) return call.returns("%d", static_cast<INT>(-1));
     return call.returns("%d", platform::runModalDialog(dialog, owner));
@@ -139,9 +140,11 @@ INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     platform::DialogSpec spec;
     spec.style = style;
     spec.caption = request.caption;
-    spec.bounds = platform::Rect::fromSize({(screen.width - window.width) / 2, (screen.height - window.height) / 2}, window);
+    spec.bounds =
+        platform::Rect::fromSize({(screen.width - window.width) / 2, (screen.height - window.height) / 2}, window);
     if (icon != 0) spec.items.push_back({-1, "STATIC", SS_ICON | WS_CHILD | WS_VISIBLE, layout.icon, ""});
-    spec.items.push_back({-1, "STATIC", SS_LEFT | SS_NOPREFIX | WS_CHILD | WS_VISIBLE, layout.text, request.text.data()});
+    spec.items.push_back(
+        {-1, "STATIC", SS_LEFT | SS_NOPREFIX | WS_CHILD | WS_VISIBLE, layout.text, request.text.data()});
     spec.items.push_back({IDOK, "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, layout.button, "OK"});
 
     HWND dialog = platform::createDialog(spec, owner, messageBoxProc, platform::programInstance);

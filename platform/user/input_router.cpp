@@ -54,14 +54,10 @@ std::optional<MSG> InputRouter::route(const InputEvent& event) {
     switch (event.kind) {
         case InputEvent::Kind::MouseMove:
         case InputEvent::Kind::ButtonDown:
-        case InputEvent::Kind::ButtonUp:
-            return routeMouse(event);
+        case InputEvent::Kind::ButtonUp: return routeMouse(event);
         case InputEvent::Kind::KeyDown:
-        case InputEvent::Kind::KeyUp:
-            return routeKey(event);
-        case InputEvent::Kind::FocusLost:
-            Activation::instance().taskDeactivated();
-            return std::nullopt;
+        case InputEvent::Kind::KeyUp: return routeKey(event);
+        case InputEvent::Kind::FocusLost: Activation::instance().taskDeactivated(); return std::nullopt;
     }
     return std::nullopt;
 }
@@ -114,8 +110,8 @@ std::optional<MSG> InputRouter::routeMouse(const InputEvent& event) {
     msg.hwnd = target;
     msg.message = message;
     msg.wParam = mouseKeyFlags();
-    msg.lParam = MAKELPARAM(static_cast<INT>(event.position.x - client.left),
-                            static_cast<INT>(event.position.y - client.top));
+    msg.lParam =
+        MAKELPARAM(static_cast<INT>(event.position.x - client.left), static_cast<INT>(event.position.y - client.top));
     return msg;
 }
 

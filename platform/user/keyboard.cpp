@@ -15,10 +15,9 @@ struct NamedKey {
 };
 
 constexpr NamedKey namedKeys[] = {
-    {"Return", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},     {"Space", VK_SPACE},
-    {"BackSpace", VK_BACK}, {"Delete", VK_DELETE}, {"Home", VK_HOME},  {"End", VK_END},
-    {"Left", VK_LEFT},     {"Right", VK_RIGHT},   {"Up", VK_UP},       {"Down", VK_DOWN},
-    {"Shift", VK_SHIFT},   {"Ctrl", VK_CONTROL},  {"Alt", VK_MENU},
+    {"Return", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},     {"Space", VK_SPACE},  {"BackSpace", VK_BACK},
+    {"Delete", VK_DELETE}, {"Home", VK_HOME},     {"End", VK_END},     {"Left", VK_LEFT},    {"Right", VK_RIGHT},
+    {"Up", VK_UP},         {"Down", VK_DOWN},     {"Shift", VK_SHIFT}, {"Ctrl", VK_CONTROL}, {"Alt", VK_MENU},
 };
 
 // US layout: the punctuation keys and the characters they type without and
@@ -29,9 +28,8 @@ struct PunctuationKey {
     char shifted;
 };
 constexpr PunctuationKey punctuation[] = {
-    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'},  {0xBE, '.', '>'},
-    {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'},
-    {0xDE, '\'', '"'},
+    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'},  {0xBD, '-', '_'}, {0xBE, '.', '>'},  {0xBF, '/', '?'},
+    {0xC0, '`', '~'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'},
 };
 constexpr char shiftedDigits[] = ")!@#$%^&*(";
 
@@ -39,9 +37,8 @@ constexpr char shiftedDigits[] = ")!@#$%^&*(";
 
 uint8_t scanCodeOf(uint8_t virtualKey) {
     static const char* const letterRows = "qwertyuiopasdfghjklzxcvbnm";
-    static const uint8_t letterCodes[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18,
-                                          0x19, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25,
-                                          0x26, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32};
+    static const uint8_t letterCodes[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1E, 0x1F, 0x20,
+                                          0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32};
     if (virtualKey >= 'A' && virtualKey <= 'Z') {
         const char* at = std::strchr(letterRows, std::tolower(virtualKey));
         return letterCodes[at - letterRows];

@@ -9,7 +9,9 @@ namespace platform {
 
 namespace {
 
-bool isKeyboardMessage(UINT message) { return message >= WM_KEYDOWN && message <= 0x0108; }
+bool isKeyboardMessage(UINT message) {
+    return message >= WM_KEYDOWN && message <= 0x0108;
+}
 
 bool typingIntoPassword() {
     Window* focus = WindowManager::instance().find(Activation::instance().focus());

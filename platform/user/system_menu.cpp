@@ -66,7 +66,9 @@ struct OpenMenu {
 };
 OpenMenu* openMenu = nullptr;
 
-int entryHeight(const Font& font, const Entry& entry) { return entry.label != nullptr ? font.height() + 5 : 9; }
+int entryHeight(const Font& font, const Entry& entry) {
+    return entry.label != nullptr ? font.height() + 5 : 9;
+}
 
 void paintMenu(HWND hwnd) {
     ClientPainter painter(hwnd);
@@ -110,10 +112,8 @@ LRESULT menuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             paintMenu(hwnd);
             validateWindow(hwnd);
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        default:
-            return defaultWindowProc(hwnd, message, wParam, lParam);
+        case WM_ERASEBKGND: return 1;
+        default: return defaultWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -160,14 +160,14 @@ bool handleMenuInput(const MSG& msg) {
         case WM_SYSCHAR:
             for (int i = 0; i < entryCount; ++i) {
                 if (entries[i].label != nullptr &&
-                    parseMnemonic(entries[i].label).key == static_cast<char>(upperCase1252(static_cast<uint8_t>(msg.wParam)))) {
+                    parseMnemonic(entries[i].label).key ==
+                        static_cast<char>(upperCase1252(static_cast<uint8_t>(msg.wParam)))) {
                     choose(i);
                 }
             }
             return true;
         case WM_KEYUP:
-        case WM_SYSKEYUP:
-            return true;
+        case WM_SYSKEYUP: return true;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN: {
             Window* popup = WindowManager::instance().find(openMenu->popup);
@@ -184,10 +184,8 @@ bool handleMenuInput(const MSG& msg) {
         case WM_RBUTTONUP:
         case WM_LBUTTONDBLCLK:
         case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP:
-            return true;
-        default:
-            return false;
+        case WM_MBUTTONUP: return true;
+        default: return false;
     }
 }
 
@@ -244,7 +242,8 @@ void runSystemMenu(HWND hwnd) {
     int height = 2;
     for (const Entry& entry : entries) {
         if (entry.label != nullptr) {
-            width = std::max(width, font->textWidth(parseMnemonic(entry.label).text) + font->textWidth(entry.keys) + 40);
+            width =
+                std::max(width, font->textWidth(parseMnemonic(entry.label).text) + font->textWidth(entry.keys) + 40);
         }
         height += entryHeight(*font, entry);
     }

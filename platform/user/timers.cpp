@@ -35,16 +35,15 @@ bool Timers::start(HWND hwnd, UINT id, UINT interval, TIMERPROC proc, uint64_t n
 }
 
 bool Timers::stop(HWND hwnd, UINT id) {
-    auto found = std::find_if(timers_.begin(), timers_.end(),
-                              [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    auto found =
+        std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (found == timers_.end()) return false;
     timers_.erase(found);
     return true;
 }
 
 void Timers::stopAll(HWND hwnd) {
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [&](const Timer& t) { return t.hwnd == hwnd; }),
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
                   timers_.end());
 }
 

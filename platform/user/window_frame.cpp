@@ -45,8 +45,8 @@ void paintFrame(Window& window, bool active) {
         return;
     }
     look::Canvas canvas(*window.surface);
-    Rect local = Rect::fromSize({}, window.bounds.width() > 0 ? Size{window.bounds.width(), window.bounds.height()}
-                                                              : Size{});
+    Rect local =
+        Rect::fromSize({}, window.bounds.width() > 0 ? Size{window.bounds.width(), window.bounds.height()} : Size{});
     look::drawWindowFrame(canvas, local, style, window.text,
                           active ? look::Activation::Active : look::Activation::Inactive, *font);
     // Only the frame changed: the four bands around the client area.

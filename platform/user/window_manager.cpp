@@ -65,6 +65,14 @@ Window* WindowManager::find(HWND handle) {
     return windows_[handle - firstHandle].get();
 }
 
+bool WindowManager::isWithin(HWND hwnd, HWND ancestor) {
+    for (Window* window = find(hwnd); window != nullptr; window = find(window->parent)) {
+        if (window->handle == ancestor) return true;
+        if (!window->isChild()) break;
+    }
+    return false;
+}
+
 Window* WindowManager::topLevelOf(HWND handle) {
     Window* window = find(handle);
     while (window != nullptr && window->isChild()) window = find(window->parent);

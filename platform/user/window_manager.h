@@ -62,6 +62,8 @@ class WindowManager {
     void remove(HWND handle);
     Window* find(HWND handle);
 
+    // True when hwnd is ancestor or lies inside it (children of children included).
+    bool isWithin(HWND hwnd, HWND ancestor);
     // The top-level window that hwnd belongs to (hwnd itself when top-level).
     Window* topLevelOf(HWND handle);
     // The client area in screen pixels.

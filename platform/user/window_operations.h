@@ -9,8 +9,8 @@ namespace platform {
 
 // 0 when there is no such class, the parent is missing, creation is refused
 // or the table is full.
-HWND createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y,
-                  INT width, INT height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y, INT width,
+                  INT height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 void destroyWindow(HWND hwnd);
 // SW_HIDE hides; SW_SHOWNA shows without activating; anything else shows and activates.
 // The previous visibility.

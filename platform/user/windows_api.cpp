@@ -83,8 +83,8 @@ void destroyWindow(HWND hwnd) {
     manager.remove(hwnd);
 }
 
-HWND createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y,
-                  INT width, INT height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y, INT width,
+                  INT height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     WindowManager& manager = WindowManager::instance();
     const WindowClass* windowClass =
         className != nullptr && !IS_INTRESOURCE(className) ? manager.findClass(className) : nullptr;
@@ -98,7 +98,8 @@ HWND createWindow(DWORD exStyle, const char* className, const char* windowName, 
     prototype.style = style & ~WS_VISIBLE;
     prototype.exStyle = exStyle;
     Rect origin = child ? manager.clientBounds(*parentWindow) : Rect{};
-    prototype.bounds = Rect::fromSize({origin.left + x, origin.top + y}, {width > 0 ? width : 0, height > 0 ? height : 0});
+    prototype.bounds =
+        Rect::fromSize({origin.left + x, origin.top + y}, {width > 0 ? width : 0, height > 0 ? height : 0});
     prototype.parent = child ? parent : 0;
     prototype.owner = child ? 0 : parent;
     prototype.instance = instance;
@@ -212,11 +213,11 @@ BOOL RegisterClass(const WNDCLASS* wndClass) {
     return call.returns("%d", registered);
 }
 
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, INT x, INT y,
-                    INT width, INT height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-    ApiCall call("CreateWindowEx", "0x%08X, %s, %s, 0x%08X, %d, %d, %d, %d, 0x%04X, 0x%04X, 0x%04X",
-                 exStyle, traceText(className).c_str(), traceText(windowName).c_str(), style, x, y,
-                 width, height, parent, menu, instance);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, INT x, INT y, INT width,
+                    INT height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    ApiCall call("CreateWindowEx", "0x%08X, %s, %s, 0x%08X, %d, %d, %d, %d, 0x%04X, 0x%04X, 0x%04X", exStyle,
+                 traceText(className).c_str(), traceText(windowName).c_str(), style, x, y, width, height, parent, menu,
+                 instance);
     HWND hwnd = call.failureInjected() ? 0
                                        : platform::createWindow(exStyle, className, windowName, style, x, y, width,
                                                                 height, parent, menu, instance, param);

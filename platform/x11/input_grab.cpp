@@ -19,17 +19,18 @@ uint64_t monotonicMilliseconds() {
 
 InputGrab::InputGrab(Display* display, ::Window window) : display_(display), window_(window) {}
 
-InputGrab::~InputGrab() { release(); }
+InputGrab::~InputGrab() {
+    release();
+}
 
 bool InputGrab::take() {
     // Asking again for a grab this client holds only confirms it.
     if (!keyboard_) {
-        keyboard_ = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
-                    GrabSuccess;
+        keyboard_ = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     }
     if (!pointer_) {
-        pointer_ = XGrabPointer(display_, window_, False, pointerEvents, GrabModeAsync, GrabModeAsync, None,
-                                cursor_, CurrentTime) == GrabSuccess;
+        pointer_ = XGrabPointer(display_, window_, False, pointerEvents, GrabModeAsync, GrabModeAsync, None, cursor_,
+                                CurrentTime) == GrabSuccess;
     }
     return held();
 }

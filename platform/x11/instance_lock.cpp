@@ -23,9 +23,13 @@ std::string InstanceLock::defaultPath() {
     return "/tmp/sinkwell-" + std::to_string(::getuid()) + ".lock";
 }
 
-InstanceLock::InstanceLock() { take(defaultPath()); }
+InstanceLock::InstanceLock() {
+    take(defaultPath());
+}
 
-InstanceLock::InstanceLock(const std::string& path) { take(path); }
+InstanceLock::InstanceLock(const std::string& path) {
+    take(path);
+}
 
 InstanceLock::~InstanceLock() {
     if (descriptor_ >= 0) ::close(descriptor_);
@@ -48,8 +52,10 @@ void InstanceLock::take(const std::string& path) {
         return;
     }
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) heldElsewhere_ = true;
-        else std::fprintf(stderr, "sinkwell: cannot lock %s (%s)\n", path.c_str(), std::strerror(errno));
+        if (errno == EWOULDBLOCK)
+            heldElsewhere_ = true;
+        else
+            std::fprintf(stderr, "sinkwell: cannot lock %s (%s)\n", path.c_str(), std::strerror(errno));
         ::close(descriptor);
         return;
     }

@@ -20,9 +20,9 @@ PixelFormat::Channel PixelFormat::channelOf(unsigned long mask) {
 unsigned long PixelFormat::pack(const Channel& channel, unsigned value) {
     if (channel.bits == 0) return 0;
     // Narrow channels keep the value's top bits; wider ones repeat them.
-    unsigned long wide = channel.bits <= 8 ? value >> (8 - channel.bits)
-                                           : (static_cast<unsigned long>(value) << (channel.bits - 8)) |
-                                                 (value >> (16 - channel.bits));
+    unsigned long wide =
+        channel.bits <= 8 ? value >> (8 - channel.bits)
+                          : (static_cast<unsigned long>(value) << (channel.bits - 8)) | (value >> (16 - channel.bits));
     return (wide << channel.shift) & channel.mask;
 }
 

@@ -9,29 +9,13 @@
 
 namespace platform::x11 {
 
-bool clipCopy(Rect& source, Point& destination, const Rect& sourceBounds, const Rect& destinationBounds) {
-    Rect clipped = source.intersect(sourceBounds);
-    destination.x += clipped.left - source.left;
-    destination.y += clipped.top - source.top;
-    source = clipped;
-    Rect target = Rect::fromSize(destination, {source.width(), source.height()});
-    Rect visible = target.intersect(destinationBounds);
-    if (visible.empty() || source.empty()) return false;
-    source.left += visible.left - target.left;
-    source.top += visible.top - target.top;
-    source.right = source.left + visible.width();
-    source.bottom = source.top + visible.height();
-    destination = Point{visible.left, visible.top};
-    return true;
-}
-
 PixmapSurface::PixmapSurface(std::shared_ptr<const ScreenFormat> format, Size size)
     : format_(std::move(format)), size_(size) {
     Display* display = format_->display;
     const unsigned width = static_cast<unsigned>(std::max(1, size.width));
     const unsigned height = static_cast<unsigned>(std::max(1, size.height));
-    pixmap_ = UniquePixmap(display, XCreatePixmap(display, format_->root, width, height,
-                                                  static_cast<unsigned>(format_->depth)));
+    pixmap_ = UniquePixmap(display,
+                           XCreatePixmap(display, format_->root, width, height, static_cast<unsigned>(format_->depth)));
     // Copies between pixmaps need no exposure events: every part of a pixmap
     // can be read.
     XGCValues values{};

@@ -52,8 +52,4 @@ class PixmapSurface final : public Surface {
     Color foreground_ = 0;
 };
 
-// Clips a copy of `source` to `destination` against both sides' bounds;
-// false when nothing is left to copy.
-bool clipCopy(Rect& source, Point& destination, const Rect& sourceBounds, const Rect& destinationBounds);
-
 }  // namespace platform::x11

@@ -28,12 +28,16 @@ constexpr int grabPatience = 1000;
 constexpr uint64_t grabCheckInterval = 1000;
 constexpr uint64_t grabRetryInterval = 100;
 
-constexpr long inputEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                             PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+constexpr long inputEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                             EnterWindowMask | LeaveWindowMask;
 
-unsigned dimension(int length) { return static_cast<unsigned>(std::max(1, length)); }
+unsigned dimension(int length) {
+    return static_cast<unsigned>(std::max(1, length));
+}
 
-const PixmapSurface* pixmapOf(const Layer& layer) { return dynamic_cast<const PixmapSurface*>(layer.surface); }
+const PixmapSurface* pixmapOf(const Layer& layer) {
+    return dynamic_cast<const PixmapSurface*>(layer.surface);
+}
 
 // The index of the highest layer that covers `area` whole, so that nothing
 // beneath it needs drawing; none when no layer does.
@@ -135,10 +139,9 @@ void X11Backend::showSaver(const Layer& layer) {
     attributes.background_pixmap = None;
     attributes.event_mask = ExposureMask | VisibilityChangeMask | FocusChangeMask | inputEvents;
     attributes.cursor = cursorVisible_ ? None : invisibleCursor();
-    saverWindow_ = UniqueWindow(d, XCreateWindow(d, root, 0, 0, width, height, 0, CopyFromParent, InputOutput,
-                                                 CopyFromParent,
-                                                 CWOverrideRedirect | CWBackPixmap | CWEventMask | CWCursor,
-                                                 &attributes));
+    saverWindow_ =
+        UniqueWindow(d, XCreateWindow(d, root, 0, 0, width, height, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect | CWBackPixmap | CWEventMask | CWCursor, &attributes));
     nameWindow(d, saverWindow_.get());
     // Windows mapped or restacked by others, and the root growing.
     XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);
@@ -148,9 +151,10 @@ void X11Backend::showSaver(const Layer& layer) {
     grab_ = std::make_unique<InputGrab>(d, root);
     grab_->setCursor(attributes.cursor);
     if (!grab_->takeWithin(grabPatience) && !grabComplaintMade_) {
-        std::fputs("sinkwell: another program holds the keyboard or the pointer; the saver runs without them "
-                   "and keeps asking\n",
-                   stderr);
+        std::fputs(
+            "sinkwell: another program holds the keyboard or the pointer; the saver runs without them "
+            "and keeps asking\n",
+            stderr);
         grabComplaintMade_ = true;
     }
     nextGrabCheck_ = now() + grabCheckInterval;
@@ -245,8 +249,8 @@ void X11Backend::composeIntoSaver(const std::vector<Layer>& layers, const Rect& 
         const Rect part = area.intersect(layers[i].bounds);
         const PixmapSurface* surface = pixmapOf(layers[i]);
         if (part.empty() || surface == nullptr) continue;
-        surface->copyTo(saverWindow_.get(), windowGc_.get(),
-                        part.offset(-layers[i].bounds.left, -layers[i].bounds.top), Point{part.left, part.top});
+        surface->copyTo(saverWindow_.get(), windowGc_.get(), part.offset(-layers[i].bounds.left, -layers[i].bounds.top),
+                        Point{part.left, part.top});
     }
 }
 
@@ -457,9 +461,7 @@ void X11Backend::handle(XEvent& event) {
     const ::Window saver = saverWindow_ ? saverWindow_.get() : None;
     switch (event.type) {
         case KeyPress:
-        case KeyRelease:
-            handleKey(event.xkey, event.type == KeyPress);
-            break;
+        case KeyRelease: handleKey(event.xkey, event.type == KeyPress); break;
         case ButtonPress:
         case ButtonRelease: {
             const XButtonEvent& button = event.xbutton;
@@ -520,8 +522,7 @@ void X11Backend::handle(XEvent& event) {
         case CirculateNotify:
             if (event.xcirculate.window != saver) keepSaverOnTop();
             break;
-        default:
-            break;  // WM_DELETE_WINDOW among them: refused, see showOwnWindow()
+        default: break;  // WM_DELETE_WINDOW among them: refused, see showOwnWindow()
     }
 }
 

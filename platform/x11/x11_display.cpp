@@ -20,9 +20,8 @@ int logProtocolError(Display* display, XErrorEvent* error) {
     std::snprintf(number, sizeof number, "%d", error->request_code);
     XGetErrorDatabaseText(display, "XRequest", number, "", request, sizeof request);
     std::string named = request[0] != '\0' ? std::string(" (") + request + ")" : std::string();
-    std::fprintf(stderr, "sinkwell: X error: %s (error code %d) in request %d.%d%s on resource 0x%lx\n",
-                 description, error->error_code, error->request_code, error->minor_code, named.c_str(),
-                 error->resourceid);
+    std::fprintf(stderr, "sinkwell: X error: %s (error code %d) in request %d.%d%s on resource 0x%lx\n", description,
+                 error->error_code, error->request_code, error->minor_code, named.c_str(), error->resourceid);
     return 0;
 }
 
@@ -34,7 +33,9 @@ int logProtocolError(Display* display, XErrorEvent* error) {
     _exit(1);
 }
 
-int onIoError(Display*) { endOnLostDisplay(); }
+int onIoError(Display*) {
+    endOnLostDisplay();
+}
 
 }  // namespace
 
@@ -51,6 +52,8 @@ std::unique_ptr<X11Display> X11Display::open(std::string& error) {
     return std::unique_ptr<X11Display>(new X11Display(display));
 }
 
-X11Display::~X11Display() { XCloseDisplay(display_); }
+X11Display::~X11Display() {
+    XCloseDisplay(display_);
+}
 
 }  // namespace platform::x11

@@ -42,9 +42,15 @@ class ServerResource {
 };
 
 namespace detail {
-inline int freePixmap(Display* display, XID id) { return XFreePixmap(display, id); }
-inline int freeCursor(Display* display, XID id) { return XFreeCursor(display, id); }
-inline int destroyWindow(Display* display, XID id) { return XDestroyWindow(display, id); }
+inline int freePixmap(Display* display, XID id) {
+    return XFreePixmap(display, id);
+}
+inline int freeCursor(Display* display, XID id) {
+    return XFreeCursor(display, id);
+}
+inline int destroyWindow(Display* display, XID id) {
+    return XDestroyWindow(display, id);
+}
 }  // namespace detail
 
 using UniquePixmap = ServerResource<detail::freePixmap>;

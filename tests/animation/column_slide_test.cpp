@@ -62,7 +62,9 @@ void slide(int k) {
     SlideOneColumn(saverWindow);
 }
 
-void wakeAt(Scenario& scenario, uint64_t ms) { scenario.script += "wait " + std::to_string(ms) + "\nkey Space\n"; }
+void wakeAt(Scenario& scenario, uint64_t ms) {
+    scenario.script += "wait " + std::to_string(ms) + "\nkey Space\n";
+}
 
 }  // namespace
 
@@ -238,8 +240,8 @@ TEST(ColumnSlide, TenHoursOfSinkingLeaveABlackScreenAndSaneOffsets) {
             atLargest += column.offset == 32767 ? 1 : 0;
             sane = sane && column.offset >= 10;
         }
-        note(std::string(sane ? "sane" : "negative or small offset") + ", at largest: " +
-             std::to_string(atLargest > 40));
+        note(std::string(sane ? "sane" : "negative or small offset") +
+             ", at largest: " + std::to_string(atLargest > 40));
         platform::Image screen = screenNow();
         bool black = std::all_of(screen.pixels.begin(), screen.pixels.end(), [](platform::Color c) { return c == 0; });
         note(black ? "black" : "not black");

@@ -14,10 +14,8 @@ TEST(RandomGenerator, GivesTheKnownColumnsFromItsFirstStates) {
         {true, 1, {41, 67, 14, 20, 49, 44}},
     };
     for (const Case& c : cases) {
-        if (c.seeded)
-            SeedRandom(c.seed);
-        for (int i = 0; i < 6; i++)
-            EXPECT_EQ(NextRandom() % 80, c.columns[i]) << "seed " << c.seed << " draw " << i;
+        if (c.seeded) SeedRandom(c.seed);
+        for (int i = 0; i < 6; i++) EXPECT_EQ(NextRandom() % 80, c.columns[i]) << "seed " << c.seed << " draw " << i;
     }
 }
 
@@ -25,6 +23,5 @@ TEST(RandomGenerator, SeedingClearsTheUpperHalfAndDrawsStayIn15Bits) {
     randomSeed = 0xFFFFFFFFUL;
     SeedRandom(0xFFFF);
     EXPECT_EQ(randomSeed, 0x0000FFFFUL);
-    for (int i = 0; i < 100000; i++)
-        ASSERT_LE(NextRandom(), 32767);
+    for (int i = 0; i < 100000; i++) ASSERT_LE(NextRandom(), 32767);
 }

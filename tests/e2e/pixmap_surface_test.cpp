@@ -49,20 +49,62 @@ struct Drawing {
 };
 
 const Drawing drawings[] = {
-    {"a fill inside", [](Surface& s, Surface&) { s.fill({3, 4, 20, 10}, 0x123456); }},
-    {"a fill over every edge", [](Surface& s, Surface&) { s.fill({-5, -5, 100, 100}, 0xABCDEF); }},
-    {"an empty fill", [](Surface& s, Surface&) { s.fill({10, 10, 10, 20}, 0xFFFFFF); }},
-    {"a copy downwards onto itself", [](Surface& s, Surface&) { s.copyWithin({0, 0, 37, 18}, {0, 5}); }},
-    {"a copy upwards onto itself", [](Surface& s, Surface&) { s.copyWithin({0, 5, 37, 23}, {0, 0}); }},
-    {"a copy rightwards onto itself", [](Surface& s, Surface&) { s.copyWithin({0, 0, 30, 23}, {3, 0}); }},
-    {"a copy from beyond the top", [](Surface& s, Surface&) { s.copyWithin({4, -6, 12, 10}, {20, 2}); }},
-    {"a copy to beyond the bottom right", [](Surface& s, Surface&) { s.copyWithin({0, 0, 20, 20}, {30, 15}); }},
-    {"a copy to a negative place", [](Surface& s, Surface&) { s.copyWithin({10, 10, 30, 20}, {-4, -3}); }},
-    {"a copy from another surface", [](Surface& s, Surface& o) { s.copyFrom(o, {2, 3, 30, 20}, {5, 1}); }},
-    {"a copy from beyond another surface", [](Surface& s, Surface& o) { s.copyFrom(o, {-3, 15, 50, 40}, {0, 0}); }},
-    {"an image put partly off the surface", [](Surface& s, Surface&) { s.putImage(gradient({20, 9}), {-6, 18}); }},
-    {"a mask clipped", [](Surface& s, Surface&) { s.fillMask(checkerMask({25, 15}), {5, 3}, 0x00FF80, {8, 0, 22, 12}); }},
-    {"a mask over the edge", [](Surface& s, Surface&) { s.fillMask(checkerMask({25, 15}), {20, 15}, 0xFF0080, {0, 0, 99, 99}); }},
+    {"a fill inside",
+     [](Surface& s, Surface&) {
+         s.fill({3, 4, 20, 10}, 0x123456);
+     }},
+    {"a fill over every edge",
+     [](Surface& s, Surface&) {
+         s.fill({-5, -5, 100, 100}, 0xABCDEF);
+     }},
+    {"an empty fill",
+     [](Surface& s, Surface&) {
+         s.fill({10, 10, 10, 20}, 0xFFFFFF);
+     }},
+    {"a copy downwards onto itself",
+     [](Surface& s, Surface&) {
+         s.copyWithin({0, 0, 37, 18}, {0, 5});
+     }},
+    {"a copy upwards onto itself",
+     [](Surface& s, Surface&) {
+         s.copyWithin({0, 5, 37, 23}, {0, 0});
+     }},
+    {"a copy rightwards onto itself",
+     [](Surface& s, Surface&) {
+         s.copyWithin({0, 0, 30, 23}, {3, 0});
+     }},
+    {"a copy from beyond the top",
+     [](Surface& s, Surface&) {
+         s.copyWithin({4, -6, 12, 10}, {20, 2});
+     }},
+    {"a copy to beyond the bottom right",
+     [](Surface& s, Surface&) {
+         s.copyWithin({0, 0, 20, 20}, {30, 15});
+     }},
+    {"a copy to a negative place",
+     [](Surface& s, Surface&) {
+         s.copyWithin({10, 10, 30, 20}, {-4, -3});
+     }},
+    {"a copy from another surface",
+     [](Surface& s, Surface& o) {
+         s.copyFrom(o, {2, 3, 30, 20}, {5, 1});
+     }},
+    {"a copy from beyond another surface",
+     [](Surface& s, Surface& o) {
+         s.copyFrom(o, {-3, 15, 50, 40}, {0, 0});
+     }},
+    {"an image put partly off the surface",
+     [](Surface& s, Surface&) {
+         s.putImage(gradient({20, 9}), {-6, 18});
+     }},
+    {"a mask clipped",
+     [](Surface& s, Surface&) {
+         s.fillMask(checkerMask({25, 15}), {5, 3}, 0x00FF80, {8, 0, 22, 12});
+     }},
+    {"a mask over the edge",
+     [](Surface& s, Surface&) {
+         s.fillMask(checkerMask({25, 15}), {20, 15}, 0xFF0080, {0, 0, 99, 99});
+     }},
 };
 
 class e2ePixmapSurface : public testing::Test {
@@ -73,9 +115,9 @@ class e2ePixmapSurface : public testing::Test {
         std::string error;
         std::shared_ptr<platform::x11::X11Display> display = platform::x11::X11Display::open(error);
         ASSERT_TRUE(display) << error;
-        format_ = std::make_shared<platform::x11::ScreenFormat>(platform::x11::ScreenFormat{
-            display, display->get(), display->root(), display->depth(), display->visual(),
-            platform::x11::PixelFormat(*display->visual())});
+        format_ = std::make_shared<platform::x11::ScreenFormat>(
+            platform::x11::ScreenFormat{display, display->get(), display->root(), display->depth(), display->visual(),
+                                        platform::x11::PixelFormat(*display->visual())});
     }
 
     e2e::XvfbServer server_;

@@ -53,7 +53,8 @@ std::string sunkColumnsFault(const platform::Image& screen, int& sunkColumns) {
     for (int left = 0; left < screenWidth; left += columnWidth) {
         int sunk = 0;
         while (sunk < screenHeight && screen.at(left, sunk) == 0) ++sunk;
-        if (sunk % slideStep != 0) return "column at x=" + std::to_string(left) + " has " + std::to_string(sunk) + " black rows";
+        if (sunk % slideStep != 0)
+            return "column at x=" + std::to_string(left) + " has " + std::to_string(sunk) + " black rows";
         if (sunk > 0) ++sunkColumns;
         for (int x = left; x < left + columnWidth; ++x) {
             for (int y = 0; y < screenHeight; ++y) {
@@ -158,7 +159,9 @@ struct WakeCase {
     bool ends;
 };
 
-void PrintTo(const WakeCase& wake, std::ostream* out) { *out << wake.name; }
+void PrintTo(const WakeCase& wake, std::ostream* out) {
+    *out << wake.name;
+}
 
 class e2eSaverWakeUp : public e2eSaverOnX, public testing::WithParamInterface<WakeCase> {};
 
@@ -177,10 +180,8 @@ TEST_P(e2eSaverWakeUp, EndsOnlyOnRealInput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Input, e2eSaverWakeUp,
-    testing::Values(WakeCase{"KeyPress", {{"key", "a"}}, true},
-                    WakeCase{"ShiftKey", {{"key", "shift"}}, true},
-                    WakeCase{"LeftButton", {{"click", "1"}}, true},
-                    WakeCase{"RightButton", {{"click", "3"}}, true},
+    testing::Values(WakeCase{"KeyPress", {{"key", "a"}}, true}, WakeCase{"ShiftKey", {{"key", "shift"}}, true},
+                    WakeCase{"LeftButton", {{"click", "1"}}, true}, WakeCase{"RightButton", {{"click", "3"}}, true},
                     // The first move sets where the pointer rests; the
                     // second goes 10 pixels from there.
                     WakeCase{"MoveOfTenPixels", {{"mousemove", "100", "100"}, {"mousemove", "110", "100"}}, true},
@@ -238,10 +239,13 @@ TEST_F(e2eSaverOnX, CoversANormalWindowUnderAWindowManager) {
     // The manager frames the window and maps it; then the frame is raised
     // to the top, as a manager does on a click or an activation.
     ::Window frame = 0;
-    ASSERT_TRUE(eventually([&] {
-        frame = client_->topLevelOf(intruder);
-        return frame != 0 && frame != intruder;
-    }, 3s)) << "openbox did not frame the window";
+    ASSERT_TRUE(eventually(
+        [&] {
+            frame = client_->topLevelOf(intruder);
+            return frame != 0 && frame != intruder;
+        },
+        3s))
+        << "openbox did not frame the window";
     XRaiseWindow(client_->display(), frame);
     client_->sync();
     EXPECT_TRUE(eventually([&] { return saverOnTop(); }, 2s));
@@ -266,13 +270,15 @@ TEST_F(e2eSaverOnX, KeyPressedDuringTheSaverReachesNoOtherProgram) {
 TEST_F(e2eSaverOnX, WaitsForAKeyboardAnotherProgramHolds) {
     ASSERT_TRUE(client_->grabKeyboard());
     startSaver();
-    EXPECT_TRUE(eventually([&] { return saverOutput().find("holds the keyboard or the pointer") != std::string::npos; }, 3s));
+    EXPECT_TRUE(
+        eventually([&] { return saverOutput().find("holds the keyboard or the pointer") != std::string::npos; }, 3s));
     client_->ungrabKeyboard();
     // Once the keyboard is free the saver takes it, and a key ends it.
     std::this_thread::sleep_for(500ms);
     xdotool({"key", "c"});
     EXPECT_EQ(saver_->waitForExit(3s), 0) << saverOutput();
-    EXPECT_EQ(saverOutput().find("holds the keyboard"), saverOutput().rfind("holds the keyboard")) << "said more than once";
+    EXPECT_EQ(saverOutput().find("holds the keyboard"), saverOutput().rfind("holds the keyboard"))
+        << "said more than once";
 }
 
 TEST_F(e2eSaverOnX, EndsWithAMessageWhenTheDisplayGoesAway) {
@@ -291,7 +297,9 @@ int sunkColumnCount(const platform::Image& screen) {
 }
 
 // The middle of the screen shows a dialog's white face.
-bool dialogShown(const platform::Image& screen) { return screen.at(screenWidth / 2, screenHeight / 2 + 40) == 0xFFFFFF; }
+bool dialogShown(const platform::Image& screen) {
+    return screen.at(screenWidth / 2, screenHeight / 2 + 40) == 0xFFFFFF;
+}
 
 TEST_F(e2eSaverOnX, AskedForItsPasswordItEndsOnlyOnTheRightOne) {
     char stored[] = "Open Sesame";
@@ -322,7 +330,8 @@ TEST_F(e2eSaverOnX, AskedForItsPasswordItEndsOnlyOnTheRightOne) {
     // Both dialogs are gone, and nothing of them is left on the screen.
     std::string fault = "no screenshot taken";
     int sunk = 0;
-    EXPECT_TRUE(eventually([&] { return (fault = sunkColumnsFault(client_->screenshot(), sunk)).empty(); }, 3s)) << fault;
+    EXPECT_TRUE(eventually([&] { return (fault = sunkColumnsFault(client_->screenshot(), sunk)).empty(); }, 3s))
+        << fault;
     EXPECT_TRUE(saver_->running()) << saverOutput();
 
     xdotool({"key", "space"});

@@ -17,7 +17,9 @@ namespace {
 
 // The test's own requests may race with windows going away; an error there
 // is no reason to end the test binary, as Xlib's default handler would.
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 
@@ -50,8 +52,8 @@ XvfbServer::XvfbServer(int width, int height) {
     ChildOptions options;
     options.inheritedDescriptor = ends[1];
     process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{xvfb, "-displayfd", std::to_string(ends[1]), "-noreset", "-nolisten", "tcp",
-                                 "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24"},
+        std::vector<std::string>{xvfb, "-displayfd", std::to_string(ends[1]), "-noreset", "-nolisten", "tcp", "-screen",
+                                 "0", std::to_string(width) + "x" + std::to_string(height) + "x24"},
         options);
     close(ends[1]);
     // Xvfb writes the display number once it accepts connections.
@@ -88,9 +90,11 @@ void TestClient::paintRoot(const platform::Image& picture) {
     const int screen = DefaultScreen(display_);
     const unsigned width = static_cast<unsigned>(picture.size.width);
     const unsigned height = static_cast<unsigned>(picture.size.height);
-    Pixmap pixmap = XCreatePixmap(display_, root(), width, height, static_cast<unsigned>(DefaultDepth(display_, screen)));
-    XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), static_cast<unsigned>(DefaultDepth(display_, screen)),
-                                 ZPixmap, 0, nullptr, width, height, 32, 0);
+    Pixmap pixmap =
+        XCreatePixmap(display_, root(), width, height, static_cast<unsigned>(DefaultDepth(display_, screen)));
+    XImage* image =
+        XCreateImage(display_, DefaultVisual(display_, screen), static_cast<unsigned>(DefaultDepth(display_, screen)),
+                     ZPixmap, 0, nullptr, width, height, 32, 0);
     image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * height));
     for (int y = 0; y < picture.size.height; ++y) {
         for (int x = 0; x < picture.size.width; ++x) XPutPixel(image, x, y, picture.at(x, y));
@@ -171,9 +175,9 @@ bool TestClient::overrideRedirect(::Window window) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = override ? True : False;
     attributes.background_pixel = color;
-    ::Window window = XCreateWindow(display_, root(), x, y, static_cast<unsigned>(width),
-                                    static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                    CWOverrideRedirect | CWBackPixel, &attributes);
+    ::Window window =
+        XCreateWindow(display_, root(), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XStoreName(display_, window, "intruder");
     XMapRaised(display_, window);
     XSync(display_, False);
@@ -187,8 +191,8 @@ bool TestClient::windowManagerRunning() {
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display_, root(), check, 0, 1, False, AnyPropertyType, &type, &format,
-                                          &count, &remaining, &data) == Success &&
+    const bool found = XGetWindowProperty(display_, root(), check, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                                          &remaining, &data) == Success &&
                        count == 1;
     if (data != nullptr) XFree(data);
     return found;

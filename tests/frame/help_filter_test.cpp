@@ -10,14 +10,12 @@ namespace {
 
 int previousCalls = 0;
 
-LRESULT CALLBACK RecordingPreviousHook(INT, WPARAM, LPARAM)
-{
+LRESULT CALLBACK RecordingPreviousHook(INT, WPARAM, LPARAM) {
     ++previousCalls;
     return 77;
 }
 
-HWND CreateTestWindow(DWORD style, HWND parent)
-{
+HWND CreateTestWindow(DWORD style, HWND parent) {
     return CreateWindowEx(0, "HelpFilterTest", "", style, 0, 0, 50, 50, parent, parent != 0 ? 5 : 0,
                           platform::programInstance, NULL);
 }
@@ -73,7 +71,8 @@ TEST(HelpKeyFilter, PostsToTheDialogAndPassesEverythingElseOn) {
             EXPECT_TRUE(posts.empty()) << c.what;
         } else {
             char expected[80];
-            std::snprintf(expected, sizeof expected, "PostMessage(0x%04X, 0xC123, 0x0000, 0x00000000) -> 1", c.postedTo);
+            std::snprintf(expected, sizeof expected, "PostMessage(0x%04X, 0xC123, 0x0000, 0x00000000) -> 1",
+                          c.postedTo);
             EXPECT_EQ(posts, std::vector<std::string>{expected}) << c.what;
         }
     }

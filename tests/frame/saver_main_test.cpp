@@ -30,9 +30,9 @@ TEST(ModeDispatch, WholeTextComparedWithoutRegardToCase) {
         bool saver;
     };
     const Case cases[] = {
-        {"/s", true},   {"-s", true},    {"s", true},     {"/S", true},  {"-S", true},   {"S", true},
-        {"/c", false},  {"-C", false},   {"c", false},    {"", false},   {"/s x", false}, {" /s", false},
-        {"/s ", false}, {"/x", false},   {"/ss", false},  {"saver", false},
+        {"/s", true},   {"-s", true},  {"s", true},    {"/S", true},     {"-S", true},    {"S", true},
+        {"/c", false},  {"-C", false}, {"c", false},   {"", false},      {"/s x", false}, {" /s", false},
+        {"/s ", false}, {"/x", false}, {"/ss", false}, {"saver", false},
     };
     for (const Case& c : cases) {
         Outcome outcome = runScenario(saverThatWakes(c.commandLine));

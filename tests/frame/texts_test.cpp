@@ -26,19 +26,19 @@ TEST(Texts, SaverWindowCreationLoadsTheNineTextsInTheirOrder) {
     Scenario scenario;
     scenario.script = "wait 200\nkey Space\n";
     scenario.steps = {{100, [] {
-        note(std::string("1000 ") + keyPasswordProtected);
-        note(std::string("1001 ") + settingsFileName);
-        note(std::string("1002 ") + sharedSection);
-        note(std::string("1003 ") + keyPassword);
-        note(std::string("1004 ") + shown(textPasswordsDiffer));
-        note(std::string("1005 ") + captionChangePassword);
-        note(std::string("1006 ") + shown(textOldPasswordWrong));
-        note(std::string("1007 ") + saverSection);
-        note(std::string("1008 ") + shown(textNoHelpMemory));
-        note(std::string("1009 ") + helpFileName);
-        note(std::string("caption '") + dialogCaption + "'");
-        note("1008 length " + std::to_string(std::strlen(textNoHelpMemory)));
-    }}};
+                           note(std::string("1000 ") + keyPasswordProtected);
+                           note(std::string("1001 ") + settingsFileName);
+                           note(std::string("1002 ") + sharedSection);
+                           note(std::string("1003 ") + keyPassword);
+                           note(std::string("1004 ") + shown(textPasswordsDiffer));
+                           note(std::string("1005 ") + captionChangePassword);
+                           note(std::string("1006 ") + shown(textOldPasswordWrong));
+                           note(std::string("1007 ") + saverSection);
+                           note(std::string("1008 ") + shown(textNoHelpMemory));
+                           note(std::string("1009 ") + helpFileName);
+                           note(std::string("caption '") + dialogCaption + "'");
+                           note("1008 length " + std::to_string(std::strlen(textNoHelpMemory)));
+                       }}};
     Outcome outcome = runScenario(scenario);
     ASSERT_EQ(outcome.status, 0);
 
@@ -61,11 +61,11 @@ TEST(Texts, SaverWindowCreationLoadsTheNineTextsInTheirOrder) {
 
     std::vector<std::string> loads = outcome.calls("LoadString");
     const std::vector<std::string> order = {
-        "LoadString(0x0A11, 1007, buffer, 40) -> 20",  "LoadString(0x0A11, 1000, buffer, 22) -> 11",
-        "LoadString(0x0A11, 1001, buffer, 13) -> 11",  "LoadString(0x0A11, 1002, buffer, 22) -> 11",
-        "LoadString(0x0A11, 1003, buffer, 16) -> 8",   "LoadString(0x0A11, 1004, buffer, 255) -> 77",
-        "LoadString(0x0A11, 1005, buffer, 30) -> 15",  "LoadString(0x0A11, 1006, buffer, 255) -> 97",
-        "LoadString(0x0A11, 1009, buffer, 13) -> 11",  "LoadString(0x0A11, 1008, buffer, 255) -> 113",
+        "LoadString(0x0A11, 1007, buffer, 40) -> 20", "LoadString(0x0A11, 1000, buffer, 22) -> 11",
+        "LoadString(0x0A11, 1001, buffer, 13) -> 11", "LoadString(0x0A11, 1002, buffer, 22) -> 11",
+        "LoadString(0x0A11, 1003, buffer, 16) -> 8",  "LoadString(0x0A11, 1004, buffer, 255) -> 77",
+        "LoadString(0x0A11, 1005, buffer, 30) -> 15", "LoadString(0x0A11, 1006, buffer, 255) -> 97",
+        "LoadString(0x0A11, 1009, buffer, 13) -> 11", "LoadString(0x0A11, 1008, buffer, 255) -> 113",
     };
     EXPECT_EQ(loads, order);
 }

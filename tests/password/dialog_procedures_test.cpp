@@ -13,9 +13,9 @@ TEST(EnterPasswordDialog, ReportsItsOwnDeactivationOnlyWhileTheBoxIsNotUp) {
         BOOL result;
     };
     const Case cases[] = {
-        {WM_ACTIVATE, 0, FALSE, 1},    {WM_ACTIVATE, 1, FALSE, 0},    {WM_ACTIVATE, 2, FALSE, 0},
-        {WM_ACTIVATE, 0, TRUE, 0},     {WM_ACTIVATEAPP, 0, FALSE, 1}, {WM_ACTIVATEAPP, 1, FALSE, 0},
-        {WM_ACTIVATEAPP, 0, TRUE, 0},  {WM_NCACTIVATE, 0, FALSE, 1},  {WM_NCACTIVATE, 1, FALSE, 0},
+        {WM_ACTIVATE, 0, FALSE, 1},   {WM_ACTIVATE, 1, FALSE, 0},    {WM_ACTIVATE, 2, FALSE, 0},
+        {WM_ACTIVATE, 0, TRUE, 0},    {WM_ACTIVATEAPP, 0, FALSE, 1}, {WM_ACTIVATEAPP, 1, FALSE, 0},
+        {WM_ACTIVATEAPP, 0, TRUE, 0}, {WM_NCACTIVATE, 0, FALSE, 1},  {WM_NCACTIVATE, 1, FALSE, 0},
         {WM_NCACTIVATE, 0, TRUE, 0},
     };
     for (const Case& c : cases) {
@@ -35,10 +35,17 @@ TEST(PasswordDialogs, SystemCommandsAreComparedAsWholeValues) {
         BOOL box;
     };
     const Case cases[] = {
-        {SC_NEXTWINDOW, dialog, 0, dialog}, {SC_PREVWINDOW, dialog, 0, dialog}, {SC_CLOSE, 1, 1, 0},
-        {SC_TASKLIST, 1, 1, 1},             {SC_HOTKEY, 1, 1, 1},               {SC_NEXTWINDOW | 1, 0, 0, 0},
-        {SC_CLOSE | 2, 0, 0, 0},            {SC_TASKLIST + 3, 0, 0, 0},         {SC_HOTKEY | 0xF, 0, 0, 0},
-        {SC_MINIMIZE, 0, 0, 0},             {SC_SCREENSAVE, 0, 0, 0},
+        {SC_NEXTWINDOW, dialog, 0, dialog},
+        {SC_PREVWINDOW, dialog, 0, dialog},
+        {SC_CLOSE, 1, 1, 0},
+        {SC_TASKLIST, 1, 1, 1},
+        {SC_HOTKEY, 1, 1, 1},
+        {SC_NEXTWINDOW | 1, 0, 0, 0},
+        {SC_CLOSE | 2, 0, 0, 0},
+        {SC_TASKLIST + 3, 0, 0, 0},
+        {SC_HOTKEY | 0xF, 0, 0, 0},
+        {SC_MINIMIZE, 0, 0, 0},
+        {SC_SCREENSAVE, 0, 0, 0},
     };
     for (const Case& c : cases) {
         invalidBoxShowing = FALSE;

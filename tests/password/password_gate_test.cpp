@@ -41,7 +41,7 @@ Scenario protectedSaver(const TemporaryDirectory& dir, const char* protection, c
 
 size_t count(const Outcome& outcome, const std::string& prefix) {
     return static_cast<size_t>(std::count_if(outcome.trace.begin(), outcome.trace.end(),
-                                              [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+                                             [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
 }
 
 }  // namespace
@@ -95,12 +95,10 @@ TEST(PasswordGate, AWrongPasswordIsNotAskedAgainInTheSameDialog) {
     TemporaryDirectory dir;
     Scenario scenario = protectedSaver(dir, "1", "Secret1");
     scenario.script =
-        "wait 300\nkey Space\nwait 200\ntype wrong\nkey Return\n"  // the box comes up
-        "wait 300\nkey Return\n"                                    // and is dismissed: the dialog ends
+        "wait 300\nkey Space\nwait 200\ntype wrong\nkey Return\n"     // the box comes up
+        "wait 300\nkey Return\n"                                      // and is dismissed: the dialog ends
         "wait 300\nkey Space\nwait 200\ntype Secret1\nkey Return\n";  // a new dialog, the right one
-    scenario.steps.emplace_back(700, [] {
-        note("box " + std::to_string(invalidBoxShowing));
-    });
+    scenario.steps.emplace_back(700, [] { note("box " + std::to_string(invalidBoxShowing)); });
     scenario.steps.emplace_back(1250, [] {
         HWND dialog = GetActiveWindow();
         char text[32];
@@ -147,8 +145,9 @@ TEST(PasswordGate, TheTypedPasswordIsLimitedToTwentyCharacters) {
 TEST(PasswordGate, AStoredPasswordIsReadAsItsFirstTwentyCharacters) {
     TemporaryDirectory dir;
     Scenario scenario = protectedSaver(dir, "1", nullptr);
-    dir.write("control.ini", "[ScreenSaver]\r\nPassword=" + scrambled("abcdefghijklmnopqrst") + "UVWXYZ\r\n"
-                             "[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n");
+    dir.write("control.ini", "[ScreenSaver]\r\nPassword=" + scrambled("abcdefghijklmnopqrst") +
+                                 "UVWXYZ\r\n"
+                                 "[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n");
     scenario.script = "wait 300\nkey Space\nwait 200\ntype abcdefghijklmnopqrst\nkey Return\n";
     EXPECT_EQ(runScenario(scenario).status, 0);
 }
@@ -263,8 +262,9 @@ TEST(PasswordGate, CloseIsRefusedInTheDialogButNotInTheBox) {
 TEST(PasswordGate, F1InEitherDialogPostsTheHelpMessageAndDoesNothingElse) {
     TemporaryDirectory dir;
     Scenario scenario = protectedSaver(dir, "1", "pw");
-    scenario.script = "wait 300\nkey Space\nwait 200\nkey F1\nwait 100\ntype x\nkey Return\nwait 200\nkey F1\n"
-                      "wait 100\nkey Return\n";
+    scenario.script =
+        "wait 300\nkey Space\nwait 200\nkey F1\nwait 100\ntype x\nkey Return\nwait 200\nkey F1\n"
+        "wait 100\nkey Return\n";
     Outcome outcome = runScenario(scenario);
     EXPECT_EQ(outcome.status, stillRunning);
     std::vector<std::string> posts;

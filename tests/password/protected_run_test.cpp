@@ -26,16 +26,20 @@ TEST(ProtectedRun, AWrongPasswordThenTheRightOneEndsTheSaverWithZero) {
     TemporaryDirectory dir;
     char stored[] = "Open Sesame";
     ScramblePassword(stored);
-    dir.write("control.ini", std::string("[ScreenSaver]\r\nPassword=") + stored +
-                                 "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n");
+    dir.write("control.ini",
+              std::string("[ScreenSaver]\r\nPassword=") + stored + "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n");
     dir.write("run.script",
               "wait 1000\nkey Space\nwait 500\ntype not it\n"
-              "snapshot " + dir.file("asked.png") + "\n"
-              "key Return\nwait 3000\n"
-              "snapshot " + dir.file("refused.png") + "\n"
-              "key Return\nwait 500\n"
-              "move 10 10\nwait 100\nmove 40 40\nwait 500\n"
-              "type OPEN SESAME\nkey Return\n");
+              "snapshot " +
+                  dir.file("asked.png") +
+                  "\n"
+                  "key Return\nwait 3000\n"
+                  "snapshot " +
+                  dir.file("refused.png") +
+                  "\n"
+                  "key Return\nwait 500\n"
+                  "move 10 10\nwait 100\nmove 40 40\nwait 500\n"
+                  "type OPEN SESAME\nkey Return\n");
     auto run = runCommand({SINKWELL_BINARY, "--backend=headless", "--settings-dir=" + dir.path(),
                            "--script=" + dir.file("run.script"), "--trace=" + dir.file("trace.txt"), "/s"});
     ASSERT_EQ(run.status, 0) << run.err;

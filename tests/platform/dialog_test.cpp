@@ -21,7 +21,8 @@ BOOL CALLBACK RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 platform::DialogItemSpec item(INT id, const char* className, DWORD style, int x, int y, int width, int height,
                               const char* text) {
-    return {id, className, static_cast<DWORD>(style | WS_CHILD | WS_VISIBLE), platform::Rect::fromSize({x, y}, {width, height}), text};
+    return {id, className, static_cast<DWORD>(style | WS_CHILD | WS_VISIBLE),
+            platform::Rect::fromSize({x, y}, {width, height}), text};
 }
 
 platform::DialogSpec testDialog() {
@@ -87,16 +88,17 @@ TEST(DialogKeys, TabEnterEscapeAndMnemonicsMoveTheFocusAndPressButtons) {
     step(backend, 150, noteFocusAndText);
     script(backend, 200, "key Home\nkey Delete\nkey End\nkey BackSpace\nkey Left\ntype X\n");
     step(backend, 250, noteFocusAndText);
-    script(backend, 300, "key Tab\nkey Space\n");                      // the check box
-    step(backend, 350, [] { events.push_back("checked " + std::to_string(SendDlgItemMessage(running, 12, BM_GETCHECK, 0, 0))); });
-    script(backend, 400, "key Tab\nkey Tab\nkey Tab\n");               // OK, Cancel, past Disabled to Apply
+    script(backend, 300, "key Tab\nkey Space\n");  // the check box
+    step(backend, 350,
+         [] { events.push_back("checked " + std::to_string(SendDlgItemMessage(running, 12, BM_GETCHECK, 0, 0))); });
+    script(backend, 400, "key Tab\nkey Tab\nkey Tab\n");  // OK, Cancel, past Disabled to Apply
     step(backend, 450, noteFocusAndText);
-    script(backend, 500, "key Return\n");                              // a focused push button
-    script(backend, 600, "key Tab\ntype Z\n");                         // round to the edit, all selected
+    script(backend, 500, "key Return\n");       // a focused push button
+    script(backend, 600, "key Tab\ntype Z\n");  // round to the edit, all selected
     step(backend, 650, noteFocusAndText);
     script(backend, 700, "key Shift+Tab\n");
     step(backend, 750, noteFocusAndText);
-    script(backend, 800, "key Alt+N\nkey Return\n");                   // the label's control; Enter in the edit
+    script(backend, 800, "key Alt+N\nkey Return\n");  // the label's control; Enter in the edit
     step(backend, 850, [] { SendMessage(running, DM_SETDEFID, 14, 0); });
     script(backend, 900, "key Return\nkey Escape\nkey Alt+C\nkey Alt+D\n");
     int result = runTestDialog(backend, 1000);
@@ -122,12 +124,14 @@ TEST(DialogKeys, TabEnterEscapeAndMnemonicsMoveTheFocusAndPressButtons) {
 TEST(DialogMouse, AClickPressesAButtonOnlyWhenReleasedOverIt) {
     platform::HeadlessBackend& backend = testing_support::startHeadless();
     // The client area starts 5 pixels in and 24 down: the modal frame and the caption bar.
-    script(backend, 100, "move 215 235\npress left\n");   // Cancel at (80, 100) in the client area
-    script(backend, 200, "move 130 170\npress left\n");   // the check box
+    script(backend, 100, "move 215 235\npress left\n");  // Cancel at (80, 100) in the client area
+    script(backend, 200, "move 130 170\npress left\n");  // the check box
     step(backend, 300, [] {
         auto& b = static_cast<platform::HeadlessBackend&>(platform::Session::backend());
-        b.inject(platform::InputEvent{platform::InputEvent::Kind::ButtonDown, {145, 235}, platform::MouseButton::Left, 0, 0, 0});
-        b.inject(platform::InputEvent{platform::InputEvent::Kind::ButtonUp, {400, 400}, platform::MouseButton::Left, 0, 0, 0});
+        b.inject(platform::InputEvent{
+            platform::InputEvent::Kind::ButtonDown, {145, 235}, platform::MouseButton::Left, 0, 0, 0});
+        b.inject(platform::InputEvent{
+            platform::InputEvent::Kind::ButtonUp, {400, 400}, platform::MouseButton::Left, 0, 0, 0});
     });
     int result = runTestDialog(backend, 500);
     EXPECT_EQ(result, 7);
@@ -140,10 +144,10 @@ TEST(SystemMenu, AltSpaceOpensItAndCloseWorksUnlessGreyed) {
     step(backend, 150, [] {
         events.push_back("windows up " + std::to_string(platform::WindowManager::instance().visibleTopLevels().size()));
     });
-    script(backend, 200, "key Return\n");                              // Close: IDCANCEL
-    script(backend, 300, "key Alt+F4\n");                              // Close again
+    script(backend, 200, "key Return\n");  // Close: IDCANCEL
+    script(backend, 300, "key Alt+F4\n");  // Close again
     step(backend, 400, [] { EnableMenuItem(GetSystemMenu(running, FALSE), SC_CLOSE, MF_GRAYED); });
-    script(backend, 500, "key Alt+F4\nkey Alt+Space\nkey Return\n");   // greyed: nothing
+    script(backend, 500, "key Alt+F4\nkey Alt+Space\nkey Return\n");  // greyed: nothing
     step(backend, 600, [] { GetSystemMenu(running, TRUE); });
     script(backend, 700, "key Alt+Space\nkey Escape\nkey Alt+F4\n");  // reverted: Alt+F4 works again
     int result = runTestDialog(backend, 800);

@@ -42,10 +42,12 @@ TEST(Executable, SinksTheKnownColumnsOfSeedZeroAndEndsOnAMove) {
     dir.write("run.script",
               "# three ticks: columns 38, 39 | 38, 37 | 55, 37\n"
               "wait 370\n"
-              "snapshot " + dir.file("shot.png") + "\n"
-              "move 100 100   # the reference\n"
-              "wait 40\n"
-              "move 110 100\n");
+              "snapshot " +
+                  dir.file("shot.png") +
+                  "\n"
+                  "move 100 100   # the reference\n"
+                  "wait 40\n"
+                  "move 110 100\n");
     CommandResult run = sinkwell({"--backend=headless", "--background=" + dir.file("picture.png"), "--clock=0",
                                   "--script=" + dir.file("run.script"), "--settings-dir=" + dir.path(), "/s"});
     ASSERT_EQ(run.status, 0) << run.err;

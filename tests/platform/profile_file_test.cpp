@@ -162,9 +162,9 @@ TEST_F(ProfileFile, FailedStepLeavesTheOldFileAndNoTemporary) {
     ASSERT_TRUE(WritePrivateProfileString("S", "K", "0", "control.ini"));
     // The text is on disk before it replaces the old file, and the rename is
     // on disk before the write counts as done.
-    EXPECT_EQ(seen, (std::vector<WriteStep>{WriteStep::Lock, WriteStep::CreateTemporary, WriteStep::Write,
-                                            WriteStep::Sync, WriteStep::Close, WriteStep::Rename,
-                                            WriteStep::SyncDirectory}));
+    EXPECT_EQ(seen,
+              (std::vector<WriteStep>{WriteStep::Lock, WriteStep::CreateTemporary, WriteStep::Write, WriteStep::Sync,
+                                      WriteStep::Close, WriteStep::Rename, WriteStep::SyncDirectory}));
 
     const std::string old = "; keep me\n[S]\nK=1\n" + std::string(10000, ';') + "\n";
     for (WriteStep failing : {WriteStep::Lock, WriteStep::CreateTemporary, WriteStep::Write, WriteStep::Sync,

@@ -97,9 +97,7 @@ class ProfileTest : public ::testing::Test {
 
     std::string path(const std::string& name = "control.ini") const { return directory_ + "/" + name; }
     void put(const std::string& bytes, const std::string& name = "control.ini") { putBytes(path(name), bytes); }
-    std::optional<std::string> contents(const std::string& name = "control.ini") const {
-        return fileBytes(path(name));
-    }
+    std::optional<std::string> contents(const std::string& name = "control.ini") const { return fileBytes(path(name)); }
     // The names in the settings directory.
     std::set<std::string> entries() const {
         std::set<std::string> names;

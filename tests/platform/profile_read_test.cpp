@@ -103,10 +103,9 @@ TEST_F(ProfileRead, CopyObeysCapacity) {
         const char* text;  // nullptr when the buffer is to stay untouched
     };
     const CapacityCase cases[] = {
-        {0, "K", 0, nullptr},     {-1, "K", 0, nullptr},      {1, "K", 0, ""},
-        {2, "K", 1, "h"},         {5, "K", 4, "hell"},        {6, "K", 5, "hello"},
-        {100, "K", 5, "hello"},   {3, "Missing", 2, "wo"},    {6, "Missing", 5, "world"},
-        {0, "Missing", 0, nullptr},
+        {0, "K", 0, nullptr},       {-1, "K", 0, nullptr},      {1, "K", 0, ""},        {2, "K", 1, "h"},
+        {5, "K", 4, "hell"},        {6, "K", 5, "hello"},       {100, "K", 5, "hello"}, {3, "Missing", 2, "wo"},
+        {6, "Missing", 5, "world"}, {0, "Missing", 0, nullptr},
     };
     for (const CapacityCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " capacity " << c.capacity);

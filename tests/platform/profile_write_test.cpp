@@ -44,8 +44,7 @@ TEST_F(ProfileWrite, ChangesOnlyWhatIsWritten) {
          "  [ saver ]  \n\tpassword \t=  old value\t \n",
          {{"Saver", "Password", "x"}},
          "  [ saver ]  \n\tpassword \t=  x\t \n"},
-        {"empty value gets the new one", "[S]\nK=\nJ =  \n", {{"S", "K", "v"}, {"S", "J", "w"}},
-         "[S]\nK=v\nJ =  w\n"},
+        {"empty value gets the new one", "[S]\nK=\nJ =  \n", {{"S", "K", "v"}, {"S", "J", "w"}}, "[S]\nK=v\nJ =  w\n"},
         {"new key after the last key, before blank lines and comments",
          "[S]\r\nA=1\r\n; about T\r\n\r\n[T]\r\nB=2\r\n",
          {{"S", "C", "3"}},
@@ -77,10 +76,7 @@ TEST_F(ProfileWrite, ChangesOnlyWhatIsWritten) {
          "[saver]\n",
          {{" Saver ", " Password ", "x"}},
          "[saver]\nPassword=x\n"},
-        {"comment and key lines without '=' stay",
-         "[S]\n;K=old\nK\nK=1\n",
-         {{"S", "K", "2"}},
-         "[S]\n;K=old\nK\nK=2\n"},
+        {"comment and key lines without '=' stay", "[S]\n;K=old\nK\nK=1\n", {{"S", "K", "2"}}, "[S]\n;K=old\nK\nK=2\n"},
         {"keys before the first section belong to none",
          "K=top\n[S]\nx=1\n",
          {{"S", "K", "1"}},
@@ -98,11 +94,11 @@ TEST_F(ProfileWrite, ChangesOnlyWhatIsWritten) {
          {{"S", "K", "\"a;b\" \x91\xE9\xFF;"}},
          "[S]\nK=\"a;b\" \x91\xE9\xFF;\n"},
         {"key removed", "[S]\nA=1\nB=2\n", {{"S", "A", nullptr}}, "[S]\nB=2\n"},
-        {"last key removed from a last line without newline", "[S]\nA=1\nB=2", {{"S", "B", nullptr}},
-         "[S]\nA=1\n"},
-        {"missing key removed: nothing changes", "[S]\nA=1", {{"S", "B", nullptr}, {"T", "B", nullptr}},
-         "[S]\nA=1"},
-        {"removing from no file makes none", std::nullopt, {{"S", "B", nullptr}, {"S", nullptr, nullptr}},
+        {"last key removed from a last line without newline", "[S]\nA=1\nB=2", {{"S", "B", nullptr}}, "[S]\nA=1\n"},
+        {"missing key removed: nothing changes", "[S]\nA=1", {{"S", "B", nullptr}, {"T", "B", nullptr}}, "[S]\nA=1"},
+        {"removing from no file makes none",
+         std::nullopt,
+         {{"S", "B", nullptr}, {"S", nullptr, nullptr}},
          std::nullopt},
         {"section removed up to the next",
          "[A]\nx=1\n; about S\n[S]\nK=1\n\n; about B\n[B]\ny=2\n",
@@ -164,8 +160,8 @@ TEST_F(ProfileWrite, RefusesWhatWouldChangeTheFilesShape) {
 }
 
 TEST_F(ProfileWrite, ScrambledPasswordsReadBackAsWritten) {
-    std::vector<std::string> passwords = {"secret", "\"quoted\"", "a;b;c", "caf\xE9", "\xFF\xE0\xC0zz", "x",
-                                          "password with blanks"};
+    std::vector<std::string> passwords = {"secret", "\"quoted\"",          "a;b;c", "caf\xE9", "\xFF\xE0\xC0zz",
+                                          "x",      "password with blanks"};
     std::mt19937 random(1234);
     for (int i = 0; i < 200; ++i) {
         std::string text(1 + random() % 40, ' ');

@@ -29,8 +29,7 @@ HWND makeWindow(DWORD style, HWND parent, INT x, INT y, INT width, INT height) {
         wndClass.lpszClassName = "Recording";
         registered = RegisterClass(&wndClass) != 0;
     }
-    return CreateWindowEx(0, "Recording", "", style, x, y, width, height, parent, 1, platform::programInstance,
-                          NULL);
+    return CreateWindowEx(0, "Recording", "", style, x, y, width, height, parent, 1, platform::programInstance, NULL);
 }
 
 // Takes and dispatches messages until `count` have been recorded.
@@ -85,7 +84,10 @@ TEST(Messages, RegisteredNumbersAreOnePerNameWithoutRegardToCase) {
 namespace {
 std::vector<int> hookCalls;
 HOOKPROC belowFirst = nullptr;
-LRESULT FirstHook(INT code, WPARAM, LPARAM) { hookCalls.push_back(1); return 10 + code; }
+LRESULT FirstHook(INT code, WPARAM, LPARAM) {
+    hookCalls.push_back(1);
+    return 10 + code;
+}
 LRESULT SecondHook(INT code, WPARAM wParam, LPARAM lParam) {
     hookCalls.push_back(2);
     return DefHookProc(code, wParam, lParam, &belowFirst);

@@ -26,7 +26,7 @@ Scenario saver(const std::string& script) {
 
 size_t gateCalls(const Outcome& outcome) {
     return static_cast<size_t>(std::count_if(outcome.notes.begin(), outcome.notes.end(),
-                                              [](const std::string& n) { return n.rfind("gate ", 0) == 0; }));
+                                             [](const std::string& n) { return n.rfind("gate ", 0) == 0; }));
 }
 
 // Sets the gate's answers once the saver is up.
@@ -48,7 +48,8 @@ TEST(MovementTest, WakesOnlyBeyondThreePixelsFromTheReference) {
         {"4 right", "move 104 100\n", true},
         {"3 left", "move 97 100\n", false},
         {"2 left and 2 up", "move 98 98\n", true},
-        {"small moves that add up", "move 101 100\nwait 50\nmove 102 100\nwait 50\nmove 103 100\nwait 50\nmove 104 100\n", true},
+        {"small moves that add up",
+         "move 101 100\nwait 50\nmove 102 100\nwait 50\nmove 103 100\nwait 50\nmove 104 100\n", true},
         {"small moves that come back", "move 102 100\nwait 50\nmove 100 101\nwait 50\nmove 101 101\n", false},
     };
     for (const Case& c : cases) {
@@ -67,8 +68,9 @@ TEST(MovementTest, TheFirstMoveOnlyTakesTheReferenceHoweverFar) {
 }
 
 TEST(MovementTest, AfterARefusedMoveTheNextMoveTakesANewReference) {
-    Scenario scenario = saver("wait 200\nmove 100 100\nwait 100\nmove 110 100\nwait 100\nmove 120 100\n"
-                              "wait 100\nmove 122 101\n");
+    Scenario scenario = saver(
+        "wait 200\nmove 100 100\nwait 100\nmove 110 100\nwait 100\nmove 120 100\n"
+        "wait 100\nmove 122 101\n");
     answer(scenario, {0});
     Outcome outcome = runScenario(scenario);
     EXPECT_EQ(outcome.status, stillRunning);
@@ -77,8 +79,8 @@ TEST(MovementTest, AfterARefusedMoveTheNextMoveTakesANewReference) {
 
 TEST(MovementTest, AfterARefusedKeyOrButtonTheOldReferenceStays) {
     for (const char* wake : {"key Space\n", "press left\n"}) {
-        Scenario scenario = saver(std::string("wait 200\nmove 100 100\nwait 100\n") + wake +
-                                  "wait 100\nmove 102 102\n");
+        Scenario scenario =
+            saver(std::string("wait 200\nmove 100 100\nwait 100\n") + wake + "wait 100\nmove 102 102\n");
         answer(scenario, {0});
         Outcome outcome = runScenario(scenario);
         EXPECT_EQ(outcome.status, 0) << wake;
@@ -123,8 +125,8 @@ TEST(Deactivation, AnotherProgramTakingTheFocusIsRefusedButStillTested) {
     Scenario scenario = saver("wait 200\nmove 100 100\n");
     scenario.steps.emplace_back(500, [] {
         referenceCursor.x = 50;  // the cursor now lies 50 from the reference
-        static_cast<platform::HeadlessBackend&>(platform::Session::backend()).inject(
-            platform::InputEvent{platform::InputEvent::Kind::FocusLost, {}, {}, 0, 0, 0});
+        static_cast<platform::HeadlessBackend&>(platform::Session::backend())
+            .inject(platform::InputEvent{platform::InputEvent::Kind::FocusLost, {}, {}, 0, 0, 0});
     });
     answer(scenario, {0});
     Outcome outcome = runScenario(scenario);
@@ -198,8 +200,8 @@ TEST(SystemCommands, CloseAndScreenSaveAreRefusedAsWholeValues) {
         bool refused;
     };
     const Case cases[] = {
-        {SC_CLOSE, true},       {SC_SCREENSAVE, true},  {SC_CLOSE | 1, false},  {SC_CLOSE | 0x0F, false},
-        {SC_SCREENSAVE + 2, false}, {SC_MINIMIZE, false}, {SC_TASKLIST, false},
+        {SC_CLOSE, true},           {SC_SCREENSAVE, true}, {SC_CLOSE | 1, false}, {SC_CLOSE | 0x0F, false},
+        {SC_SCREENSAVE + 2, false}, {SC_MINIMIZE, false},  {SC_TASKLIST, false},
     };
     for (const Case& c : cases) {
         Scenario scenario = saver("wait 300\nkey Space\n");
@@ -222,12 +224,14 @@ TEST(Activation, NcActivateIsRefusedOnlyWhileNoWakeCheckRuns) {
         note("outside " + std::to_string(SendMessage(saverWindow, WM_NCACTIVATE, FALSE, 0)));
         note("activating " + std::to_string(SendMessage(saverWindow, WM_NCACTIVATE, TRUE, 0)));
         scriptedGate.answers = {0, 1};
-        scriptedGate.whileUp = [] { note("inside " + std::to_string(SendMessage(saverWindow, WM_NCACTIVATE, FALSE, 0))); };
+        scriptedGate.whileUp = [] {
+            note("inside " + std::to_string(SendMessage(saverWindow, WM_NCACTIVATE, FALSE, 0)));
+        };
     });
     Outcome outcome = runScenario(scenario);
     EXPECT_EQ(outcome.status, 0);
-    const std::vector<std::string> expected = {"outside 0", "activating 1", "gate 1 at 320,240", "inside 1",
-                                               "gate 1 at 320,240", "inside 1"};
+    const std::vector<std::string> expected = {"outside 0", "activating 1",      "gate 1 at 320,240",
+                                               "inside 1",  "gate 1 at 320,240", "inside 1"};
     EXPECT_EQ(outcome.notes, expected);
 }
 

@@ -29,21 +29,8 @@ TraceRecorder::TraceRecorder() {
     platform::Trace::setSink([this](const std::string& line) { lines_.push_back(line); });
 }
 
-TraceRecorder::~TraceRecorder() { platform::Trace::setSink(nullptr); }
-
-std::vector<std::string> TraceRecorder::calls(const std::string& name) const {
-    std::vector<std::string> found;
-    for (const std::string& line : lines_) {
-        if (line.rfind(name + "(", 0) == 0) found.push_back(line);
-    }
-    return found;
-}
-
-int TraceRecorder::find(const std::string& prefix, int from) const {
-    for (size_t i = static_cast<size_t>(from < 0 ? 0 : from); i < lines_.size(); ++i) {
-        if (lines_[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
-    }
-    return -1;
+TraceRecorder::~TraceRecorder() {
+    platform::Trace::setSink(nullptr);
 }
 
 }  // namespace testing_support

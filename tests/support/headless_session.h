@@ -9,12 +9,12 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/runtime/session.h"
+#include "tests/support/trace_lines.h"
 
 namespace testing_support {
 
 // Starts the one session of this process; the backend stays owned by it.
-platform::HeadlessBackend& startHeadless(platform::HeadlessOptions options = {},
-                                         platform::SessionOptions session = {});
+platform::HeadlessBackend& startHeadless(platform::HeadlessOptions options = {}, platform::SessionOptions session = {});
 
 // Collects the trace lines from now on.
 class TraceRecorder {
@@ -22,10 +22,8 @@ class TraceRecorder {
     TraceRecorder();
     ~TraceRecorder();
     const std::vector<std::string>& lines() const { return lines_; }
-    // The lines that start with `name(`.
-    std::vector<std::string> calls(const std::string& name) const;
-    // Index of the first line starting with `prefix` at or after `from`; -1 when none.
-    int find(const std::string& prefix, int from = 0) const;
+    std::vector<std::string> calls(const std::string& name) const { return callsOf(lines_, name); }
+    int find(const std::string& prefix, int from = 0) const { return findLine(lines_, prefix, from); }
 
   private:
     std::vector<std::string> lines_;

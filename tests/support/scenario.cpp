@@ -56,8 +56,8 @@ void sendLine(char kind, const std::string& line) {
     platform::Session::start(std::make_unique<platform::HeadlessBackend>(std::move(options)), scenario.session,
                              ModuleDefinition());
     std::string commandLine = scenario.commandLine;
-    INT result = SaverMain(platform::programInstance, scenario.previousInstance ? 0x0A31 : 0, commandLine.data(),
-                           SW_SHOWNORMAL);
+    INT result =
+        SaverMain(platform::programInstance, scenario.previousInstance ? 0x0A31 : 0, commandLine.data(), SW_SHOWNORMAL);
     platform::Compositor::instance().present();
     platform::Session::backend().taskEnded();
     std::fflush(nullptr);
@@ -66,7 +66,9 @@ void sendLine(char kind, const std::string& line) {
 
 }  // namespace
 
-void note(const std::string& line) { sendLine('N', line); }
+void note(const std::string& line) {
+    sendLine('N', line);
+}
 
 Outcome runScenario(const Scenario& scenario) {
     int fds[2];
@@ -81,7 +83,8 @@ Outcome runScenario(const Scenario& scenario) {
     close(fds[1]);
     std::string received;
     char buffer[65536];
-    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<size_t>(got));
     close(fds[0]);
     Outcome outcome;
     int status = 0;
@@ -94,21 +97,6 @@ Outcome runScenario(const Scenario& scenario) {
         (line[0] == 'T' ? outcome.trace : outcome.notes).push_back(line.substr(1));
     }
     return outcome;
-}
-
-std::vector<std::string> Outcome::calls(const std::string& name) const {
-    std::vector<std::string> found;
-    for (const std::string& line : trace) {
-        if (line.rfind(name + "(", 0) == 0) found.push_back(line);
-    }
-    return found;
-}
-
-int Outcome::find(const std::string& prefix, int from) const {
-    for (size_t i = static_cast<size_t>(from < 0 ? 0 : from); i < trace.size(); ++i) {
-        if (trace[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
-    }
-    return -1;
 }
 
 }  // namespace testing_support

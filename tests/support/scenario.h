@@ -10,6 +10,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/runtime/session.h"
+#include "tests/support/trace_lines.h"
 
 namespace testing_support {
 
@@ -32,10 +33,8 @@ struct Outcome {
     std::vector<std::string> trace;
     std::vector<std::string> notes;
 
-    // Trace lines that start with `name(`.
-    std::vector<std::string> calls(const std::string& name) const;
-    // Index of the first trace line at or after `from` that starts with prefix; -1 when none.
-    int find(const std::string& prefix, int from = 0) const;
+    std::vector<std::string> calls(const std::string& name) const { return callsOf(trace, name); }
+    int find(const std::string& prefix, int from = 0) const { return findLine(trace, prefix, from); }
     bool hasCall(const std::string& prefix) const { return find(prefix) >= 0; }
 };
 

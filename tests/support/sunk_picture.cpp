@@ -15,8 +15,8 @@ std::string sinkMismatch(const platform::Image& screen, const platform::Image& p
             const platform::Color expected = y < sunk ? 0x000000 : picture.at(x, y - sunk);
             if (screen.at(x, y) != expected) {
                 char text[160];
-                std::snprintf(text, sizeof text, "pixel (%d, %d) of column %zu is %06X, expected %06X (sunk %d)", x,
-                              y, column, screen.at(x, y), expected, sunk);
+                std::snprintf(text, sizeof text, "pixel (%d, %d) of column %zu is %06X, expected %06X (sunk %d)", x, y,
+                              column, screen.at(x, y), expected, sunk);
                 return text;
             }
         }

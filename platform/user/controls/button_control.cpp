@@ -57,11 +57,8 @@ void paintButton(Window& window, const ButtonState& state) {
                                state.checked ? look::CheckState::Checked : look::CheckState::Unchecked, focus,
                                enablement);
             break;
-        case ControlKind::GroupBox:
-            look::drawGroupBox(canvas, painter.client(), window.text, *font, enablement);
-            break;
-        default:
-            break;
+        case ControlKind::GroupBox: look::drawGroupBox(canvas, painter.client(), window.text, *font, enablement); break;
+        default: break;
     }
 }
 
@@ -98,9 +95,7 @@ LRESULT buttonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return 0;
     switch (message) {
-        case WM_CREATE:
-            buttons()[hwnd].showsDefault = (window->style & 0x0F) == BS_DEFPUSHBUTTON;
-            return 0;
+        case WM_CREATE: buttons()[hwnd].showsDefault = (window->style & 0x0F) == BS_DEFPUSHBUTTON; return 0;
         case WM_PAINT:
             paintButton(*window, buttons()[hwnd]);
             validateWindow(hwnd);
@@ -132,8 +127,7 @@ LRESULT buttonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 clickButton(hwnd);
             }
             return 0;
-        case BM_GETCHECK:
-            return buttons()[hwnd].checked ? 1 : 0;
+        case BM_GETCHECK: return buttons()[hwnd].checked ? 1 : 0;
         case BM_SETCHECK:
             buttons()[hwnd].checked = wParam != 0;
             invalidateWindow(hwnd);
@@ -149,11 +143,8 @@ LRESULT buttonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             invalidateWindow(hwnd);
             return result;
         }
-        case WM_NCDESTROY:
-            buttons().erase(hwnd);
-            return 0;
-        default:
-            return defaultWindowProc(hwnd, message, wParam, lParam);
+        case WM_NCDESTROY: buttons().erase(hwnd); return 0;
+        default: return defaultWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-
 #include "platform/api/dialogs.h"
 #include "platform/api/user.h"
 #include "platform/gdi/look_edit.h"
@@ -67,9 +66,9 @@ void scrollToCaret(HWND hwnd, EditState& edit) {
     const Font* font = DialogFonts::instance().normal();
     if (window == nullptr || font == nullptr) return;
     look::EditView view = viewOf(*window, edit);
-    edit.firstVisible = firstVisibleCharacter(look::shownEditText(view), edit.caret, edit.firstVisible,
-                                              look::editTextArea(window->bounds).width(),
-                                              look::editMeasure(*font, view.kind));
+    edit.firstVisible =
+        firstVisibleCharacter(look::shownEditText(view), edit.caret, edit.firstVisible,
+                              look::editTextArea(window->bounds).width(), look::editMeasure(*font, view.kind));
     invalidateWindow(hwnd);
 }
 
@@ -140,7 +139,9 @@ int copyEditText(HWND hwnd, char* buffer, int capacity) {
     return static_cast<int>(count);
 }
 
-bool isEdit(HWND hwnd) { return stateOf(hwnd) != nullptr; }
+bool isEdit(HWND hwnd) {
+    return stateOf(hwnd) != nullptr;
+}
 
 size_t editTextLength(HWND hwnd) {
     EditState* edit = stateOf(hwnd);
@@ -174,15 +175,11 @@ LRESULT editControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             paintEdit(*window, *edit);
             validateWindow(hwnd);
             return 0;
-        case WM_CHAR:
-            typeCharacter(hwnd, *edit, static_cast<uint8_t>(wParam));
-            return 0;
+        case WM_CHAR: typeCharacter(hwnd, *edit, static_cast<uint8_t>(wParam)); return 0;
         case WM_KEYDOWN:
             if (pressKey(hwnd, *edit, wParam)) return 0;
             return defaultWindowProc(hwnd, message, wParam, lParam);
-        case EM_LIMITTEXT:
-            edit->text.setLimit(wParam);
-            return 0;
+        case EM_LIMITTEXT: edit->text.setLimit(wParam); return 0;
         case EM_SETSEL: {
             size_t length = edit->text.size();
             edit->anchor = std::min<size_t>(LOWORD(lParam), length);
@@ -221,15 +218,12 @@ LRESULT editControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             scrollToCaret(hwnd, *edit);
             return 0;
-        case WM_ENABLE:
-            invalidateWindow(hwnd);
-            return 0;
+        case WM_ENABLE: invalidateWindow(hwnd); return 0;
         case WM_NCDESTROY:
             Timers::instance().stop(hwnd, caretTimer);
             edits().erase(hwnd);
             return 0;
-        default:
-            return defaultWindowProc(hwnd, message, wParam, lParam);
+        default: return defaultWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

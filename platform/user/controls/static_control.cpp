@@ -36,14 +36,13 @@ void paintStatic(Window& window) {
             }
             break;
         }
-        case SS_BLACKRECT:
-            look::drawBlackRectangle(canvas, painter.client());
-            break;
+        case SS_BLACKRECT: look::drawBlackRectangle(canvas, painter.client()); break;
         default:
             canvas.fill(painter.client(), look::dialogBackground);
             if (font != nullptr) {
-                look::drawStaticText(canvas, painter.client(), window.text, *font, enablement,
-                                     (window.style & SS_NOPREFIX) != 0 ? look::Prefix::Literal : look::Prefix::Mnemonics);
+                look::drawStaticText(
+                    canvas, painter.client(), window.text, *font, enablement,
+                    (window.style & SS_NOPREFIX) != 0 ? look::Prefix::Literal : look::Prefix::Mnemonics);
             }
             break;
     }
@@ -75,11 +74,8 @@ LRESULT staticControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             invalidateWindow(hwnd);
             return result;
         }
-        case WM_NCDESTROY:
-            icons().erase(hwnd);
-            return 0;
-        default:
-            return defaultWindowProc(hwnd, message, wParam, lParam);
+        case WM_NCDESTROY: icons().erase(hwnd); return 0;
+        default: return defaultWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

@@ -27,34 +27,15 @@ TEST(PushButton, BevelsOutlinesAndCorners) {
         {"raised: highlight top left, two lines of shadow bottom right, corners left out",
          {8, 7},
          {},
-         {" ###### ",
-          "#.....+#",
-          "#.ooo++#",
-          "#.ooo++#",
-          "#.+++++#",
-          "#++++++#",
-          " ###### "}},
+         {" ###### ", "#.....+#", "#.ooo++#", "#.ooo++#", "#.+++++#", "#++++++#", " ###### "}},
         {"default: a second, full ring inside the outline",
          {9, 8},
          {ButtonKind::Default, Press::Released, Focus::Unfocused, Enablement::Enabled},
-         {" ####### ",
-          "#########",
-          "##....+##",
-          "##.oo++##",
-          "##.++++##",
-          "##+++++##",
-          "#########",
-          " ####### "}},
+         {" ####### ", "#########", "##....+##", "##.oo++##", "##.++++##", "##+++++##", "#########", " ####### "}},
         {"pressed: no highlight, shadow on the top and left",
          {8, 7},
          {ButtonKind::Normal, Press::Pressed, Focus::Unfocused, Enablement::Enabled},
-         {" ###### ",
-          "#++++++#",
-          "#+ooooo#",
-          "#+ooooo#",
-          "#+ooooo#",
-          "#+ooooo#",
-          " ###### "}},
+         {" ###### ", "#++++++#", "#+ooooo#", "#+ooooo#", "#+ooooo#", "#+ooooo#", " ###### "}},
     };
     for (const Case& test : cases) EXPECT_EQ(picture(button(test.size, "", test.state)), test.expected) << test.name;
 }
@@ -80,7 +61,8 @@ TEST(PushButton, FocusIsADottedRectangleAroundTheText) {
     const MemorySurface without = button(standard, "OK", {});
     const Font& font = dialogFont();
     const Size cell{font.textWidth("OK"), font.height()};
-    const Rect dots = focusRectAround(Point{(standard.width - cell.width) / 2, (standard.height - cell.height) / 2}, cell);
+    const Rect dots =
+        focusRectAround(Point{(standard.width - cell.width) / 2, (standard.height - cell.height) / 2}, cell);
     int changed = 0;
     for (int y = 0; y < standard.height; ++y) {
         for (int x = 0; x < standard.width; ++x) {

@@ -12,19 +12,9 @@ using Picture = std::vector<std::string>;
 TEST(CheckBox, IsASquareOfTheFontsHeightWithAnXWhenChecked) {
     EXPECT_EQ(checkBoxSide(dialogFont()), 13);
     const Picture checked = {
-        "#############",
-        "##.........##",
-        "#.#.......#.#",
-        "#..#.....#..#",
-        "#...#...#...#",
-        "#....#.#....#",
-        "#.....#.....#",
-        "#....#.#....#",
-        "#...#...#...#",
-        "#..#.....#..#",
-        "#.#.......#.#",
-        "##.........##",
-        "#############",
+        "#############", "##.........##", "#.#.......#.#", "#..#.....#..#", "#...#...#...#",
+        "#....#.#....#", "#.....#.....#", "#....#.#....#", "#...#...#...#", "#..#.....#..#",
+        "#.#.......#.#", "##.........##", "#############",
     };
     Picture unchecked(13, "#...........#");
     unchecked.front() = unchecked.back() = std::string(13, '#');
@@ -42,10 +32,10 @@ TEST(CheckBox, IsASquareOfTheFontsHeightWithAnXWhenChecked) {
 
 TEST(CheckBox, CentresTheSquareAndTheLabelVertically) {
     MemorySurface surface(Size{80, 19}, untouched);
-    drawCheckBox(Canvas(surface), Rect{0, 0, 80, 19}, "Mute", dialogFont(), CheckState::Unchecked,
-                 Focus::Unfocused, Enablement::Enabled);
-    EXPECT_EQ(picture(surface, Rect{0, 2, 1, 17}), Picture({".", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#",
-                                                            "#", "#", "#", "."}));
+    drawCheckBox(Canvas(surface), Rect{0, 0, 80, 19}, "Mute", dialogFont(), CheckState::Unchecked, Focus::Unfocused,
+                 Enablement::Enabled);
+    EXPECT_EQ(picture(surface, Rect{0, 2, 1, 17}),
+              Picture({".", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "."}));
     const Rect label = boundsOf(surface, Rect{14, 0, 80, 19}, black);
     EXPECT_GE(label.left, 13 + 3);
     // Capitals stand on the baseline of a cell centred like the square.

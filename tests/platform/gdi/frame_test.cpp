@@ -55,8 +55,8 @@ TEST(ModalFrame, LinesBandCaptionBarAndSystemMenuBox) {
         EXPECT_EQ(column(surface, 50, 33, 40), "  #" + band + "#");
         // The system-menu box is grey, 18 square, and a black line parts it
         // from the caption.
-        EXPECT_EQ(row(surface, 5, 3, 26), std::string(1, test.band) + "#" + std::string(18, 'o') + "#" +
-                                              std::string(2, test.band));
+        EXPECT_EQ(row(surface, 5, 3, 26),
+                  std::string(1, test.band) + "#" + std::string(18, 'o') + "#" + std::string(2, test.band));
         EXPECT_EQ(surface.pixel(5, 22), buttonFace);
         EXPECT_EQ(column(surface, 23, 4, 24), std::string(20, '#'));
     }

@@ -58,10 +58,10 @@ void drawChecks(const Canvas& canvas, const Font& font, Point at) {
                  Focus::Unfocused, Enablement::Enabled);
     drawCheckBox(canvas, Rect::fromSize(Point{inner.x, inner.y + 20}, Size{110, 19}), "&Password", font,
                  CheckState::Checked, Focus::Focused, Enablement::Enabled);
-    drawCheckBox(canvas, Rect::fromSize(Point{inner.x + 120, inner.y}, Size{110, 19}), "Unchecked off",
-                 font, CheckState::Unchecked, Focus::Focused, Enablement::Disabled);
-    drawCheckBox(canvas, Rect::fromSize(Point{inner.x + 120, inner.y + 20}, Size{110, 19}), "Checked off",
-                 font, CheckState::Checked, Focus::Unfocused, Enablement::Disabled);
+    drawCheckBox(canvas, Rect::fromSize(Point{inner.x + 120, inner.y}, Size{110, 19}), "Unchecked off", font,
+                 CheckState::Unchecked, Focus::Focused, Enablement::Disabled);
+    drawCheckBox(canvas, Rect::fromSize(Point{inner.x + 120, inner.y + 20}, Size{110, 19}), "Checked off", font,
+                 CheckState::Checked, Focus::Unfocused, Enablement::Disabled);
 }
 
 void drawEdits(const Canvas& canvas, const Font& font, Point at) {
@@ -80,8 +80,8 @@ void drawEdits(const Canvas& canvas, const Font& font, Point at) {
     drawEdit(canvas, secret, secretView, font);
     auto [scrolled, scrolledView] = place(2, 0, "A text far too long for the edit it is typed into", EditKind::Plain);
     scrolledView.caret = scrolledView.text.size();
-    scrolledView.firstVisible = firstVisibleCharacter(scrolledView.text, *scrolledView.caret, 0,
-                                                      editTextArea(scrolled).width(), editMeasure(font, EditKind::Plain));
+    scrolledView.firstVisible = firstVisibleCharacter(
+        scrolledView.text, *scrolledView.caret, 0, editTextArea(scrolled).width(), editMeasure(font, EditKind::Plain));
     drawEdit(canvas, scrolled, scrolledView, font);
     auto [disabled, disabledView] = place(3, 0, "Disabled", EditKind::Plain);
     disabledView.enablement = Enablement::Disabled;
@@ -101,8 +101,8 @@ void drawStatics(const Canvas& canvas, const Font& font, Point at) {
                    font, Enablement::Enabled);
     drawStaticText(canvas, Rect::fromSize(Point{at.x + 196, at.y}, Size{110, 13}), "&Old Password:", font,
                    Enablement::Enabled);
-    drawStaticText(canvas, Rect::fromSize(Point{at.x + 196, at.y + 20}, Size{110, 13}), "Grey && disabled",
-                   font, Enablement::Disabled);
+    drawStaticText(canvas, Rect::fromSize(Point{at.x + 196, at.y + 20}, Size{110, 13}), "Grey && disabled", font,
+                   Enablement::Disabled);
     drawStaticText(canvas, Rect::fromSize(Point{at.x + 196, at.y + 40}, Size{150, 13}),
                    "\x80 \x84\x85\x93\x94 \xC4\xD6\xDC\xE9\xDF \x99 \x81", font, Enablement::Enabled);
     drawBlackRectangle(canvas, Rect::fromSize(Point{at.x + 196, at.y + 62}, Size{150, 4}));
@@ -111,8 +111,8 @@ void drawStatics(const Canvas& canvas, const Font& font, Point at) {
 void drawCaptions(const Canvas& canvas, const Font& bold, Point at) {
     const int height = captionBarHeight(bold);
     drawCaptionBar(canvas, Rect::fromSize(at, Size{220, height}), "Sinkwell", Activation::Active, bold);
-    drawCaptionBar(canvas, Rect::fromSize(Point{at.x + 230, at.y}, Size{220, height}), "Sinkwell",
-                   Activation::Inactive, bold);
+    drawCaptionBar(canvas, Rect::fromSize(Point{at.x + 230, at.y}, Size{220, height}), "Sinkwell", Activation::Inactive,
+                   bold);
 }
 
 void drawIcons(Surface& surface, const Canvas& canvas, Point at) {
@@ -121,8 +121,7 @@ void drawIcons(Surface& surface, const Canvas& canvas, Point at) {
 }
 
 // The password prompt the saver shows, inside an active modal frame.
-void drawPasswordDialog(const Canvas& canvas, const Font& font, const Font& bold, Point at,
-                        Activation activation) {
+void drawPasswordDialog(const Canvas& canvas, const Font& font, const Font& bold, Point at, Activation activation) {
     const FrameMetrics frame = nonClientInsets({FrameKind::ModalFrame, CaptionBar::With}, captionBarHeight(bold));
     const Rect window = Rect::fromSize(at, frame.window(Size{228, 82}));
     const Rect client = frame.client(window);
@@ -137,15 +136,15 @@ void drawPasswordDialog(const Canvas& canvas, const Font& font, const Font& bold
     drawEdit(canvas, Rect::fromSize(Point{client.left + 100, client.top + 9}, Size{116, 20}), password, font);
     drawPushButton(canvas, Rect::fromSize(Point{client.left + 40, client.top + 46}, Size{60, 23}), "OK", font,
                    {ButtonKind::Default, Press::Released, Focus::Unfocused, Enablement::Enabled});
-    drawPushButton(canvas, Rect::fromSize(Point{client.left + 128, client.top + 46}, Size{60, 23}), "Cancel",
-                   font, {});
+    drawPushButton(canvas, Rect::fromSize(Point{client.left + 128, client.top + 46}, Size{60, 23}), "Cancel", font, {});
 }
 
 void drawMessageBox(Surface& surface, const Canvas& canvas, const Font& font, const Font& bold, Point at) {
     const FrameMetrics frame = nonClientInsets({FrameKind::ModalFrame, CaptionBar::With}, captionBarHeight(bold));
     MessageBoxRequest request;
-    request.text = "Sinkwell cannot start the saver: the settings file is damaged.\n\n"
-                   "The saver goes on with its defaults.";
+    request.text =
+        "Sinkwell cannot start the saver: the settings file is damaged.\n\n"
+        "The saver goes on with its defaults.";
     request.caption = "Sinkwell";
     request.screenWidth = 640;
     request.frame = frame;
@@ -158,13 +157,13 @@ void drawMessageBox(Surface& surface, const Canvas& canvas, const Font& font, co
     const Rect client = frame.client(window);
     canvas.fill(client, dialogBackground);
     drawModalFrame(canvas, window, request.caption, Activation::Active, bold);
-    drawIcon(surface, Point{client.left + layout.icon.left, client.top + layout.icon.top}, stopIcon(),
-             canvas.clip());
+    drawIcon(surface, Point{client.left + layout.icon.left, client.top + layout.icon.top}, stopIcon(), canvas.clip());
     int top = client.top + layout.text.top;
     for (const TextLine& line : layout.lines) {
-        drawStaticText(canvas, Rect::fromSize(Point{client.left + layout.text.left, top},
-                                              Size{layout.text.width(), font.height()}),
-                       line.text, font, Enablement::Enabled, Prefix::Literal);
+        drawStaticText(
+            canvas,
+            Rect::fromSize(Point{client.left + layout.text.left, top}, Size{layout.text.width(), font.height()}),
+            line.text, font, Enablement::Enabled, Prefix::Literal);
         top += font.height();
     }
     drawPushButton(canvas, layout.button.offset(client.left, client.top), "OK", font,
