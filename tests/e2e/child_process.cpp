@@ -102,16 +102,6 @@ std::optional<int> runToEnd(const std::vector<std::string>& argv, const ChildOpt
     return child.waitForExit(timeout);
 }
 
-ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sinkwell-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

@@ -45,19 +45,6 @@ class ChildProcess {
 std::optional<int> runToEnd(const std::vector<std::string>& argv, const ChildOptions& options,
                             std::chrono::milliseconds timeout);
 
-// A fresh directory, removed with its contents when the object goes.
-class ScratchDirectory {
-  public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
 
 std::string readFile(const std::string& path);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "child_process.h"
+#include "tests/support/run_command.h"
 #include "platform/x11/instance_lock.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using platform::x11::InstanceLock;
 
 TEST(e2eInstanceLock, IsHeldUntilItsHolderGoes) {
-    e2e::ScratchDirectory scratch;
+    testing_support::TemporaryDirectory scratch;
     const std::string path = scratch.file("sinkwell.lock");
     {
         InstanceLock first(path);
@@ -31,7 +32,7 @@ TEST(e2eInstanceLock, IsHeldUntilItsHolderGoes) {
 }
 
 TEST(e2eInstanceLock, RefusesWhatIsNoPlainFile) {
-    e2e::ScratchDirectory scratch;
+    testing_support::TemporaryDirectory scratch;
     std::ofstream(scratch.file("target")) << "";
     ASSERT_EQ(symlink(scratch.file("target").c_str(), scratch.file("link").c_str()), 0);
     ASSERT_EQ(mkdir(scratch.file("directory").c_str(), 0700), 0);
@@ -44,7 +45,7 @@ TEST(e2eInstanceLock, RefusesWhatIsNoPlainFile) {
 }
 
 TEST(e2eInstanceLock, LivesInTheRuntimeDirectoryWhenThereIsOne) {
-    e2e::ScratchDirectory scratch;
+    testing_support::TemporaryDirectory scratch;
     const char* saved = getenv("XDG_RUNTIME_DIR");
     const std::string previous = saved != nullptr ? saved : "";
     setenv("XDG_RUNTIME_DIR", scratch.path().c_str(), 1);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "tests/support/run_command.h"
 #include "password/scrambler.h"
 #include "platform/headless/png_file.h"
 #include "x_test_display.h"
@@ -128,7 +129,7 @@ class e2eSaverOnX : public testing::Test {
     }
 
     XvfbServer server_;
-    ScratchDirectory scratch_;
+    testing_support::TemporaryDirectory scratch_;
     std::unique_ptr<TestClient> client_;
     std::unique_ptr<ChildProcess> saver_;
 };
@@ -342,7 +343,7 @@ TEST_F(e2eSaverOnX, AskedForItsPasswordItEndsOnlyOnTheRightOne) {
 }
 
 TEST(e2eSaverWithoutX, RefusesToStartWithoutADisplay) {
-    ScratchDirectory scratch;
+    testing_support::TemporaryDirectory scratch;
     ChildOptions options;
     options.environment["DISPLAY"] = std::nullopt;
     options.environment["XDG_RUNTIME_DIR"] = scratch.path();

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #define XK_PUBLISHING
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <string>
+
 #include "platform/api/messages.h"
+#include "platform/user/keyboard.h"
 #include "platform/x11/x11_input.h"
 
 namespace {
@@ -13,55 +17,43 @@ using platform::x11::characterOf;
 using platform::x11::mouseButtonOf;
 using platform::x11::virtualKeyOf;
 
-TEST(e2eX11Keys, KeysymsGiveTheVirtualKeysOfAUsKeyboard) {
+// The X keyboard must give the keys the headless backend gives for the same
+// key, or a script and a real keyboard would not drive the program alike.
+TEST(e2eX11Keys, KeysymsGiveTheSameVirtualKeysAsTheScriptsKeys) {
+    const char* const names[] = {"Return", "Escape", "Tab",  "BackSpace", "Delete", "Home", "End", "Left",
+                                 "Right",  "Up",     "Down", "Shift_L",   "F1",     "F7",   "F12"};
+    for (const char* name : names) {
+        std::string scriptName = name == std::string("Shift_L") ? "Shift" : name;
+        auto key = platform::keyByName(scriptName);
+        ASSERT_TRUE(key) << name;
+        EXPECT_EQ(virtualKeyOf(XStringToKeysym(name)), key->virtualKey) << name;
+    }
+    // Every printable ASCII character typed without Shift: its keysym is its own
+    // code. (The backend looks keys up by their unshifted keysym, so a shifted
+    // character's keysym never comes to it.)
+    for (unsigned character = 0x21; character < 0x7F; ++character) {
+        auto typed = platform::keyForCharacter(static_cast<uint8_t>(character));
+        ASSERT_TRUE(typed) << character;
+        if (typed->shift) continue;
+        EXPECT_EQ(virtualKeyOf(character), typed->key.virtualKey) << "'" << static_cast<char>(character) << "'";
+    }
+    // The keys that differ between the two: keypad keys, the other Alt,
+    // and keys the platform has no name for, which still press as a key.
     const struct {
         unsigned long keysym;
         uint8_t virtualKey;
-    } cases[] = {
-        {XK_a, 'A'},
-        {XK_z, 'Z'},
-        {XK_A, 'A'},
-        {XK_0, '0'},
-        {XK_9, '9'},
-        {XK_F1, VK_F1},
-        {XK_F12, VK_F12},
-        {XK_Return, VK_RETURN},
-        {XK_KP_Enter, VK_RETURN},
-        {XK_Escape, VK_ESCAPE},
-        {XK_Tab, VK_TAB},
-        {XK_ISO_Left_Tab, VK_TAB},
+    } others[] = {
         {XK_space, VK_SPACE},
-        {XK_BackSpace, VK_BACK},
-        {XK_Delete, VK_DELETE},
-        {XK_Home, VK_HOME},
-        {XK_End, VK_END},
-        {XK_Left, VK_LEFT},
-        {XK_Up, VK_UP},
-        {XK_Right, VK_RIGHT},
-        {XK_Down, VK_DOWN},
-        {XK_Shift_L, VK_SHIFT},
-        {XK_Shift_R, VK_SHIFT},
-        {XK_Control_L, VK_CONTROL},
-        {XK_Control_R, VK_CONTROL},
-        {XK_Alt_L, VK_MENU},
+        {XK_KP_Enter, VK_RETURN},
+        {XK_ISO_Left_Tab, VK_TAB},
         {XK_Alt_R, VK_MENU},
-        {XK_semicolon, 0xBA},
-        {XK_equal, 0xBB},
-        {XK_comma, 0xBC},
-        {XK_minus, 0xBD},
-        {XK_period, 0xBE},
-        {XK_slash, 0xBF},
-        {XK_grave, 0xC0},
-        {XK_bracketleft, 0xDB},
-        {XK_backslash, 0xDC},
-        {XK_bracketright, 0xDD},
-        {XK_apostrophe, 0xDE},
-        // Keys the platform has no name for still press as a key.
+        {XK_ISO_Level3_Shift, VK_MENU},
+        {XK_Control_R, VK_CONTROL},
         {XK_Super_L, 0},
         {XK_F13, 0},
         {XK_eacute, 0},
     };
-    for (const auto& key : cases) {
+    for (const auto& key : others) {
         EXPECT_EQ(virtualKeyOf(key.keysym), key.virtualKey) << "keysym 0x" << std::hex << key.keysym;
     }
 }
