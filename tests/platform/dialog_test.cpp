@@ -12,10 +12,17 @@ namespace {
 
 std::vector<std::string> events;
 HWND running = 0;
+bool recordSystemCommands = false;
 
 BOOL CALLBACK RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) running = dialog;
     if (message == WM_COMMAND) events.push_back("command " + std::to_string(wParam));
+    if (message == WM_SYSCOMMAND && recordSystemCommands) {
+        char text[24];
+        std::snprintf(text, sizeof text, "system 0x%04X", wParam);
+        events.push_back(text);
+        return TRUE;
+    }
     return FALSE;
 }
 
@@ -233,4 +240,14 @@ TEST(SystemCommands, NextAndPreviousWindowSwitchAmongTheProgramsOwnWindows) {
     platform::runModalDialog(dialog, second);
     EXPECT_EQ(events, std::vector<std::string>{"active is the dialog 1"});
     EXPECT_EQ(GetActiveWindow(), second);
+}
+
+TEST(SystemKeys, AltEscapeShiftAndCtrlSendTheirSystemCommands) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    recordSystemCommands = true;
+    script(backend, 100, "key Alt+Escape\nkey Alt+Shift+Escape\nkey Ctrl+Escape\nkey Alt+F4\n");
+    runTestDialog(backend, 200);
+    const std::vector<std::string> expected = {"system 0xF040", "system 0xF050", "system 0xF130", "system 0xF060",
+                                               "owner enabled 1, dialog gone 1"};
+    EXPECT_EQ(events, expected);
 }
