@@ -6,8 +6,8 @@ namespace platform {
 
 bool FaultInjector::canFail(const std::string& call) {
     static const std::set<std::string> failable = {
-        "MakeProcInstance", "RegisterWindowMessage", "SetTimer",       "DialogBox",
-        "WinHelp",          "RegisterClass",         "CreateWindowEx", "WritePrivateProfileString",
+        "MakeProcInstance", "RegisterWindowMessage",     "SetTimer", "DialogBox", "RegisterClass",
+        "CreateWindowEx",   "WritePrivateProfileString",
     };
     return failable.count(call) != 0;
 }

@@ -274,3 +274,14 @@ TEST(WakeUp, ARefusedWakeUpGivesTheFocusBack) {
     int gate = outcome.find("GetCursorPos(");
     EXPECT_GE(outcome.find("SetFocus(0x0100)", gate), 0);
 }
+
+TEST(SaverWindow, HidesTheCursorFromTheStart) {
+    Scenario scenario = saver("wait 300\nkey Space\n");
+    scenario.steps.emplace_back(100, [] {
+        auto& backend = static_cast<platform::HeadlessBackend&>(platform::Session::backend());
+        note(backend.cursorVisible() ? "cursor shown" : "cursor hidden");
+    });
+    Outcome outcome = runScenario(scenario);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.notes, (std::vector<std::string>{"cursor hidden", "gate 1 at 320,240"}));
+}

@@ -9,6 +9,8 @@
 #include "platform/api/module.h"
 #include "platform/api/user.h"
 #include "platform/gdi/compositor.h"
+#include "platform/gdi/device_contexts.h"
+#include "platform/kernel/modules.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/trace.h"
 
@@ -60,6 +62,15 @@ void sendLine(char kind, const std::string& line) {
         SaverMain(platform::programInstance, scenario.previousInstance ? 0x0A31 : 0, commandLine.data(), SW_SHOWNORMAL);
     platform::Compositor::instance().present();
     platform::Session::backend().taskEnded();
+    // Whatever the program took it gave back: device contexts, procedure
+    // instances. A run that ends with them held fails as status 99.
+    const int contexts = platform::DeviceContexts::instance().inUse();
+    const int instances = platform::liveProcInstanceCount();
+    if (contexts != 0 || instances != 0) {
+        note("unbalanced: " + std::to_string(contexts) + " device contexts, " + std::to_string(instances) +
+             " procedure instances still held");
+        _exit(99);
+    }
     std::fflush(nullptr);
     _exit(static_cast<uint16_t>(result) & 0xFF);
 }

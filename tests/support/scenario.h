@@ -29,7 +29,9 @@ struct Scenario {
 };
 
 struct Outcome {
-    int status = -1;  // the exit status; 124 when the time limit stopped it; 128+n for signal n
+    // The exit status; 124 when the time limit stopped it; 99 when the program
+    // ended holding device contexts or procedure instances; 128+n for signal n.
+    int status = -1;
     std::vector<std::string> trace;
     std::vector<std::string> notes;
 
