@@ -47,7 +47,10 @@ bool DeviceContexts::release(HWND hwnd, HDC hdc) {
 
 void DeviceContexts::releaseAll(HWND hwnd) {
     for (Context& context : contexts_) {
-        if (context.inUse && (context.window == hwnd || context.topLevel == hwnd)) context = Context{};
+        if (context.inUse && (context.window == hwnd || context.topLevel == hwnd)) {
+            context = Context{};
+            ++reclaimed_;
+        }
     }
 }
 

@@ -20,9 +20,11 @@ class DeviceContexts {
     HDC acquire(HWND hwnd);
     // False when hdc is not a context of hwnd.
     bool release(HWND hwnd, HDC hdc);
-    // Releases what a dying window still holds.
+    // Releases what a dying window still holds; each one counts as reclaimed.
     void releaseAll(HWND hwnd);
     int inUse() const;
+    // Contexts that were never released before their window went: leaks.
+    int reclaimed() const { return reclaimed_; }
 
     // Drawing, in the context's client coordinates; each reports what it
     // changed to the compositor. False for a context that is not in use.
@@ -43,6 +45,7 @@ class DeviceContexts {
 
     static constexpr size_t capacity = 16;
     std::array<Context, capacity> contexts_{};
+    int reclaimed_ = 0;
 };
 
 }  // namespace platform

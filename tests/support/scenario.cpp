@@ -64,7 +64,8 @@ void sendLine(char kind, const std::string& line) {
     platform::Session::backend().taskEnded();
     // Whatever the program took it gave back: device contexts, procedure
     // instances. A run that ends with them held fails as status 99.
-    const int contexts = platform::DeviceContexts::instance().inUse();
+    const int contexts =
+        platform::DeviceContexts::instance().inUse() + platform::DeviceContexts::instance().reclaimed();
     const int instances = platform::liveProcInstanceCount();
     if (contexts != 0 || instances != 0) {
         note("unbalanced: " + std::to_string(contexts) + " device contexts, " + std::to_string(instances) +
