@@ -124,33 +124,33 @@ const DIALOGRESOURCE* findDialogTemplate(HINSTANCE instance, const char* name) {
     return nullptr;
 }
 
-DialogSpec dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner) {
+DialogLayout dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner) {
     const Size base = DialogFonts::instance().baseUnits();
     auto x = [&](int units) { return scale(units, base.width, 4); };
     auto y = [&](int units) { return scale(units, base.height, 8); };
-    DialogSpec spec;
-    spec.style = static_cast<DWORD>(resource.style) & ~WS_VISIBLE;
-    spec.caption = resource.caption != nullptr ? resource.caption : "";
+    DialogLayout layout;
+    layout.style = static_cast<DWORD>(resource.style) & ~WS_VISIBLE;
+    layout.caption = resource.caption != nullptr ? resource.caption : "";
     WindowManager& manager = WindowManager::instance();
     Window* ownerWindow = manager.find(owner);
     Rect origin = ownerWindow != nullptr ? manager.clientBounds(*ownerWindow) : Rect{};
     // The template gives the client size; the frame comes around it.
     Window probe;
-    probe.style = spec.style;
+    probe.style = layout.style;
     look::FrameMetrics frame = frameInsets(probe);
     Size window = frame.window(Size{x(resource.width), y(resource.height)});
-    spec.bounds = Rect::fromSize({origin.left + x(resource.x), origin.top + y(resource.y)}, window);
+    layout.bounds = Rect::fromSize({origin.left + x(resource.x), origin.top + y(resource.y)}, window);
     for (UINT i = 0; i < resource.itemCount; ++i) {
         const DIALOGITEM& item = resource.items[i];
-        spec.items.push_back(DialogItemSpec{item.id, item.className,
-                                            static_cast<DWORD>(item.style | WS_CHILD | WS_VISIBLE),
-                                            Rect::fromSize({x(item.x), y(item.y)}, {x(item.width), y(item.height)}),
-                                            item.text != nullptr ? item.text : ""});
+        layout.items.push_back(DialogItemLayout{item.id, item.className,
+                                                static_cast<DWORD>(item.style | WS_CHILD | WS_VISIBLE),
+                                                Rect::fromSize({x(item.x), y(item.y)}, {x(item.width), y(item.height)}),
+                                                item.text != nullptr ? item.text : ""});
     }
-    return spec;
+    return layout;
 }
 
-HWND createDialog(const DialogSpec& spec, HWND owner, DLGPROC proc, HINSTANCE instance) {
+HWND createDialog(const DialogLayout& layout, HWND owner, DLGPROC proc, HINSTANCE instance) {
     if (DialogFonts::instance().normal() == nullptr) {
         static bool told = false;
         if (!told)
@@ -160,13 +160,14 @@ HWND createDialog(const DialogSpec& spec, HWND owner, DLGPROC proc, HINSTANCE in
     }
     registerDialogClass();
     pendingProc = proc;
-    HWND dialog = createWindow(0, dialogClassName, spec.caption.c_str(), spec.style, static_cast<INT>(spec.bounds.left),
-                               static_cast<INT>(spec.bounds.top), static_cast<INT>(spec.bounds.width()),
-                               static_cast<INT>(spec.bounds.height()), owner, 0, instance, nullptr);
+    HWND dialog =
+        createWindow(0, dialogClassName, layout.caption.c_str(), layout.style, static_cast<INT>(layout.bounds.left),
+                     static_cast<INT>(layout.bounds.top), static_cast<INT>(layout.bounds.width()),
+                     static_cast<INT>(layout.bounds.height()), owner, 0, instance, nullptr);
     pendingProc = nullptr;
     if (dialog == 0) return 0;
     DialogState* state = stateOf(dialog);
-    for (const DialogItemSpec& item : spec.items) {
+    for (const DialogItemLayout& item : layout.items) {
         HWND control = createWindow(0, item.className.c_str(), item.text.c_str(), item.style,
                                     static_cast<INT>(item.bounds.left), static_cast<INT>(item.bounds.top),
                                     static_cast<INT>(item.bounds.width()), static_cast<INT>(item.bounds.height()),

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-struct DialogItemSpec {
+struct DialogItemLayout {
     INT id = 0;
     std::string className;
     DWORD style = 0;
@@ -18,22 +18,22 @@ struct DialogItemSpec {
     std::string text;
 };
 
-struct DialogSpec {
+struct DialogLayout {
     DWORD style = 0;
     Rect bounds;  // screen pixels, frame included
     std::string caption;
-    std::vector<DialogItemSpec> items;
+    std::vector<DialogItemLayout> items;
 };
 
 // A template laid out in pixels through the dialog font's base units, placed
 // relative to the owner's client area.
-DialogSpec dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner);
+DialogLayout dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner);
 // The module's template by name (an integer resource or a text), nullptr when none.
 const DIALOGRESOURCE* findDialogTemplate(HINSTANCE instance, const char* name);
 
 // Makes the hidden dialog and its controls and sends WM_INITDIALOG; 0 when
 // it cannot be made (no font, no window).
-HWND createDialog(const DialogSpec& spec, HWND owner, DLGPROC proc, HINSTANCE instance);
+HWND createDialog(const DialogLayout& layout, HWND owner, DLGPROC proc, HINSTANCE instance);
 // Runs the dialog's modal loop with the owner disabled, then destroys it;
 // the result given to EndDialog.
 INT runModalDialog(HWND dialog, HWND owner);

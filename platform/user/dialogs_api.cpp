@@ -132,22 +132,22 @@ INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     request.baseUnits = fonts.baseUnits();
     request.title = platform::look::textMetrics(*fonts.bold());
     request.captionHeight = platform::look::captionBarHeight(*fonts.bold());
-    const platform::look::MessageBoxLayout layout = platform::look::layoutMessageBox(request);
+    const platform::look::MessageBoxLayout parts = platform::look::layoutMessageBox(request);
 
     // A message box is centred on the screen.
     const platform::Size screen = platform::Session::backend().screenSize();
-    const platform::Size window = frame.window(layout.client);
-    platform::DialogSpec spec;
-    spec.style = style;
-    spec.caption = request.caption;
-    spec.bounds =
+    const platform::Size window = frame.window(parts.client);
+    platform::DialogLayout layout;
+    layout.style = style;
+    layout.caption = request.caption;
+    layout.bounds =
         platform::Rect::fromSize({(screen.width - window.width) / 2, (screen.height - window.height) / 2}, window);
-    if (icon != 0) spec.items.push_back({-1, "STATIC", SS_ICON | WS_CHILD | WS_VISIBLE, layout.icon, ""});
-    spec.items.push_back(
-        {-1, "STATIC", SS_LEFT | SS_NOPREFIX | WS_CHILD | WS_VISIBLE, layout.text, request.text.data()});
-    spec.items.push_back({IDOK, "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, layout.button, "OK"});
+    if (icon != 0) layout.items.push_back({-1, "STATIC", SS_ICON | WS_CHILD | WS_VISIBLE, parts.icon, ""});
+    layout.items.push_back(
+        {-1, "STATIC", SS_LEFT | SS_NOPREFIX | WS_CHILD | WS_VISIBLE, parts.text, request.text.data()});
+    layout.items.push_back({IDOK, "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, parts.button, "OK"});
 
-    HWND dialog = platform::createDialog(spec, owner, messageBoxProc, platform::programInstance);
+    HWND dialog = platform::createDialog(layout, owner, messageBoxProc, platform::programInstance);
     if (dialog == 0) return call.returns("%d", static_cast<INT>(0));
     if (icon != 0) {
         HWND iconControl = platform::WindowManager::instance().childrenOf(dialog).front();

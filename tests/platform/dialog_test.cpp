@@ -26,18 +26,18 @@ BOOL CALLBACK RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     return FALSE;
 }
 
-platform::DialogItemSpec item(INT id, const char* className, DWORD style, int x, int y, int width, int height,
-                              const char* text) {
+platform::DialogItemLayout item(INT id, const char* className, DWORD style, int x, int y, int width, int height,
+                                const char* text) {
     return {id, className, static_cast<DWORD>(style | WS_CHILD | WS_VISIBLE),
             platform::Rect::fromSize({x, y}, {width, height}), text};
 }
 
-platform::DialogSpec testDialog() {
-    platform::DialogSpec spec;
-    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    spec.bounds = platform::Rect::fromSize({100, 100}, {300, 200});
-    spec.caption = "Test";
-    spec.items = {
+platform::DialogLayout testDialog() {
+    platform::DialogLayout layout;
+    layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    layout.bounds = platform::Rect::fromSize({100, 100}, {300, 200});
+    layout.caption = "Test";
+    layout.items = {
         item(10, "STATIC", SS_LEFT, 10, 10, 60, 20, "&Name:"),
         item(11, "EDIT", WS_BORDER | WS_TABSTOP, 80, 10, 120, 20, ""),
         item(12, "BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 10, 40, 100, 20, "&Check"),
@@ -46,7 +46,7 @@ platform::DialogSpec testDialog() {
         item(13, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 150, 100, 60, 23, "&Disabled"),
         item(14, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 220, 100, 60, 23, "&Apply"),
     };
-    return spec;
+    return layout;
 }
 
 void script(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines) {
@@ -190,8 +190,8 @@ TEST(DialogBox, AMissingTemplateOrProcedureGivesMinusOne) {
 
 TEST(DialogTrace, KeysTypedIntoAPasswordEditShowNoKey) {
     platform::HeadlessBackend& backend = testing_support::startHeadless();
-    platform::DialogSpec spec = testDialog();
-    spec.items[1].style |= ES_PASSWORD;
+    platform::DialogLayout layout = testDialog();
+    layout.items[1].style |= ES_PASSWORD;
     step(backend, 100, [] {
         testing_support::TraceRecorder trace;
         HWND edit = GetDlgItem(running, 11);
@@ -204,7 +204,7 @@ TEST(DialogTrace, KeysTypedIntoAPasswordEditShowNoKey) {
         events.push_back(text);
         EndDialog(running, 0);
     });
-    HWND dialog = platform::createDialog(spec, 0, RecordingDialogProc, platform::programInstance);
+    HWND dialog = platform::createDialog(layout, 0, RecordingDialogProc, platform::programInstance);
     ASSERT_NE(dialog, 0);
     platform::runModalDialog(dialog, 0);
     ASSERT_EQ(events.size(), 3u);
