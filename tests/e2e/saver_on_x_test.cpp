@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "child_process.h"
-#include "tests/support/run_command.h"
 #include "password/scrambler.h"
 #include "platform/headless/png_file.h"
+#include "tests/support/run_command.h"
 #include "x_test_display.h"
 
 namespace e2e {
@@ -340,6 +340,48 @@ TEST_F(e2eSaverOnX, AskedForItsPasswordItEndsOnlyOnTheRightOne) {
     xdotool({"type", "--delay", "20", "OPEN sesame"});
     xdotool({"key", "Return"});
     EXPECT_EQ(saver_->waitForExit(3s), 0) << saverOutput();
+}
+
+// Sets the size of the X screen, as a monitor added or a new resolution does.
+void resizeScreen(const std::string& display, int width, int height) {
+    const std::string xrandr = findProgram("xrandr");
+    ASSERT_FALSE(xrandr.empty()) << "xrandr is not installed";
+    ChildOptions options;
+    options.environment["DISPLAY"] = display;
+    // Xvfb's one output keeps its mode, so xrandr complains; the screen still changes.
+    runToEnd({xrandr, "--fb", std::to_string(width) + "x" + std::to_string(height)}, options, 5s);
+}
+
+TEST(e2eSaverOnAGrowingScreen, CoversTheNewAreaBlackAtOnce) {
+    // The server can grow back to the size it started with.
+    XvfbServer server(1024, 768);
+    ASSERT_TRUE(server.started());
+    TestClient client(server.name());
+    resizeScreen(server.name(), screenWidth, screenHeight);
+    ASSERT_EQ(client.screenshot().size, (platform::Size{screenWidth, screenHeight}));
+    client.paintRoot(picture());  // tiled over any new area of the root
+    testing_support::TemporaryDirectory scratch;
+    ChildOptions options;
+    options.environment["DISPLAY"] = server.name();
+    options.environment["XDG_RUNTIME_DIR"] = scratch.path();
+    options.outputFile = scratch.file("saver.log");
+    ChildProcess saver({SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"}, options);
+    ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s))
+        << readFile(scratch.file("saver.log"));
+
+    resizeScreen(server.name(), 1024, 768);
+    auto newAreaBlack = [&] {
+        platform::Image screen = client.screenshot();
+        if (screen.size != platform::Size{1024, 768}) return false;
+        for (int y = 0; y < 768; ++y) {
+            for (int x = 0; x < 1024; ++x) {
+                if ((x >= screenWidth || y >= screenHeight) && screen.at(x, y) != 0) return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(eventually(newAreaBlack, 2s)) << "the desktop shows where the screen grew";
+    EXPECT_TRUE(saver.running()) << readFile(scratch.file("saver.log"));
 }
 
 TEST(e2eSaverWithoutX, RefusesToStartWithoutADisplay) {
