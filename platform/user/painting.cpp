@@ -13,6 +13,8 @@ void invalidateWindow(HWND hwnd) {
     if (window == nullptr) return;
     window->needsPaint = true;
     window->needsErase = true;
+    // Erasing a window paints over its children, so they are painted again after it.
+    for (HWND child : WindowManager::instance().childrenOf(hwnd)) invalidateWindow(child);
 }
 
 void validateWindow(HWND hwnd) {

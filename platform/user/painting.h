@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// Marks a window for WM_PAINT, with its background to be erased.
+// Marks a window, and the windows inside it, for WM_PAINT with the background to be erased.
 void invalidateWindow(HWND hwnd);
 // Marks a window painted without erasing: for windows that paint all of themselves.
 void validateWindow(HWND hwnd);

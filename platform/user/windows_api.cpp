@@ -40,7 +40,6 @@ void showWindow(Window& window, bool activate) {
     Window* shown = WindowManager::instance().find(hwnd);
     if (shown == nullptr) return;
     invalidateWindow(hwnd);
-    for (HWND child : WindowManager::instance().childrenOf(hwnd)) invalidateWindow(child);
     Compositor::instance().invalidate(shown->bounds);
     if (!shown->isChild()) {
         paintFrame(*shown, false);
@@ -160,6 +159,8 @@ bool enableWindow(HWND hwnd, bool enable) {
             if (Activation::instance().focus() == hwnd) Activation::instance().setFocus(0);
         }
         sendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+        // Disabled windows look different: grey text, no focus.
+        invalidateWindow(hwnd);
     }
     return wasDisabled;
 }
@@ -190,7 +191,6 @@ bool moveWindow(HWND hwnd, INT x, INT y, INT width, INT height) {
         Compositor::instance().invalidate(old);
         Compositor::instance().invalidate(window->bounds);
         invalidateWindow(hwnd);
-        for (HWND child : manager.childrenOf(hwnd)) invalidateWindow(child);
         if (!window->isChild()) paintFrame(*window, window->frameActive);
     }
     sendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));

@@ -137,12 +137,6 @@ LRESULT buttonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (message == WM_KILLFOCUS) setPressed(hwnd, false);
             invalidateWindow(hwnd);
             return 0;
-        case WM_SETTEXT:
-        case WM_ENABLE: {
-            LRESULT result = defaultWindowProc(hwnd, message, wParam, lParam);
-            invalidateWindow(hwnd);
-            return result;
-        }
         case WM_NCDESTROY: buttons().erase(hwnd); return 0;
         default: return defaultWindowProc(hwnd, message, wParam, lParam);
     }

@@ -218,7 +218,6 @@ LRESULT editControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             scrollToCaret(hwnd, *edit);
             return 0;
-        case WM_ENABLE: invalidateWindow(hwnd); return 0;
         case WM_NCDESTROY:
             Timers::instance().stop(hwnd, caretTimer);
             edits().erase(hwnd);

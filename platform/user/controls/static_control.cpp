@@ -68,12 +68,6 @@ LRESULT staticControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             invalidateWindow(hwnd);
             return previous;
         }
-        case WM_SETTEXT:
-        case WM_ENABLE: {
-            LRESULT result = defaultWindowProc(hwnd, message, wParam, lParam);
-            invalidateWindow(hwnd);
-            return result;
-        }
         case WM_NCDESTROY: icons().erase(hwnd); return 0;
         default: return defaultWindowProc(hwnd, message, wParam, lParam);
     }
