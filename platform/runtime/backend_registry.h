@@ -1,5 +1,6 @@
-// The backends by name. Each factory gives a backend, or none with the
-// reason when it cannot run here.
+// The factories of the backends that need one: each gives a backend, or
+// none with the reason when it cannot run here. (The headless backend
+// cannot fail and is made directly.)
 #pragma once
 
 #include <memory>

@@ -8,10 +8,6 @@ namespace platform {
 
 LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-}  // namespace platform
-
-namespace platform {
-
 // A window's text: an edit's own buffer, or the text the window keeps.
 // Copies at most capacity - 1 characters and a zero; the number copied.
 int copyWindowText(HWND hwnd, char* buffer, int capacity);

@@ -43,7 +43,9 @@ Window* WindowManager::add(Window window) {
         window.handle = static_cast<HWND>(firstHandle + slot);
         windows_[slot] = std::make_unique<Window>(std::move(window));
         Window* added = windows_[slot].get();
-        if (!added->isChild()) {
+        if (added->isChild()) {
+            find(added->parent)->children.push_back(added->handle);
+        } else {
             stacking_.push_back(added->handle);
             raise(added->handle);
         }
@@ -53,7 +55,12 @@ Window* WindowManager::add(Window window) {
 }
 
 void WindowManager::remove(HWND handle) {
-    if (find(handle) == nullptr) return;
+    Window* window = find(handle);
+    if (window == nullptr) return;
+    if (Window* parent = window->isChild() ? find(window->parent) : nullptr) {
+        parent->children.erase(std::remove(parent->children.begin(), parent->children.end(), handle),
+                               parent->children.end());
+    }
     stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), handle), stacking_.end());
     windows_[handle - firstHandle].reset();
 }
@@ -88,16 +95,13 @@ void WindowManager::shift(Window& window, int dx, int dy) {
     for (HWND child : childrenOf(window.handle)) shift(*find(child), dx, dy);
 }
 
-std::vector<HWND> WindowManager::childrenOf(HWND parent) const {
+std::vector<HWND> WindowManager::childrenOf(HWND parent) {
     std::vector<HWND> children;
-    for (const auto& window : windows_) {
-        if (window != nullptr && window->isChild() && window->parent == parent && !window->destroying) {
-            children.push_back(window->handle);
+    if (Window* window = find(parent)) {
+        for (HWND child : window->children) {
+            if (!find(child)->destroying) children.push_back(child);
         }
     }
-    std::sort(children.begin(), children.end(), [this](HWND a, HWND b) {
-        return windows_[a - firstHandle]->creationOrder < windows_[b - firstHandle]->creationOrder;
-    });
     return children;
 }
 

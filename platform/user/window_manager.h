@@ -33,13 +33,14 @@ struct Window {
     HWND owner = 0;
     HINSTANCE instance = 0;
     WORD id = 0;
-    uint32_t creationOrder = 0;  // children keep their tab order by it
     std::string text;
     bool needsPaint = false;
     bool needsErase = false;
     bool destroying = false;
     // How the frame was last drawn: with the active caption or not.
     bool frameActive = false;
+    // The child windows in the order they were made, which is the tab order.
+    std::vector<HWND> children;
     // Top-level windows only: the pixels the window shows.
     std::unique_ptr<Surface> surface;
 
@@ -71,7 +72,7 @@ class WindowManager {
     // Moves a window and everything inside it by (dx, dy).
     void shift(Window& window, int dx, int dy);
     // Children of a window in creation order.
-    std::vector<HWND> childrenOf(HWND parent) const;
+    std::vector<HWND> childrenOf(HWND parent);
     // Visible top-level windows, bottom to top.
     std::vector<Window*> visibleTopLevels();
     // Puts a top-level window at the top of its band (topmost windows above the others).

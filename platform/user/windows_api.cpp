@@ -25,8 +25,6 @@ namespace platform {
 
 namespace {
 
-uint32_t nextCreationOrder = 0;
-
 Layer layerOf(const Window& window) {
     return Layer{window.handle, window.bounds, window.surface.get(), window.topmost()};
 }
@@ -103,7 +101,6 @@ HWND createWindow(DWORD exStyle, const char* className, const char* windowName, 
     prototype.owner = child ? 0 : parent;
     prototype.instance = instance;
     prototype.id = child ? menu : 0;
-    prototype.creationOrder = nextCreationOrder++;
     Window* window = manager.add(std::move(prototype));
     if (window == nullptr) return 0;
     const HWND hwnd = window->handle;
