@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/api/platform.h"
+#include "platform/gdi/compositor.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/window_manager.h"
@@ -249,5 +250,29 @@ TEST(SystemKeys, AltEscapeShiftAndCtrlSendTheirSystemCommands) {
     runTestDialog(backend, 200);
     const std::vector<std::string> expected = {"system 0xF040", "system 0xF050", "system 0xF130", "system 0xF060",
                                                "owner enabled 1, dialog gone 1"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST(DialogLook, TheDefaultRingFollowsTheFocusAmongPushButtons) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    // A default button's second ring makes the pixel inside its outline black;
+    // a plain one has its white highlight there. OK is at (10, 100) and
+    // Cancel at (80, 100) in a client area that starts at (105, 124).
+    auto ringed = [&backend](int left) {
+        platform::Compositor::instance().present();
+        return backend.screen().pixel(105 + left + 1, 124 + 100 + 2) == 0;
+    };
+    auto note = [&](const char* when) {
+        events.push_back(std::string(when) + ": OK " + std::to_string(ringed(10)) + ", Cancel " +
+                         std::to_string(ringed(80)));
+    };
+    step(backend, 100, [&] { note("edit focused"); });
+    script(backend, 200, "key Tab\nkey Tab\nkey Tab\n");  // check box, OK, Cancel
+    step(backend, 300, [&] { note("Cancel focused"); });
+    script(backend, 400, "key Tab\nkey Tab\n");  // Apply, then round to the edit
+    step(backend, 500, [&] { note("edit again"); });
+    runTestDialog(backend, 600);
+    const std::vector<std::string> expected = {"edit focused: OK 1, Cancel 0", "Cancel focused: OK 0, Cancel 1",
+                                               "edit again: OK 1, Cancel 0", "owner enabled 1, dialog gone 1"};
     EXPECT_EQ(events, expected);
 }

@@ -11,6 +11,7 @@
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/default_handling.h"
 #include "platform/user/dialog_fonts.h"
+#include "platform/user/dialog_manager.h"
 #include "platform/user/input_router.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
@@ -136,6 +137,9 @@ LRESULT buttonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_KILLFOCUS:
             if (message == WM_KILLFOCUS) setPressed(hwnd, false);
             invalidateWindow(hwnd);
+            // The ring of the default button goes to a push button with the
+            // focus, and back to the dialog's default when the focus leaves.
+            refreshDefaultButton(window->parent);
             return 0;
         case WM_NCDESTROY: buttons().erase(hwnd); return 0;
         default: return defaultWindowProc(hwnd, message, wParam, lParam);
