@@ -51,17 +51,17 @@ TEST_F(ProfileFile, NewFileIsPrivateExistingKeepsItsMode) {
 }
 
 TEST_F(ProfileFile, CreatesTheSettingsDirectory) {
-    std::filesystem::remove_all(root_ + "/config");
+    std::filesystem::remove_all(root_.file("config"));
     EXPECT_EQ(readString("S", "K"), "<default>");
-    EXPECT_FALSE(std::filesystem::exists(root_ + "/config")) << "reading creates nothing";
+    EXPECT_FALSE(std::filesystem::exists(root_.file("config"))) << "reading creates nothing";
     EXPECT_TRUE(WritePrivateProfileString("S", "K", "v", "control.ini"));
-    EXPECT_EQ(permissions(root_ + "/config"), 0700u);
+    EXPECT_EQ(permissions(root_.file("config")), 0700u);
     EXPECT_EQ(permissions(directory_), 0700u);
     EXPECT_EQ(contents(), "[S]\r\nK=v\r\n");
 }
 
 TEST_F(ProfileFile, FollowsSymbolicLinksToTheirTarget) {
-    std::string elsewhere = root_ + "/elsewhere";
+    std::string elsewhere = root_.file("elsewhere");
     std::filesystem::create_directories(elsewhere);
     profile_testing::putBytes(elsewhere + "/real.ini", "[S]\nK=1\n");
     ASSERT_EQ(chmod((elsewhere + "/real.ini").c_str(), 0640), 0);
@@ -134,7 +134,7 @@ TEST_F(ProfileFile, LargeFileBelowTheLimitIsReadAndKept) {
 TEST_F(ProfileFile, ReadOnlyDirectoryRefusesTheWrite) {
     put("[S]\nK=1\n");
     ASSERT_EQ(chmod(directory_.c_str(), 0500), 0);
-    profile_testing::runUnprivileged(root_, [] {
+    profile_testing::runUnprivileged(root_.path(), [] {
         bool refused = !WritePrivateProfileString("S", "K", "2", "control.ini") &&
                        !WritePrivateProfileString("S", "K", "2", "other.ini");
         return refused && readString("S", "K") == "1";
@@ -146,7 +146,7 @@ TEST_F(ProfileFile, ReadOnlyDirectoryRefusesTheWrite) {
 TEST_F(ProfileFile, UnreadableFileIsNeitherReadNorReplaced) {
     put("[S]\nK=1\n");
     ASSERT_EQ(chmod(path().c_str(), 0200), 0);
-    profile_testing::runUnprivileged(root_, [] {
+    profile_testing::runUnprivileged(root_.path(), [] {
         return readString("S", "K") == "<default>" && !WritePrivateProfileString("S", "J", "2", "control.ini");
     });
     EXPECT_EQ(contents(), "[S]\nK=1\n");

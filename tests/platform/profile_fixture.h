@@ -18,6 +18,7 @@
 
 #include "platform/api/kernel.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/run_command.h"
 
 namespace profile_testing {
 
@@ -72,10 +73,8 @@ inline void runUnprivileged(const std::string& ownedTree, const std::function<bo
 class ProfileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/sinkwell-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        directory_ = root_ + "/config/sinkwell";
+        ASSERT_FALSE(root_.path().empty());
+        directory_ = root_.file("config/sinkwell");
         std::filesystem::create_directories(directory_);
         platform::SessionOptions session;
         session.settingsDirectory = directory_;
@@ -83,16 +82,16 @@ class ProfileTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        // A test may have taken permissions away; give them back so all goes.
+        // A test may have taken permissions away; give them back so that the
+        // temporary directory can go with all it holds.
         std::error_code ignored;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(
-                 root_, std::filesystem::directory_options::skip_permission_denied, ignored)) {
+                 root_.path(), std::filesystem::directory_options::skip_permission_denied, ignored)) {
             if (entry.symlink_status(ignored).type() == std::filesystem::file_type::directory) {
                 chmod(entry.path().c_str(), 0700);
             }
         }
         chmod(directory_.c_str(), 0700);
-        std::filesystem::remove_all(root_, ignored);
     }
 
     std::string path(const std::string& name = "control.ini") const { return directory_ + "/" + name; }
@@ -107,7 +106,7 @@ class ProfileTest : public ::testing::Test {
         return names;
     }
 
-    std::string root_;
+    testing_support::TemporaryDirectory root_;
     std::string directory_;
 };
 

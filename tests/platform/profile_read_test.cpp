@@ -76,7 +76,7 @@ TEST_F(ProfileRead, VeryLongLinesAroundTheKey) {
 TEST_F(ProfileRead, MissingFileAndRefusedNamesGiveTheDefault) {
     EXPECT_EQ(readString("S", "K", "control.ini"), "<default>");
     // A file outside the settings directory is never read, even when it exists.
-    profile_testing::putBytes(root_ + "/config/control.ini", "[S]\nK=outside\n");
+    profile_testing::putBytes(root_.file("config/control.ini"), "[S]\nK=outside\n");
     for (const char* name : {"../control.ini", ".", "..", "", "sub/control.ini", "/etc/passwd"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(readString("S", "K", name), "<default>");

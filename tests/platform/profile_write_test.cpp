@@ -156,7 +156,7 @@ TEST_F(ProfileWrite, RefusesWhatWouldChangeTheFilesShape) {
         EXPECT_EQ(contents(), before);
     }
     EXPECT_EQ(entries(), (std::set<std::string>{"control.ini"}));
-    EXPECT_FALSE(std::filesystem::exists(root_ + "/config/control.ini"));
+    EXPECT_FALSE(std::filesystem::exists(root_.file("config/control.ini")));
 }
 
 TEST_F(ProfileWrite, ScrambledPasswordsReadBackAsWritten) {
