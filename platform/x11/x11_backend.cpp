@@ -147,12 +147,15 @@ void X11Backend::showSaver(const Layer& layer) {
     // moment the saver appears goes elsewhere; without them it does not show.
     grab_ = std::make_unique<InputGrab>(d, root);
     grab_->setCursor(attributes.cursor);
+    guardian_.grabbing();
     if (!grab_->takeWithin(grabPatience)) InputGrab::refuseToLock();
     // Both grabs are held: from here on the screen may be covered.
     nextGrabCheck_ = now() + grabCheckInterval;
+    guardian_.retainWindows(d);
 
     XMapRaised(d, saverWindow_.get());
     XSetInputFocus(d, saverWindow_.get(), RevertToParent, CurrentTime);
+    guardian_.covered(d, saverWindow_.get());
     // Every other top-level window is composed into the saver from now on.
     ownWindows_.clear();
     XFlush(d);
@@ -160,6 +163,7 @@ void X11Backend::showSaver(const Layer& layer) {
 
 void X11Backend::hideSaver() {
     Display* d = display();
+    guardian_.releaseWindows(d);
     grab_.reset();
     XSelectInput(d, connection_->root(), NoEventMask);
     saverWindow_.reset();
@@ -552,6 +556,7 @@ void X11Backend::setCursorVisible(bool visible) {
 }
 
 void X11Backend::taskEnded() {
+    guardian_.releaseWindows(display());
     grab_.reset();
     saverWindow_.reset();
     ownWindows_.clear();
