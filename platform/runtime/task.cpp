@@ -10,6 +10,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_file.h"
 #include "platform/runtime/backend_registry.h"
+#include "platform/runtime/data_directories.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/options.h"
 #include "platform/runtime/session.h"
@@ -175,6 +176,7 @@ int runTask(int argc, char** argv) {
     }
 
     settings.session.settingsDirectory = resolveSettingsDirectory(settings.settingsDirectory);
+    settings.session.dataDirectories = installedDataDirectories();
     const bool another = backend->anotherInstanceRunning();
     Session::start(std::move(backend), settings.session, ModuleDefinition());
 
