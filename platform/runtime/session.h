@@ -24,6 +24,9 @@ struct SessionOptions {
     // Where the program's installed files ("control.hlp") are looked for
     // after the settings directory, in this order.
     std::vector<std::string> dataDirectories;
+    // The run is the saver's (its command line is a saver switch): settings
+    // that cannot be read then never lower its password protection.
+    bool saverMode = false;
 };
 
 class Session {

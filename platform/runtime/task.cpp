@@ -9,10 +9,12 @@
 #include "platform/gdi/compositor.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_file.h"
+#include "platform/kernel/settings_check.h"
 #include "platform/runtime/backend_registry.h"
 #include "platform/runtime/data_directories.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/options.h"
+#include "platform/runtime/saver_mode.h"
 #include "platform/runtime/session.h"
 #include "platform/runtime/settings_directory.h"
 #include "platform/runtime/trace.h"
@@ -177,8 +179,12 @@ int runTask(int argc, char** argv) {
 
     settings.session.settingsDirectory = resolveSettingsDirectory(settings.settingsDirectory);
     settings.session.dataDirectories = installedDataDirectories();
-    const bool another = backend->anotherInstanceRunning();
+    settings.session.saverMode = isSaverCommandLine(line->words);
     Session::start(std::move(backend), settings.session, ModuleDefinition());
+    if (settings.session.saverMode) {
+        if (std::optional<std::string> problem = profile::settingsFileProblem()) return refuse(*problem);
+    }
+    const bool another = Session::backend().anotherInstanceRunning();
 
     std::string commandLine = line->words;
     INT result = SaverMain(programInstance, another ? otherInstance : 0, commandLine.data(), SW_SHOWNORMAL);
