@@ -21,7 +21,7 @@ struct LookupResult {
     Lookup outcome = Lookup::NoFile;
     Topic topic;
     std::string path;   // the file that was read
-    std::string error;  // what is wrong with a malformed file
+    std::string error;  // what is wrong with an unreadable or malformed file
 };
 
 // The first file called `fileName` (no directory in it) in the session's

@@ -16,7 +16,8 @@ namespace {
 void complain(const platform::help::LookupResult& found, DWORD context) {
     switch (found.outcome) {
         case platform::help::Lookup::Unreadable:
-            std::fprintf(stderr, "sinkwell: cannot read the help file %s\n", found.path.c_str());
+            std::fprintf(stderr, "sinkwell: cannot read the help file %s: %s\n", found.path.c_str(),
+                         found.error.c_str());
             break;
         case platform::help::Lookup::Malformed:
             std::fprintf(stderr, "sinkwell: the help file %s is malformed: %s\n", found.path.c_str(),
