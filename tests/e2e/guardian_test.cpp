@@ -1,6 +1,5 @@
 // The saver's guardian: the program's child crashes or is killed, and the
 // screen stays covered and locked while a new child takes over.
-#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -16,6 +15,9 @@
 #include "password/scrambler.h"
 #include "tests/support/run_command.h"
 #include "x_test_display.h"
+
+// After the tests' own headers: its macros would break gtest's.
+#include <X11/Xutil.h>
 
 namespace e2e {
 namespace {
