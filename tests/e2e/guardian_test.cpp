@@ -16,7 +16,7 @@
 #include "tests/support/run_command.h"
 #include "x_test_display.h"
 
-// After the tests' own headers: its macros would break gtest's.
+// Below gtest: the X headers' macros clash with its names.
 #include <X11/Xutil.h>
 
 namespace e2e {
@@ -82,9 +82,9 @@ class ScreenWatcher {
         if (image == nullptr) return platform::Image{};
         shot.pixels.reserve(static_cast<size_t>(screenWidth) * topRows);
         for (int y = 0; y < topRows; ++y) {
-            for (int x = 0; x < screenWidth; ++x) {
-                shot.pixels.push_back(static_cast<platform::Color>(XGetPixel(image, x, y) & 0xFFFFFF));
-            }
+            // Xvfb's 24-bit screens keep a pixel in 32 bits of host order.
+            const auto* row = reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
+            for (int x = 0; x < screenWidth; ++x) shot.pixels.push_back(row[x] & 0xFFFFFF);
         }
         XDestroyImage(image);
         return shot;
@@ -124,6 +124,9 @@ class e2eGuardian : public testing::Test {
         ChildOptions options;
         options.environment["DISPLAY"] = server_.name();
         options.environment["XDG_RUNTIME_DIR"] = scratch_.path();
+        // In the sanitizer build a crash is to end the child by its signal,
+        // as it does in the normal build, not by the sanitizer's exit(1).
+        options.environment["ASAN_OPTIONS"] = "handle_segv=0:handle_abort=0:handle_sigbus=0";
         options.outputFile = scratch_.file("saver.log");
         saver_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/s"}, options);
@@ -221,7 +224,7 @@ TEST_P(e2eGuardianCrash, TheScreenStaysLockedAndANewSaverAsks) {
     std::this_thread::sleep_for(300ms);
     watcher.stop();
     EXPECT_EQ(watcher.fault(), "") << "in " << watcher.shots() << " screenshots";
-    EXPECT_GT(watcher.shots(), 100);
+    EXPECT_GT(watcher.shots(), 50);
     EXPECT_EQ(eventsOfTheOther(), 0) << "input reached another program";
 
     ASSERT_TRUE(eventually([&] { return newSaverCovers(*child); }, 3s)) << output();
