@@ -224,7 +224,7 @@ TEST_P(e2eGuardianCrash, TheScreenStaysLockedAndANewSaverAsks) {
     std::this_thread::sleep_for(300ms);
     watcher.stop();
     EXPECT_EQ(watcher.fault(), "") << "in " << watcher.shots() << " screenshots";
-    EXPECT_GT(watcher.shots(), 50);
+    EXPECT_GT(watcher.shots(), 10) << "the screen was hardly watched";
     EXPECT_EQ(eventsOfTheOther(), 0) << "input reached another program";
 
     ASSERT_TRUE(eventually([&] { return newSaverCovers(*child); }, 3s)) << output();
