@@ -179,15 +179,16 @@ void X11Backend::showOwnWindow(const Layer& layer) {
     attributes.cursor = cursorVisible_ ? None : invisibleCursor();
     const Framing framing = framingOnScreen(d, connection_->root());
     const Rect shown = shownPart(layer, framing);
-    const ::Window window =
-        XCreateWindow(d, connection_->root(), shown.left, shown.top, dimension(shown.width()),
-                      dimension(shown.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
-                      CWBackPixmap | CWEventMask | CWCursor, &attributes);
+    const ::Window window = XCreateWindow(d, connection_->root(), shown.left, shown.top, dimension(shown.width()),
+                                          dimension(shown.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                          CWBackPixmap | CWEventMask | CWCursor, &attributes);
     // A dialog stays with its owner: another program's window, or ours.
     ::Window transientFor = static_cast<::Window>(layer.foreignOwner);
-    if (const OwnWindow* owner = layer.owner != 0 ? ownWindowOf(layer.owner) : nullptr) transientFor = owner->window.get();
+    if (const OwnWindow* owner = layer.owner != 0 ? ownWindowOf(layer.owner) : nullptr)
+        transientFor = owner->window.get();
     describeTopLevel(d, window, layer, shown, transientFor);
-    ownWindows_.push_back(OwnWindow{layer.window, layer.bounds, UniqueWindow(d, window), framing, shown, layer.caption});
+    ownWindows_.push_back(
+        OwnWindow{layer.window, layer.bounds, UniqueWindow(d, window), framing, shown, layer.caption});
     XMapRaised(d, window);
     XFlush(d);
 }

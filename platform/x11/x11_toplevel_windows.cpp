@@ -76,8 +76,7 @@ Rect shownPart(const Layer& layer, Framing framing) {
     return layer.client;
 }
 
-void describeTopLevel(Display* display, ::Window window, const Layer& layer, const Rect& shown,
-                      ::Window transientFor) {
+void describeTopLevel(Display* display, ::Window window, const Layer& layer, const Rect& shown, ::Window transientFor) {
     setCaption(display, window, layer.caption);
     XClassHint hint{};
     char name[] = "sinkwell";

@@ -28,8 +28,7 @@ Rect shownPart(const Layer& layer, Framing framing);
 // whatever the frame adds), that the manager's close button is to ask the
 // program (WM_DELETE_WINDOW), that it takes the keyboard when the manager
 // gives it, and the window it is transient for (None for none).
-void describeTopLevel(Display* display, ::Window window, const Layer& layer, const Rect& shown,
-                      ::Window transientFor);
+void describeTopLevel(Display* display, ::Window window, const Layer& layer, const Rect& shown, ::Window transientFor);
 
 // WM_NAME (Latin-1) and _NET_WM_NAME (UTF-8) from a Windows-1252 caption.
 void setCaption(Display* display, ::Window window, std::string_view caption);
