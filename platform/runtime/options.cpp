@@ -21,6 +21,7 @@ const std::vector<OptionInfo>& optionTable() {
         {"--time-limit", "MS", true, "stop a run still going after MS of virtual time, status 124 (default 600000)"},
         {"--pen", nullptr, true, "a pen extension with RegisterPenApp is present"},
         {"--previous-instance", nullptr, true, "another instance of the program runs"},
+        {"--active-window", "X,Y,WxH", true, "another program's window, active at launch: it owns the dialog of /c"},
     };
     return table;
 }
@@ -28,8 +29,8 @@ const std::vector<OptionInfo>& optionTable() {
 std::string usageText() {
     std::string text =
         "Usage: sinkwell [OPTIONS] [--] [WORDS...]\n"
-        "The words are the saver's command line: /s (or -s, s) runs the saver; other words select\n"
-        "configure mode, which has no dialog yet and ends at once.\n\n"
+        "The words are the saver's command line: /s (or -s, s) runs the saver; /c (or -c, c) shows\n"
+        "the configure dialog, owned by the active window; any other words show it without owner.\n\n"
         "Options:\n";
     auto describe = [&](bool headless) {
         for (const OptionInfo& option : optionTable()) {
