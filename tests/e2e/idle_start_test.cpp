@@ -135,32 +135,70 @@ TEST_F(e2eIdleStart, ThroughXautolock) {
     coversAtEachIdle();
 }
 
-// The sleep lock as xss-lock hands it over: the saver holds it while another
-// program keeps the keyboard from it, and lets it go once it has both grabs
-// and covers the screen.
+// The sleep lock as xss-lock hands it over: the write end of a pipe, whose
+// reader sees the end once every copy is closed.
+class SleepLockPipe {
+  public:
+    SleepLockPipe() {
+        if (pipe(ends_) != 0) ends_[0] = ends_[1] = -1;
+    }
+    ~SleepLockPipe() {
+        for (int end : ends_) {
+            if (end >= 0) close(end);
+        }
+    }
+    // Hands the write end to the saver alone.
+    void handTo(ChildOptions& options) {
+        options.environment["XSS_SLEEP_LOCK_FD"] = std::to_string(ends_[1]);
+        options.inheritedDescriptor = ends_[1];
+    }
+    void closeOurs() {
+        close(ends_[1]);
+        ends_[1] = -1;
+    }
+    bool released() const {
+        pollfd lock{ends_[0], POLLIN, 0};
+        return poll(&lock, 1, 0) == 1 && (lock.revents & POLLHUP) != 0;
+    }
+
+  private:
+    int ends_[2];
+};
+
+// While another program keeps the keyboard the saver cannot lock and keeps
+// the sleep lock; it lets it go once it holds both grabs and covers.
 TEST_F(e2eIdleStart, SleepLockGoesOnlyOnceTheScreenIsLocked) {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
+    SleepLockPipe lock;
     ASSERT_TRUE(client_->grabKeyboard());
     ChildOptions saverOptions = options("saver.log");
-    saverOptions.environment["XSS_SLEEP_LOCK_FD"] = std::to_string(ends[1]);
-    saverOptions.inheritedDescriptor = ends[1];
+    lock.handTo(saverOptions);
     ChildProcess saver({SINKWELL_BINARY, "/s"}, saverOptions);
-    close(ends[1]);
-    auto released = [&] {
-        pollfd lock{ends[0], POLLIN, 0};
-        return poll(&lock, 1, 0) == 1 && (lock.revents & POLLHUP) != 0;
-    };
+    lock.closeOurs();
 
-    ASSERT_TRUE(eventually([&] { return readFile(scratch_.file("saver.log")).find("holds the keyboard") != std::string::npos; }, 5s))
-        << readFile(scratch_.file("saver.log"));
-    EXPECT_FALSE(released()) << "the lock went while another program held the keyboard";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(lock.released()) << "the lock went while another program held the keyboard";
+    EXPECT_FALSE(saverCovers());
     client_->ungrabKeyboard();
-    EXPECT_TRUE(eventually(released, 5s)) << "the lock was kept after the saver locked";
+    EXPECT_TRUE(eventually([&] { return lock.released(); }, 5s)) << "the lock was kept after the saver locked";
     EXPECT_TRUE(saverCovers());
     EXPECT_TRUE(saver.running()) << readFile(scratch_.file("saver.log"));
-    EXPECT_FALSE(client_->grabKeyboard());
-    close(ends[0]);
+    EXPECT_FALSE(client_->grabKeyboard()) << "the saver does not hold the keyboard";
+}
+
+// A saver that cannot lock ends without covering, which lets the lock go.
+TEST_F(e2eIdleStart, SaverThatCannotLockReleasesTheSleepLockByEnding) {
+    SleepLockPipe lock;
+    ASSERT_TRUE(client_->grabKeyboard());
+    ChildOptions saverOptions = options("saver.log");
+    lock.handTo(saverOptions);
+    ChildProcess saver({SINKWELL_BINARY, "/s"}, saverOptions);
+    lock.closeOurs();
+
+    std::optional<int> status = saver.waitForExit(15s);
+    ASSERT_TRUE(status.has_value()) << "the saver went on without the keyboard";
+    EXPECT_NE(*status, 0);
+    EXPECT_TRUE(lock.released());
+    EXPECT_FALSE(saverCovers());
 }
 
 }  // namespace
