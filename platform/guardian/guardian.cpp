@@ -41,6 +41,29 @@ uint64_t now() {
     return static_cast<uint64_t>(clock.tv_sec) * 1000u + static_cast<uint64_t>(clock.tv_nsec) / 1000000u;
 }
 
+// The descriptor `xss-lock --transfer-sleep-lock` hands the saver: the
+// machine may not sleep while it is open. Children inherit it and close their
+// copy once they have locked; the guardian closes its own once the screen is
+// covered, by a child or by itself.
+int sleepLock = -1;
+
+void takeSleepLock() {
+    const char* text = std::getenv("XSS_SLEEP_LOCK_FD");
+    if (text == nullptr) return;
+    char* end = nullptr;
+    const long descriptor = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || descriptor <= STDERR_FILENO || descriptor > 65535) return;
+    if (::fcntl(static_cast<int>(descriptor), F_GETFD) >= 0) sleepLock = static_cast<int>(descriptor);
+}
+
+void releaseSleepLock() {
+    if (sleepLock < 0) return;
+    ::close(sleepLock);
+    sleepLock = -1;
+    // Children started from now on have no such descriptor.
+    ::unsetenv("XSS_SLEEP_LOCK_FD");
+}
+
 // A running child and the descriptor on which it reports.
 struct Child {
     pid_t pid = -1;
@@ -88,6 +111,7 @@ void readReports(Child& child, CoverWindow& cover, ::Window& childWindow) {
         } else if (line.rfind("covered ", 0) == 0) {
             childWindow = static_cast<::Window>(std::strtoul(line.c_str() + 8, nullptr, 0));
             cover.lower();
+            releaseSleepLock();
         }
     }
 }
@@ -142,6 +166,7 @@ std::optional<int> guard(char** argv) {
     if (!cover.valid()) return std::nullopt;
 
     if (::pipe2(childEndedPipe, O_CLOEXEC | O_NONBLOCK) != 0) return std::nullopt;
+    takeSleepLock();
     struct sigaction action {};
     action.sa_handler = onChildEnded;
     action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
@@ -163,6 +188,7 @@ std::optional<int> guard(char** argv) {
             return WEXITSTATUS(status);
         }
         cover.raise(childWindow);
+        releaseSleepLock();
         const uint64_t time = now();
         crashes.push_back(time);
         while (!crashes.empty() && time - crashes.front() > crashWindow) crashes.pop_front();
