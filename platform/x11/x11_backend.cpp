@@ -153,6 +153,10 @@ void X11Backend::showSaver(const Layer& layer) {
 
     XMapRaised(d, saverWindow_.get());
     XSetInputFocus(d, saverWindow_.get(), RevertToParent, CurrentTime);
+    // Started by the server's own screen-saver timer (xss-lock), the saver
+    // would sink unseen behind the server's blanking: end that blanking. The
+    // server may blank again after its next timeout, as power saving.
+    XForceScreenSaver(d, ScreenSaverReset);
     // Every other top-level window is composed into the saver from now on.
     ownWindows_.clear();
     XFlush(d);
@@ -165,6 +169,7 @@ void X11Backend::hideSaver() {
     saverWindow_.reset();
     saverHandle_.reset();
     saverWindowSize_ = Size{};
+    saverFramePresented_ = false;
     std::erase_if(shownLayers_, [](const Layer& layer) { return layer.surface == nullptr; });
     // What was composed into the saver needs windows of its own again.
     for (const Layer& layer : shownLayers_) showOwnWindow(layer);
@@ -274,9 +279,18 @@ void X11Backend::present(const std::vector<Layer>& layers, const std::vector<Rec
             presentOwnWindows(layers, area);
         }
     }
+    if (saverWindow_ && !changed.empty()) saverFramePresented_ = true;
+    releaseSleepLockOnceLocked();
     // Queued for the server without waiting on it: the next frame is due in
     // a tick, and a round trip per tick would only add latency.
     XFlush(display());
+}
+
+void X11Backend::releaseSleepLockOnceLocked() {
+    if (!sleepLock_.held() || !saverFramePresented_ || !grab_ || !grab_->held()) return;
+    // The server must have shown the window before the machine may sleep.
+    XSync(display(), False);
+    sleepLock_.release();
 }
 
 void X11Backend::repaintExposed(::Window window, const Rect& area) {
@@ -328,6 +342,7 @@ void X11Backend::maintainGrab() {
         grab_->confirm();
         nextGrabCheck_ = time + grabCheckInterval;
     }
+    releaseSleepLockOnceLocked();
     if (!grab_->held() && !grabComplaintMade_) {
         std::fputs("sinkwell: the saver lost the keyboard or the pointer to another program and keeps asking\n",
                    stderr);

@@ -16,6 +16,7 @@
 #include "platform/x11/input_grab.h"
 #include "platform/x11/instance_lock.h"
 #include "platform/x11/pixmap_surface.h"
+#include "platform/x11/sleep_lock.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_resources.h"
 
@@ -71,6 +72,9 @@ class X11Backend final : public Backend {
     // Pointer position of an event, in screen pixels.
     Point positionOf(::Window window, int x, int y, int rootX, int rootY);
     void maintainGrab();
+    // Lets the machine sleep once the saver's window covers the screen with
+    // its first frame and both grabs are held.
+    void releaseSleepLockOnceLocked();
     void applyCursor();
     Cursor invisibleCursor();
 
@@ -91,6 +95,8 @@ class X11Backend final : public Backend {
     Size saverWindowSize_;
     std::unique_ptr<InputGrab> grab_;
     bool grabComplaintMade_ = false;
+    SleepLock sleepLock_ = SleepLock::fromEnvironment();
+    bool saverFramePresented_ = false;
     uint64_t nextGrabCheck_ = 0;
 
     std::vector<OwnWindow> ownWindows_;
