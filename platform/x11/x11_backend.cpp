@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/user/keyboard.h"
+#include "platform/x11/x11_active_window.h"
 #include "platform/x11/x11_input.h"
 
 namespace platform::x11 {
@@ -84,7 +85,6 @@ X11Backend::X11Backend(std::unique_ptr<X11Display> display) : connection_(std::m
     // The screen as it shows, windows of every client included.
     values.subwindow_mode = IncludeInferiors;
     captureGc_ = UniqueGC(d, XCreateGC(d, root, GCGraphicsExposures | GCSubwindowMode, &values));
-    deleteWindowAtom_ = XInternAtom(d, "WM_DELETE_WINDOW", False);
 }
 
 X11Backend::~X11Backend() = default;
@@ -190,31 +190,33 @@ void X11Backend::showOwnWindow(const Layer& layer) {
     attributes.background_pixmap = None;
     attributes.event_mask = ExposureMask | FocusChangeMask | inputEvents;
     attributes.cursor = cursorVisible_ ? None : invisibleCursor();
-    const ::Window window =
-        XCreateWindow(d, connection_->root(), onRoot(layer.bounds).left, onRoot(layer.bounds).top, dimension(layer.bounds.width()),
-                      dimension(layer.bounds.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
-                      CWBackPixmap | CWEventMask | CWCursor, &attributes);
-    ownWindows_.push_back(OwnWindow{layer.window, layer.bounds, UniqueWindow(d, window)});
-    nameWindow(d, window);
-
-    // The program places and sizes its windows itself.
-    XSizeHints hints{};
-    hints.flags = USPosition | USSize | PMinSize | PMaxSize;
-    hints.x = onRoot(layer.bounds).left;
-    hints.y = onRoot(layer.bounds).top;
-    hints.width = hints.min_width = hints.max_width = static_cast<int>(dimension(layer.bounds.width()));
-    hints.height = hints.min_height = hints.max_height = static_cast<int>(dimension(layer.bounds.height()));
-    XSetWMNormalHints(d, window, &hints);
-    // Closing from the window manager is refused rather than having it kill
-    // the connection: the program's windows close through their own buttons.
-    XSetWMProtocols(d, window, &deleteWindowAtom_, 1);
-    if (layer.topmost) {
-        Atom state = XInternAtom(d, "_NET_WM_STATE", False);
-        Atom above = XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
-        XChangeProperty(d, window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&above), 1);
-    }
+    const Framing framing = framingOnScreen(d, connection_->root());
+    const Rect shown = shownPart(layer, framing);
+    const Rect placed = onRoot(shown);
+    const ::Window window = XCreateWindow(d, connection_->root(), placed.left, placed.top, dimension(shown.width()),
+                                          dimension(shown.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                          CWBackPixmap | CWEventMask | CWCursor, &attributes);
+    // A dialog stays with its owner: another program's window, or ours.
+    ::Window transientFor = static_cast<::Window>(layer.foreignOwner);
+    if (const OwnWindow* owner = layer.owner != 0 ? ownWindowOf(layer.owner) : nullptr)
+        transientFor = owner->window.get();
+    describeTopLevel(d, window, layer, placed, transientFor);
+    ownWindows_.push_back(
+        OwnWindow{layer.window, layer.bounds, UniqueWindow(d, window), framing, shown, layer.caption});
     XMapRaised(d, window);
     XFlush(d);
+}
+
+void X11Backend::windowActivated(uint16_t handle) {
+    if (saverWindow_) return;  // the saver's window keeps the keyboard
+    OwnWindow* own = ownWindowOf(handle);
+    if (own == nullptr) return;
+    activateTopLevel(display(), connection_->root(), own->window.get(), own->framing);
+    XFlush(display());
+}
+
+std::optional<ForeignWindow> X11Backend::activeForeignWindow() {
+    return activeWindowOnScreen(display(), connection_->root());
 }
 
 X11Backend::OwnWindow* X11Backend::ownWindowOf(uint16_t handle) {
@@ -267,14 +269,19 @@ void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Rect&
         const PixmapSurface* surface = pixmapOf(layer);
         if (own == nullptr || surface == nullptr) continue;
         if (own->bounds != layer.bounds) {
-            XMoveResizeWindow(d, own->window.get(), onRoot(layer.bounds).left, onRoot(layer.bounds).top,
-                              dimension(layer.bounds.width()), dimension(layer.bounds.height()));
+            own->shown = shownPart(layer, own->framing);
+            XMoveResizeWindow(d, own->window.get(), onRoot(own->shown).left, onRoot(own->shown).top, dimension(own->shown.width()),
+                              dimension(own->shown.height()));
             own->bounds = layer.bounds;
         }
-        const Rect part = area.intersect(layer.bounds);
+        if (own->caption != layer.caption) {
+            setCaption(d, own->window.get(), layer.caption);
+            own->caption = layer.caption;
+        }
+        const Rect part = area.intersect(own->shown);
         if (part.empty()) continue;
-        const Rect local = part.offset(-layer.bounds.left, -layer.bounds.top);
-        surface->copyTo(own->window.get(), windowGc_.get(), local, Point{local.left, local.top});
+        surface->copyTo(own->window.get(), windowGc_.get(), part.offset(-layer.bounds.left, -layer.bounds.top),
+                        Point{part.left - own->shown.left, part.top - own->shown.top});
     }
 }
 
@@ -315,7 +322,8 @@ void X11Backend::repaintExposed(::Window window, const Rect& area) {
     for (const Layer& layer : shownLayers_) {
         const PixmapSurface* surface = pixmapOf(layer);
         if (layer.window == own->handle && surface != nullptr) {
-            surface->copyTo(window, windowGc_.get(), area, Point{area.left, area.top});
+            const Point inside{own->shown.left - own->bounds.left, own->shown.top - own->bounds.top};
+            surface->copyTo(window, windowGc_.get(), area.offset(inside.x, inside.y), Point{area.left, area.top});
         }
     }
 }
@@ -396,7 +404,7 @@ std::optional<InputEvent> X11Backend::takeInput() {
 Point X11Backend::positionOf(::Window window, int x, int y, int rootX, int rootY) {
     // A window manager may have put a window of ours elsewhere than asked;
     // the program knows it where it asked, so its own coordinates count.
-    if (const OwnWindow* own = ownWindowOf(window)) return Point{own->bounds.left + x, own->bounds.top + y};
+    if (const OwnWindow* own = ownWindowOf(window)) return Point{own->shown.left + x, own->shown.top + y};
     return fromRoot(rootX, rootY);
 }
 
@@ -442,6 +450,19 @@ void X11Backend::handleFocusOut(const XFocusChangeEvent& focus) {
     }
     InputEvent event;
     event.kind = InputEvent::Kind::FocusLost;
+    pending_.push_back(event);
+}
+
+void X11Backend::handleFocusIn(const XFocusChangeEvent& focus) {
+    // The window manager gave one of our windows the keyboard: the program
+    // makes it the active window (or its modal dialog, when it is disabled).
+    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
+    if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
+    const OwnWindow* own = ownWindowOf(focus.window);
+    if (own == nullptr) return;
+    InputEvent event;
+    event.kind = InputEvent::Kind::ActivationRequested;
+    event.window = own->handle;
     pending_.push_back(event);
 }
 
@@ -522,6 +543,16 @@ void X11Backend::handle(XEvent& event) {
         }
         case FocusIn:
             if (event.xfocus.mode == NotifyUngrab && grab_) grab_->keyboardMayBeLost();
+            handleFocusIn(event.xfocus);
+            break;
+        case ClientMessage:
+            if (const OwnWindow* own = ownWindowOf(event.xclient.window);
+                own != nullptr && isDeleteRequest(display(), event.xclient)) {
+                InputEvent input;
+                input.kind = InputEvent::Kind::CloseRequested;
+                input.window = own->handle;
+                pending_.push_back(input);
+            }
             break;
         case FocusOut:
             if (event.xfocus.mode == NotifyUngrab && grab_) grab_->keyboardMayBeLost();
@@ -549,7 +580,7 @@ void X11Backend::handle(XEvent& event) {
         case CirculateNotify:
             if (!isSaverOrCover(event.xcirculate.window)) keepSaverOnTop();
             break;
-        default: break;  // WM_DELETE_WINDOW among them: refused, see showOwnWindow()
+        default: break;
     }
 }
 
