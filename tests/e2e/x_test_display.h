@@ -67,6 +67,15 @@ class TestClient {
     ::Window showWindow(int x, int y, int width, int height, platform::Color color, bool overrideRedirect);
     // True once a window manager has announced itself on the root.
     bool windowManagerRunning();
+    // A mapped window named `name` anywhere in the tree (inside a window
+    // manager's frame too); none when there is none.
+    std::optional<::Window> windowNamed(const std::string& name);
+    // The window WM_TRANSIENT_FOR names, 0 for none.
+    ::Window transientFor(::Window window);
+    // The window's top-left corner on the screen.
+    platform::Point screenPosition(::Window window);
+    // The window _NET_ACTIVE_WINDOW names, 0 for none.
+    ::Window activeWindow();
     // True when the cursor shown now has no visible pixel.
     bool cursorInvisible();
     // The cursor position as the server has it.
@@ -77,6 +86,21 @@ class TestClient {
 
   private:
     Display* display_ = nullptr;
+};
+
+// openbox on a test's server, with its settings in `configDirectory`; ready()
+// once it frames the windows that are mapped from then on.
+class Openbox {
+  public:
+    Openbox(const XvfbServer& server, TestClient& client, const std::string& configDirectory);
+    bool ready() const { return ready_; }
+    // What openbox printed, for a failure message.
+    std::string log() const { return readFile(logFile_); }
+
+  private:
+    std::string logFile_;
+    std::unique_ptr<ChildProcess> process_;
+    bool ready_ = false;
 };
 
 }  // namespace e2e
