@@ -2,9 +2,6 @@
 // backend with the keyboard.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "config/configure_dialog.h"
 #include "platform/user/window_manager.h"
 #include "tests/support/run_command.h"
@@ -17,13 +14,6 @@ using testing_support::Scenario;
 using testing_support::TemporaryDirectory;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 Scenario configure(const TemporaryDirectory& dir, const char* protection) {
     if (protection != nullptr) dir.write("control.ini", std::string("[ScreenSaver.Sinkwell]\r\nPWProtected=") + protection + "\r\n");
@@ -77,7 +67,7 @@ TEST(ConfigureDialog, ShowsTheStoredFlagFlipsItsLowestBitAndWritesItOnOK) {
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.notes, c.states);
         EXPECT_EQ(outcome.calls("WritePrivateProfileString").size(), 1u);
-        EXPECT_NE(readFile(dir.file("control.ini")).find(std::string("PWProtected=") + c.written + "\r\n"),
+        EXPECT_NE(dir.read("control.ini").find(std::string("PWProtected=") + c.written + "\r\n"),
                   std::string::npos);
         EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2003, 0x0000, proc) -> 1"));
     }
@@ -93,7 +83,7 @@ TEST(ConfigureDialog, CancelWritesNothing) {
         EXPECT_EQ(outcome.status, 1) << dismiss;
         EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2003, 0x0000, proc) -> 0")) << dismiss;
         EXPECT_TRUE(outcome.calls("WritePrivateProfileString").empty()) << dismiss;
-        EXPECT_EQ(readFile(dir.file("control.ini")), "[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n") << dismiss;
+        EXPECT_EQ(dir.read("control.ini"), "[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n") << dismiss;
     }
 }
 

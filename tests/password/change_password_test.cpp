@@ -2,18 +2,16 @@
 // Password..." and driven with the keyboard on the headless backend.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "password/change_password.h"
-#include "password/scrambler.h"
 #include "tests/support/run_command.h"
+#include "tests/support/stored_password.h"
 #include "tests/support/scenario.h"
 
 using testing_support::note;
 using testing_support::Outcome;
 using testing_support::runScenario;
 using testing_support::Scenario;
+using testing_support::storedFormOf;
 using testing_support::TemporaryDirectory;
 
 namespace {
@@ -21,23 +19,10 @@ namespace {
 // From the configure dialog's OK, two tabs reach "Set Password...".
 const char* const openChangePassword = "wait 200\nkey Tab\nkey Tab\nkey Space\nwait 100\n";
 
-std::string scrambled(const std::string& typed) {
-    std::string text = typed;
-    ScramblePassword(text.data());
-    return text;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Protection on, and a stored password when given.
 Scenario withPassword(const TemporaryDirectory& dir, const char* password) {
     std::string ini = "[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n";
-    if (password != nullptr) ini += "[ScreenSaver]\r\nPassword=" + scrambled(password) + "\r\n";
+    if (password != nullptr) ini += "[ScreenSaver]\r\nPassword=" + storedFormOf(password) + "\r\n";
     dir.write("control.ini", ini);
     Scenario scenario;
     scenario.commandLine = "/c";
@@ -129,7 +114,7 @@ TEST(ChangePassword, EnterPressesCancelUntilTheFirstNewPasswordHoldsText) {
     Outcome outcome = runScenario(scenario);
     EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2000, 0x0100, proc) -> 0"));
     EXPECT_TRUE(outcome.calls("MessageBox").empty());
-    EXPECT_EQ(readFile(dir.file("control.ini")).find("Password="), std::string::npos);
+    EXPECT_EQ(dir.read("control.ini").find("Password="), std::string::npos);
 }
 
 TEST(ChangePassword, EachEditTakesTwentyCharacters) {
@@ -157,7 +142,7 @@ TEST(ChangePassword, AWrongOldPasswordEmptiesAllThreeAndShowsOnlyItsMessage) {
                                 "screen-saver password, and then try again.\", \"Change Password\", 0x0010) -> 1"));
     EXPECT_EQ(outcome.notes, (std::vector<std::string>{"lengths 0 0 0, focus 104",
                                                        "old 11, new 00, retype 00, ok 1, default 1, focus 104"}));
-    EXPECT_EQ(readFile(dir.file("control.ini")).find(scrambled("aa")), std::string::npos);
+    EXPECT_EQ(dir.read("control.ini").find(storedFormOf("aa")), std::string::npos);
 }
 
 TEST(ChangePassword, DifferingNewPasswordsEmptyOnlyTheNewFields) {
@@ -197,9 +182,9 @@ TEST(ChangePassword, OKStoresTheScrambledNewPasswordAtOnce) {
     };
     const Case cases[] = {
         {"a first password, retyped in another case", nullptr, "type Secret\nkey Tab\ntype SECRET",
-         scrambled("SECRET")},
+         storedFormOf("SECRET")},
         {"a change, the old one typed in another case", "old", "type OLD\nkey Tab\ntype new1\nkey Tab\ntype New1",
-         scrambled("NEW1")},
+         storedFormOf("NEW1")},
         {"a change to nothing", "old", "type old", ""},
     };
     for (const Case& c : cases) {
@@ -211,7 +196,7 @@ TEST(ChangePassword, OKStoresTheScrambledNewPasswordAtOnce) {
         EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2000, 0x0100, proc) -> 1")) << c.what;
         EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2003, 0x0000, proc) -> 0")) << c.what;
         EXPECT_TRUE(outcome.calls("MessageBox").empty()) << c.what;
-        const std::string ini = readFile(dir.file("control.ini"));
+        const std::string ini = dir.read("control.ini");
         EXPECT_NE(ini.find("[ScreenSaver]\r\nPassword=" + c.written + "\r\n"), std::string::npos) << c.what << ini;
         EXPECT_NE(ini.find("PWProtected=1\r\n"), std::string::npos) << c.what << ": the cancel changed nothing";
         EXPECT_EQ(outcome.calls("WritePrivateProfileString").size(), 1u) << c.what;
