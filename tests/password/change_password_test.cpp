@@ -4,8 +4,8 @@
 
 #include "password/change_password.h"
 #include "tests/support/run_command.h"
-#include "tests/support/stored_password.h"
 #include "tests/support/scenario.h"
+#include "tests/support/stored_password.h"
 
 using testing_support::note;
 using testing_support::Outcome;
@@ -120,26 +120,30 @@ TEST(ChangePassword, EnterPressesCancelUntilTheFirstNewPasswordHoldsText) {
 TEST(ChangePassword, EachEditTakesTwentyCharacters) {
     TemporaryDirectory dir;
     Scenario scenario = withPassword(dir, "old");
-    scriptWithNotes(scenario, {"type abcdefghijklmnopqrstuvwxy\nkey Tab\ntype abcdefghijklmnopqrstuvwxy\nkey Tab\n"
-                               "type abcdefghijklmnopqrstuvwxy"},
+    scriptWithNotes(scenario,
+                    {"type abcdefghijklmnopqrstuvwxy\nkey Tab\ntype abcdefghijklmnopqrstuvwxy\nkey Tab\n"
+                     "type abcdefghijklmnopqrstuvwxy"},
                     noteTextLengths);
     scenario.script += "key Escape\nwait 100\nkey Escape\n";
-    EXPECT_EQ(runScenario(scenario).notes, (std::vector<std::string>{"lengths 0 0 0, focus 104", "lengths 20 20 20, focus 106"}));
+    EXPECT_EQ(runScenario(scenario).notes,
+              (std::vector<std::string>{"lengths 0 0 0, focus 104", "lengths 20 20 20, focus 106"}));
 }
 
 TEST(ChangePassword, AWrongOldPasswordEmptiesAllThreeAndShowsOnlyItsMessage) {
     TemporaryDirectory dir;
     Scenario scenario = withPassword(dir, "old");
     // A wrong old password and new texts that differ too.
-    scenario.script = std::string(openChangePassword) + "type wrong\nkey Tab\ntype aa\nkey Tab\ntype bb\nkey Return\nwait 100\n"
-                                                        "key Return\nwait 100\n";
+    scenario.script = std::string(openChangePassword) +
+                      "type wrong\nkey Tab\ntype aa\nkey Tab\ntype bb\nkey Return\nwait 100\n"
+                      "key Return\nwait 100\n";
     scenario.steps.emplace_back(450, noteTextLengths);
     scenario.steps.emplace_back(460, noteControls);
     scenario.script += "key Escape\nwait 100\nkey Escape\n";
     Outcome outcome = runScenario(scenario);
     EXPECT_EQ(outcome.calls("MessageBox").size(), 1u);
-    EXPECT_TRUE(outcome.hasCall("MessageBox(0x0108, \"The value for Old Password is not correct.\\n\\nCheck your "
-                                "screen-saver password, and then try again.\", \"Change Password\", 0x0010) -> 1"));
+    EXPECT_TRUE(
+        outcome.hasCall("MessageBox(0x0108, \"The value for Old Password is not correct.\\n\\nCheck your "
+                        "screen-saver password, and then try again.\", \"Change Password\", 0x0010) -> 1"));
     EXPECT_EQ(outcome.notes, (std::vector<std::string>{"lengths 0 0 0, focus 104",
                                                        "old 11, new 00, retype 00, ok 1, default 1, focus 104"}));
     EXPECT_EQ(dir.read("control.ini").find(storedFormOf("aa")), std::string::npos);
@@ -233,9 +237,10 @@ TEST(ChangePassword, F1FromEveryControlRequestsHelp) {
     for (const std::string& line : outcome.calls("WinHelp")) {
         EXPECT_EQ(line, "WinHelp(0x0108, \"control.hlp\", 0x0001, 9000) -> 0");
     }
-    EXPECT_EQ(messageBoxes(outcome, "MessageBox(0x0108, \"Not enough memory to start Help.\\n\\nQuit one or more "
-                                    "applications to increase available memory, and then try again.\", "
-                                    "\"Sinkwell\", 0x0000) -> 1"),
+    EXPECT_EQ(messageBoxes(outcome,
+                           "MessageBox(0x0108, \"Not enough memory to start Help.\\n\\nQuit one or more "
+                           "applications to increase available memory, and then try again.\", "
+                           "\"Sinkwell\", 0x0000) -> 1"),
               6u);
     EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2000, 0x0100, proc) -> 0"));
 }
@@ -243,7 +248,7 @@ TEST(ChangePassword, F1FromEveryControlRequestsHelp) {
 TEST(ChangePassword, HelpIsClosedAtTheEndOnlyAfterASuccessfulRequest) {
     struct Case {
         const char* what;
-        const char* openings;  // one line a opening: what is done in it
+        const char* openings;     // one line a opening: what is done in it
         unsigned failingRequest;  // the WinHelp call that fails, 0 for none
         std::vector<std::string> calls;
     };

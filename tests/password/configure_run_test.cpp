@@ -52,8 +52,11 @@ TEST(ConfigureRun, SetChangeAndClearThePasswordThenTheSaverAsksForIt) {
     const std::string ini = dir.file("control.ini");
 
     // A first password, typed and retyped in different letter case.
-    CommandResult set = run(dir, std::string(tickOnAndOpenSetPassword) + "type Tide Pool\nkey Tab\ntype tide pool\n"
-                                                                         "key Return\n" + pressOK,
+    CommandResult set = run(dir,
+                            std::string(tickOnAndOpenSetPassword) +
+                                "type Tide Pool\nkey Tab\ntype tide pool\n"
+                                "key Return\n" +
+                                pressOK,
                             "/c");
     ASSERT_EQ(set.status, 1) << set.err;
     EXPECT_EQ(dir.read("control.ini"), settingsWith(storedFormOf("TIDE POOL")));
@@ -66,8 +69,11 @@ TEST(ConfigureRun, SetChangeAndClearThePasswordThenTheSaverAsksForIt) {
     EXPECT_EQ(onlyWrong.status, 124) << "still running: " << onlyWrong.err;
 
     // A change: the old password, then the new one twice.
-    CommandResult change = run(dir, std::string(openSetPassword) + "type TIDE POOL\nkey Tab\ntype Sea Glass\nkey Tab\n"
-                                                                    "type sea glass\nkey Return\n" + pressOK,
+    CommandResult change = run(dir,
+                               std::string(openSetPassword) +
+                                   "type TIDE POOL\nkey Tab\ntype Sea Glass\nkey Tab\n"
+                                   "type sea glass\nkey Return\n" +
+                                   pressOK,
                                "-C");
     ASSERT_EQ(change.status, 1) << change.err;
     EXPECT_EQ(dir.read("control.ini"), settingsWith(storedFormOf("SEA GLASS")));

@@ -49,7 +49,8 @@ const DIALOGITEM items[] = {
 };
 
 DIALOGRESOURCE dialogAt(INT x, INT y) {
-    return DIALOGRESOURCE{1, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    return DIALOGRESOURCE{1,
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
                           x,
                           y,
                           100,
@@ -60,7 +61,6 @@ DIALOGRESOURCE dialogAt(INT x, INT y) {
                           items,
                           sizeof(items) / sizeof(items[0])};
 }
-
 
 INT runDialog(const DIALOGRESOURCE& resource, HWND owner) {
     HWND dialog = platform::createDialog(platform::dialogFromTemplate(resource, owner), owner, NotedDialogProc,
@@ -95,8 +95,8 @@ TEST(EditNotifications, ChangesAndFocusReachTheDialogAsCommands) {
     appendStep(backend, 400, [] { EndDialog(running, 0); });
     runDialog(dialogAt(10, 10), 0);
     const std::vector<std::string> expected = {
-        "11 change", "11 change", "11 change", "--", "11 killfocus", "12 setfocus", "--", "12 change",
-        "11 change", "--",        "12 change", "12 killfocus",
+        "11 change", "11 change", "11 change", "--", "11 killfocus", "12 setfocus",
+        "--",        "12 change", "11 change", "--", "12 change",    "12 killfocus",
     };
     EXPECT_EQ(events, expected);
 }
