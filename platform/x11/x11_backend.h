@@ -17,6 +17,7 @@
 #include "platform/x11/instance_lock.h"
 #include "platform/x11/pixmap_surface.h"
 #include "platform/x11/x11_display.h"
+#include "platform/x11/x11_present.h"
 #include "platform/x11/x11_resources.h"
 
 namespace platform::x11 {
@@ -58,8 +59,6 @@ class X11Backend final : public Backend {
     OwnWindow* ownWindowOf(uint16_t handle);
     OwnWindow* ownWindowOf(::Window window);
 
-    // Draws `area` (screen pixels) of the scene into the saver's window.
-    void composeIntoSaver(const std::vector<Layer>& layers, const Rect& area);
     void presentOwnWindows(const std::vector<Layer>& layers, const Rect& area);
     void repaintExposed(::Window window, const Rect& area);
 
@@ -71,6 +70,7 @@ class X11Backend final : public Backend {
     // Pointer position of an event, in screen pixels.
     Point positionOf(::Window window, int x, int y, int rootX, int rootY);
     void maintainGrab();
+    void grabMayBeLost();
     void applyCursor();
     Cursor invisibleCursor();
 
@@ -91,7 +91,9 @@ class X11Backend final : public Backend {
     Size saverWindowSize_;
     std::unique_ptr<InputGrab> grab_;
     bool grabComplaintMade_ = false;
-    uint64_t nextGrabCheck_ = 0;
+    std::unique_ptr<SaverPresenter> presenter_;
+    // poll() found the connection readable and nothing has read it since.
+    bool connectionReadable_ = false;
 
     std::vector<OwnWindow> ownWindows_;
     // The scene as last shown, to repaint what the server exposes.
