@@ -36,6 +36,11 @@
 #define DC_HASDEFID 0x534B
 #define BN_CLICKED 0
 
+// Notifications of edits, in the high word of WM_COMMAND's lParam.
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+
 // Menus.
 #define MF_BYCOMMAND 0x0000
 #define MF_ENABLED 0x0000
@@ -64,6 +69,9 @@ HWND GetDlgItem(HWND dialog, INT id);
 INT GetDlgItemText(HWND dialog, INT id, LPSTR buffer, INT capacity);
 // Sets the control's text (WM_SETTEXT).
 void SetDlgItemText(HWND dialog, INT id, LPCSTR text);
+// Gives the check box with `id` its check state (BM_SETCHECK): checked when
+// `check` is non-zero. Nothing for no control.
+void CheckDlgButton(HWND dialog, INT id, UINT check);
 // Sends a message to the control with `id`; 0 for no control.
 LONG SendDlgItemMessage(HWND dialog, INT id, UINT message, WPARAM wParam, LPARAM lParam);
 // Sets a window's text (a top-level window's caption).
@@ -77,6 +85,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // Enables, disables or greys an entry; the entry's previous flags, -1 when
 // there is no such entry.
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
-// Shows a modal box with an icon, the text (wrapped) and OK; IDOK when it was
-// dismissed, 0 when it could not be shown.
+// Shows a modal box with the text (wrapped) and OK, and the icon the type
+// names (MB_ICONHAND, MB_ICONEXCLAMATION; none for MB_OK alone); IDOK when it
+// was dismissed, 0 when it could not be shown.
 INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

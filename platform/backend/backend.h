@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/backend/geometry.h"
@@ -21,6 +22,31 @@ struct Layer {
     // may move where it draws: the saver's surface straight onto its window.
     Surface* surface = nullptr;
     bool topmost = false;
+    // The top-level window that owns this one (0 for none), and, when that
+    // owner is another program's window, the display's own id for it (see
+    // ForeignWindow::displayId), so that a display can tie the two together.
+    uint16_t owner = 0;
+    uint64_t foreignOwner = 0;
+};
+
+// A top-level window of another program, as the display reports it. The
+// platform keeps it in its window table so that GetActiveWindow can return
+// it and dialogs can be owned by it and placed relative to it; it never
+// receives the program's messages.
+struct ForeignWindow {
+    enum class Drawing {
+        // The display shows the window itself; the platform only knows where it is.
+        ByDisplay,
+        // Nothing else shows it (the headless screen): the platform draws a plain
+        // window with a caption and a white client area as one of the scene's layers.
+        ByPlatform,
+    };
+    Rect bounds;  // screen pixels, frame included
+    std::string caption;
+    Drawing drawing = Drawing::ByDisplay;
+    // The display's own id of the window (an X window id, say); handed back
+    // in Layer::foreignOwner. 0 when the display has none.
+    uint64_t displayId = 0;
 };
 
 class Backend {
@@ -56,6 +82,10 @@ class Backend {
     virtual void setCursorVisible(bool visible) = 0;
     // True when another instance of the program runs for this user.
     virtual bool anotherInstanceRunning() = 0;
+    // The other program's window that is active when the task starts, if
+    // any. Asked once, when the session starts; it is then the active window
+    // until one of the program's own windows is activated.
+    virtual std::optional<ForeignWindow> activeForeignWindow() { return std::nullopt; }
     // The screen's resolution, for sizing text; 96 unless the display knows better.
     virtual int dotsPerInch() { return 96; }
     // The program has returned; the backend finishes its own work (a last

@@ -32,9 +32,7 @@ void Compositor::present() {
     if (changed_.empty()) return;
     std::vector<Layer> layers;
     for (Window* window : WindowManager::instance().visibleTopLevels()) {
-        if (window->surface != nullptr) {
-            layers.push_back(Layer{window->handle, window->bounds, window->surface.get(), window->topmost()});
-        }
+        if (window->surface != nullptr) layers.push_back(WindowManager::instance().layerOf(*window));
     }
     Backend& backend = Session::backend();
     Rect screen = Rect::fromSize({}, backend.screenSize());

@@ -92,6 +92,12 @@ std::optional<InputEvent> HeadlessBackend::takeInput() {
     return event;
 }
 
+std::optional<ForeignWindow> HeadlessBackend::activeForeignWindow() {
+    if (!options_.activeWindow) return std::nullopt;
+    // Nothing else draws on the virtual screen, so the platform draws the window.
+    return ForeignWindow{*options_.activeWindow, foreignWindowCaption, ForeignWindow::Drawing::ByPlatform, 0};
+}
+
 void HeadlessBackend::moveCursor(Point position) {
     cursor_ = position;
     InputEvent event;

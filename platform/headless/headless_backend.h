@@ -22,7 +22,12 @@ struct HeadlessOptions {
     std::string snapshotFile;  // written when the run ends; empty for none
     uint64_t timeLimit = 600000;
     bool previousInstance = false;
+    // Another program's window, active at launch (screen pixels, frame included).
+    std::optional<Rect> activeWindow;
 };
+
+// The caption of the stand-in for another program's active window.
+inline constexpr const char* foreignWindowCaption = "Control Panel";
 
 class HeadlessBackend final : public Backend {
   public:
@@ -41,6 +46,7 @@ class HeadlessBackend final : public Backend {
     void moveCursor(Point position) override;
     void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
     bool anotherInstanceRunning() override { return options_.previousInstance; }
+    std::optional<ForeignWindow> activeForeignWindow() override;
     void taskEnded() override;
 
     // For tests: what the screen shows now, and the pointer's state.

@@ -1,4 +1,7 @@
 // The settings ("profile") file functions of the API.
+#include <string.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -6,6 +9,7 @@
 #include "platform/api/kernel.h"
 #include "platform/kernel/profile_document.h"
 #include "platform/kernel/profile_file.h"
+#include "platform/kernel/protection_latch.h"
 #include "platform/kernel/text_functions.h"
 #include "platform/runtime/api_call.h"
 
@@ -14,21 +18,43 @@ using platform::traceText;
 
 namespace {
 
-// The value of a key, or nothing when the file, the section or the key is
-// missing. A value ends at a zero byte, as the caller's text does.
-std::optional<std::string> readValue(LPCSTR section, LPCSTR key, LPCSTR fileName) {
-    if (section == nullptr || key == nullptr) return std::nullopt;
+// The file as read and the value of a key in it; no value when the file,
+// the section or the key is missing. A value ends at a zero byte, as the
+// caller's text does.
+struct ValueRead {
+    ValueRead() = default;
+    ValueRead(const ValueRead&) = delete;
+    ValueRead& operator=(const ValueRead&) = delete;
+    // The file may hold the stored password: nothing of it stays behind in
+    // freed memory.
+    ~ValueRead() {
+        explicit_bzero(file.text.data(), file.text.size());
+        if (value) explicit_bzero(value->data(), value->size());
+    }
+
+    platform::profile::SettingsText file;
+    std::optional<std::string> value;
+};
+
+void readValue(LPCSTR section, LPCSTR key, LPCSTR fileName, ValueRead& read) {
+    if (section == nullptr || key == nullptr) return;
     std::optional<std::string> path = platform::profile::settingsFilePath(fileName);
-    if (!path) return std::nullopt;
-    std::optional<std::string> text = platform::profile::readSettingsFile(*path);
-    if (!text) return std::nullopt;
-    std::optional<std::string_view> value = platform::profile::findValue(*text, section, key);
-    if (!value) return std::nullopt;
-    return std::string(value->substr(0, value->find('\0')));
+    if (!path) return;
+    read.file = platform::profile::readSettingsFile(*path);
+    if (read.file.outcome != platform::profile::ReadOutcome::Read) return;
+    std::optional<std::string_view> value = platform::profile::findValue(read.file.text, section, key);
+    if (value) read.value = std::string(value->substr(0, value->find('\0')));
 }
 
-// An optional sign and decimal digits, up to the first other character,
-// wrapping as a 16-bit number does however many digits there are.
+platform::profile::KeyRead keyRead(LPCSTR section, LPCSTR key, LPCSTR fileName, const ValueRead& read) {
+    platform::profile::KeyRead result{section, key, fileName, &read.file, std::nullopt};
+    if (read.value) result.value = *read.value;
+    return result;
+}
+
+// An optional sign and decimal digits, up to the first other character.
+// A number past the 16-bit range saturates rather than wraps, so that no
+// non-zero number reads as 0: 65536 is 65535, and -70000 is -32768.
 UINT parseProfileInteger(std::string_view text) {
     bool negative = false;
     size_t position = 0;
@@ -36,9 +62,10 @@ UINT parseProfileInteger(std::string_view text) {
         negative = text[position] == '-';
         ++position;
     }
+    const uint32_t limit = negative ? 0x8000 : 0xFFFF;
     uint32_t value = 0;
     for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
-        value = (value * 10 + static_cast<uint32_t>(text[position] - '0')) & 0xFFFF;
+        value = std::min<uint32_t>(value * 10 + static_cast<uint32_t>(text[position] - '0'), limit);
     }
     if (negative) value = (0x10000 - value) & 0xFFFF;
     return static_cast<UINT>(value);
@@ -49,8 +76,10 @@ UINT parseProfileInteger(std::string_view text) {
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
     ApiCall call("GetPrivateProfileInt", "%s, %s, %d, %s", traceText(section).c_str(), traceText(key).c_str(),
                  defaultValue, traceText(fileName).c_str());
-    std::optional<std::string> value = readValue(section, key, fileName);
-    UINT result = value ? parseProfileInteger(*value) : static_cast<UINT>(defaultValue);
+    ValueRead read;
+    readValue(section, key, fileName, read);
+    UINT result = read.value ? parseProfileInteger(*read.value) : static_cast<UINT>(defaultValue);
+    result = platform::profile::latchedInteger(keyRead(section, key, fileName, read), result);
     return call.returns("%u", static_cast<unsigned>(result));
 }
 
@@ -60,8 +89,14 @@ INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     ApiCall call("GetPrivateProfileString", "%s, %s, %s, buffer, %d, %s", traceText(section).c_str(),
                  traceText(key).c_str(), defaultValue != nullptr ? "<value>" : "NULL", capacity,
                  traceText(fileName).c_str());
-    std::optional<std::string> value = readValue(section, key, fileName);
-    const char* source = value ? value->c_str() : (defaultValue != nullptr ? defaultValue : "");
+    ValueRead read;
+    readValue(section, key, fileName, read);
+    // The latch's text lives in locked memory and ends with a zero byte.
+    std::optional<std::string_view> latched = platform::profile::latchedString(keyRead(section, key, fileName, read));
+    const char* source = latched                   ? latched->data()
+                         : read.value              ? read.value->c_str()
+                         : defaultValue != nullptr ? defaultValue
+                                                   : "";
     INT copied = static_cast<INT>(platform::copyText(buffer, capacity, source));
     return call.returns("%d", copied);
 }

@@ -1,10 +1,14 @@
 #include "platform/kernel/profile_document.h"
 
+#include <algorithm>
+
 #include "platform/kernel/case_mapping.h"
 
 namespace platform::profile {
 
 namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -81,7 +85,14 @@ bool LineReader::next(Line& line) {
     }
     position_ = line.end;
 
-    std::string_view content = text_.substr(line.begin, line.contentEnd - line.begin);
+    // Editors that save UTF-8 may put a byte-order mark before the first
+    // line; it is no part of the line, which would otherwise not be read as
+    // the section header it is. It stays in the file on a write.
+    size_t contentBegin = line.begin;
+    if (line.begin == 0 && text_.substr(0, byteOrderMark.size()) == byteOrderMark) {
+        contentBegin = std::min(byteOrderMark.size(), line.contentEnd);
+    }
+    std::string_view content = text_.substr(contentBegin, line.contentEnd - contentBegin);
     std::string_view trimmed = trimBlanks(content);
     if (trimmed.empty()) {
         line.kind = LineKind::Blank;
@@ -98,8 +109,8 @@ bool LineReader::next(Line& line) {
         size_t end = content.size();
         while (begin < end && isBlank(content[begin])) ++begin;
         while (end > begin && isBlank(content[end - 1])) --end;
-        line.valueBegin = line.begin + begin;
-        line.valueEnd = line.begin + end;
+        line.valueBegin = contentBegin + begin;
+        line.valueEnd = contentBegin + end;
     } else {
         line.kind = LineKind::Other;
     }

@@ -6,6 +6,7 @@
 //     ; a comment
 //     [Section]
 //     Key=Value
+// A UTF-8 byte-order mark before the first line is skipped.
 // Blanks (spaces and tabs) around section names, keys and values do not
 // count. A value is otherwise kept byte for byte: a scrambled password may
 // begin and end with a quote and may hold a ';', so values are never unquoted

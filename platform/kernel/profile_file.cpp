@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/runtime/session.h"
@@ -151,7 +152,10 @@ std::optional<std::string> readOpenFile(const FileDescriptor& file, struct stat&
         }
         if (count == 0) break;
         // The file may have grown since fstat.
-        if (contents.size() + static_cast<size_t>(count) > maximumFileSize) return std::nullopt;
+        if (contents.size() + static_cast<size_t>(count) > maximumFileSize) {
+            errno = EFBIG;
+            return std::nullopt;
+        }
         contents.append(chunk, static_cast<size_t>(count));
     }
     return contents;
@@ -239,12 +243,44 @@ std::optional<std::string> settingsFilePath(const char* fileName) {
     return directory + "/" + std::string(name);
 }
 
-std::optional<std::string> readSettingsFile(const std::string& path) {
+SettingsText readSettingsFile(const std::string& path) {
+    SettingsText result;
     // Non-blocking, so that a FIFO in place of the file does not hang the reader.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.valid()) return std::nullopt;
+    if (!file.valid()) {
+        const int error = errno;
+        struct stat link;
+        if (error == ENOENT && ::lstat(path.c_str(), &link) != 0) return result;  // nothing there at all
+        result.outcome = ReadOutcome::Unreadable;
+        result.problem = error == ENOENT  ? "a symbolic link that leads nowhere"
+                         : error == ELOOP ? "a loop of symbolic links"
+                                          : std::strerror(error);
+        return result;
+    }
     struct stat status;
-    return readOpenFile(file, status);
+    if (::fstat(file.get(), &status) != 0) {
+        result.outcome = ReadOutcome::Unreadable;
+        result.problem = std::strerror(errno);
+        return result;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        result.outcome = ReadOutcome::Unreadable;
+        result.problem = S_ISDIR(status.st_mode)    ? "a directory, not a file"
+                         : S_ISFIFO(status.st_mode) ? "a FIFO, not a file"
+                                                    : "not a regular file";
+        return result;
+    }
+    std::optional<std::string> contents = readOpenFile(file, status);
+    if (!contents) {
+        result.outcome = ReadOutcome::Unreadable;
+        result.problem = status.st_size > static_cast<off_t>(maximumFileSize) || errno == EFBIG
+                             ? "larger than the limit of " + std::to_string(maximumFileSize >> 20) + " MiB"
+                             : std::strerror(errno);
+        return result;
+    }
+    result.outcome = ReadOutcome::Read;
+    result.text = std::move(*contents);
+    return result;
 }
 
 bool rewriteSettingsFile(const std::string& path, const Rewrite& rewrite) {

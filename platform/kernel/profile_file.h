@@ -24,9 +24,23 @@ inline constexpr size_t maximumFileSize = 64u << 20;
 // or when there is no settings directory.
 std::optional<std::string> settingsFilePath(const char* fileName);
 
-// The whole file; nothing when it is missing, no regular file, unreadable or
-// larger than maximumFileSize.
-std::optional<std::string> readSettingsFile(const std::string& path);
+// What reading a settings file found.
+enum class ReadOutcome {
+    Read,        // `text` holds the whole file
+    Missing,     // there is no file (nor a link) at the path
+    Unreadable,  // something is there but cannot be read; `problem` says why
+};
+
+struct SettingsText {
+    ReadOutcome outcome = ReadOutcome::Missing;
+    std::string text;
+    std::string problem;  // "permission denied", "a directory, not a file", ...
+};
+
+// Reads the whole file. A file that is no regular file, cannot be opened or
+// read, sits behind a loop of links or a link that leads nowhere, or is
+// larger than maximumFileSize is Unreadable, with the reason.
+SettingsText readSettingsFile(const std::string& path);
 
 // Makes the new text from the current one (empty for a missing file). Returns
 // false to leave the file as it is and fail the write.

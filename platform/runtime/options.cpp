@@ -8,7 +8,7 @@ const std::vector<OptionInfo>& optionTable() {
     static const std::vector<OptionInfo> table = {
         {"--backend", "headless|x11", false,
          "where to run: x11 (the default when a display can be opened) or headless"},
-        {"--settings-dir", "DIR", false, "where control.ini lives (default: see Settings)"},
+        {"--settings-dir", "DIR", false, "where control.ini lives (default ~/.config/sinkwell)"},
         {"--trace", "[=FILE]", false, "print every platform call, one line each, to stderr or FILE"},
         {"--fail", "CALL[:N]", false, "make the Nth call of CALL fail, or every call (for tests); repeatable"},
         {"--help", nullptr, false, "show this help and exit"},
@@ -21,6 +21,7 @@ const std::vector<OptionInfo>& optionTable() {
         {"--time-limit", "MS", true, "stop a run still going after MS of virtual time, status 124 (default 600000)"},
         {"--pen", nullptr, true, "a pen extension with RegisterPenApp is present"},
         {"--previous-instance", nullptr, true, "another instance of the program runs"},
+        {"--active-window", "X,Y,WxH", true, "another program's window, active at launch: it owns the dialog of /c"},
     };
     return table;
 }
@@ -28,8 +29,8 @@ const std::vector<OptionInfo>& optionTable() {
 std::string usageText() {
     std::string text =
         "Usage: sinkwell [OPTIONS] [--] [WORDS...]\n"
-        "The words are the saver's command line: /s (or -s, s) runs the saver; other words select\n"
-        "configure mode, which has no dialog yet and ends at once.\n\n"
+        "The words are the saver's command line: /s (or -s, s) runs the saver; /c (or -c, c) shows\n"
+        "the configure dialog, owned by the active window; any other words show it without owner.\n\n"
         "Options:\n";
     auto describe = [&](bool headless) {
         for (const OptionInfo& option : optionTable()) {
@@ -47,6 +48,56 @@ std::string usageText() {
     };
     describe(false);
     text += "\nOptions of the headless backend:\n";
+    describe(true);
+    return text;
+}
+
+namespace {
+
+bool takesOptionalValue(const OptionInfo& option) {
+    return option.argument != nullptr && option.argument[0] == '[';
+}
+
+// "[=FILE]" -> "FILE"
+std::string valueName(const OptionInfo& option) {
+    std::string name = option.argument;
+    return takesOptionalValue(option) ? name.substr(2, name.size() - 3) : name;
+}
+
+// The manual's source treats a backslash and a leading dot or quote specially.
+std::string roffText(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\\' ? std::string("\\e") : std::string(1, c);
+    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+    return out;
+}
+
+// What a user types: its dashes are minus signs, so that copying from the
+// rendered page gives a working command.
+std::string roffTyped(const std::string& text) {
+    std::string out;
+    for (char c : roffText(text)) out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+}
+
+}  // namespace
+
+std::string manualOptionsText() {
+    std::string text;
+    auto describe = [&](bool headless) {
+        for (const OptionInfo& option : optionTable()) {
+            if (option.headlessOnly != headless) continue;
+            text += ".TP\n\\fB" + roffTyped(option.name) + "\\fR";
+            if (option.argument != nullptr) {
+                const std::string value = "\\fI" + roffTyped(valueName(option)) + "\\fR";
+                text += takesOptionalValue(option) ? "[=" + value + "]" : "=" + value;
+            }
+            text += "\n" + roffText(option.help) + "\n";
+        }
+    };
+    text += ".SH OPTIONS\n";
+    describe(false);
+    text += ".SS Options of the headless backend\n";
     describe(true);
     return text;
 }
@@ -73,7 +124,8 @@ std::optional<CommandLine> splitCommandLine(int argc, char** argv, std::string& 
             error = "unknown option " + name + " (see --help)";
             return std::nullopt;
         }
-        const bool optionalValue = info->argument != nullptr && info->argument[0] == '[';
+        const bool optionalValue = takesOptionalValue(*info);
+        if (info->argument != nullptr && !optionalValue && !value && index + 1 < argc) value = argv[++index];
         if (info->argument == nullptr && value) {
             error = "option " + name + " takes no value";
             return std::nullopt;

@@ -18,6 +18,8 @@ struct OptionInfo {
 const std::vector<OptionInfo>& optionTable();
 // The text of --help.
 std::string usageText();
+// The OPTIONS section of the manual page (roff), made from the same table.
+std::string manualOptionsText();
 
 struct CommandLine {
     std::vector<std::pair<std::string, std::optional<std::string>>> options;  // in order given
@@ -25,7 +27,9 @@ struct CommandLine {
 };
 
 // Splits argv into options and words; an empty result with `error` set for
-// an option that is not in the table or lacks its value.
+// an option that is not in the table or lacks its value. As GNU programs do, a
+// required value comes as --name=value or as the next argument (--name value);
+// an optional value only as --name=value.
 std::optional<CommandLine> splitCommandLine(int argc, char** argv, std::string& error);
 
 }  // namespace platform

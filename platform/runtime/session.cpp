@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/user/foreign_window.h"
+
 namespace platform {
 
 namespace {
@@ -24,6 +26,7 @@ void Session::start(std::unique_ptr<Backend> backend, const SessionOptions& opti
     state().backend = std::move(backend);
     state().options = options;
     state().module = &module;
+    adoptForeignWindow(*state().backend);
 }
 
 bool Session::running() {

@@ -20,6 +20,9 @@ struct SessionOptions {
     bool penExtension = false;
     // Where "control.ini" and "control.hlp" are found and written.
     std::string settingsDirectory;
+    // The run is the saver's (its command line is a saver switch): settings
+    // that cannot be read then never lower its password protection.
+    bool saverMode = false;
 };
 
 class Session {

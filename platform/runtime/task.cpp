@@ -9,9 +9,11 @@
 #include "platform/gdi/compositor.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_file.h"
+#include "platform/kernel/settings_check.h"
 #include "platform/runtime/backend_registry.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/options.h"
+#include "platform/runtime/saver_mode.h"
 #include "platform/runtime/session.h"
 #include "platform/runtime/settings_directory.h"
 #include "platform/runtime/trace.h"
@@ -34,6 +36,24 @@ std::optional<unsigned long long> parseNumber(const std::string& text) {
         return std::nullopt;
     }
     return std::stoull(text);
+}
+
+// "X,Y,WxH": a place on the screen in pixels.
+std::optional<Rect> parseWindowPlace(const std::string& text) {
+    const size_t comma = text.find(',');
+    const size_t second = comma == std::string::npos ? comma : text.find(',', comma + 1);
+    const size_t x = second == std::string::npos ? second : text.find('x', second + 1);
+    if (x == std::string::npos) return std::nullopt;
+    auto left = parseNumber(text.substr(0, comma));
+    auto top = parseNumber(text.substr(comma + 1, second - comma - 1));
+    auto width = parseNumber(text.substr(second + 1, x - second - 1));
+    auto height = parseNumber(text.substr(x + 1));
+    if (!left || !top || !width || !height || *left > 16384 || *top > 16384 || *width < 1 || *height < 1 ||
+        *width > 16384 || *height > 16384) {
+        return std::nullopt;
+    }
+    return Rect::fromSize({static_cast<int>(*left), static_cast<int>(*top)},
+                          {static_cast<int>(*width), static_cast<int>(*height)});
 }
 
 bool readFile(const std::string& path, std::string& contents, std::string& error) {
@@ -119,6 +139,10 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
         settings.session.penExtension = true;
     } else if (name == "--previous-instance") {
         settings.headless.previousInstance = true;
+    } else if (name == "--active-window") {
+        auto rect = parseWindowPlace(text);
+        if (!rect) return "--active-window takes X,Y,WIDTHxHEIGHT, each from 0 (sizes from 1) to 16384";
+        settings.headless.activeWindow = *rect;
     }
     return "";
 }
@@ -150,8 +174,8 @@ int runTask(int argc, char** argv) {
     }
     if (headlessOptionGiven && settings.backend == "x11") {
         return refuse(
-            "the --screen, --background, --clock, --script, --snapshot, --time-limit, --pen and "
-            "--previous-instance options belong to the headless backend (--backend=headless)");
+            "the --screen, --background, --clock, --script, --snapshot, --time-limit, --pen, "
+            "--previous-instance and --active-window options belong to the headless backend (--backend=headless)");
     }
     if (!settings.backgroundFile.empty()) {
         std::string why;
@@ -175,8 +199,12 @@ int runTask(int argc, char** argv) {
     }
 
     settings.session.settingsDirectory = resolveSettingsDirectory(settings.settingsDirectory);
-    const bool another = backend->anotherInstanceRunning();
+    settings.session.saverMode = isSaverCommandLine(line->words);
     Session::start(std::move(backend), settings.session, ModuleDefinition());
+    if (settings.session.saverMode) {
+        if (std::optional<std::string> problem = profile::settingsFileProblem()) return refuse(*problem);
+    }
+    const bool another = Session::backend().anotherInstanceRunning();
 
     std::string commandLine = line->words;
     INT result = SaverMain(programInstance, another ? otherInstance : 0, commandLine.data(), SW_SHOWNORMAL);

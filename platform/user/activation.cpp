@@ -8,9 +8,11 @@ namespace platform {
 
 namespace {
 
+// The task's own top-level windows hear that the task gained or lost the
+// activation; another program's window is no part of the task.
 void sendToTopLevels(UINT message, WPARAM wParam) {
     for (Window* window : WindowManager::instance().visibleTopLevels()) {
-        sendMessage(window->handle, message, wParam, 0);
+        if (!window->foreign) sendMessage(window->handle, message, wParam, 0);
     }
 }
 
@@ -38,9 +40,12 @@ bool Activation::activate(HWND hwnd) {
     }
     if (WindowManager::instance().find(hwnd) == nullptr) return false;
     active_ = hwnd;
-    if (!taskActive_) {
-        taskActive_ = true;
-        sendToTopLevels(WM_ACTIVATEAPP, TRUE);
+    // Activation going back to another program's window (the owner of a
+    // dialog that ended) takes it away from the task.
+    const bool toTask = !WindowManager::instance().find(hwnd)->foreign;
+    if (taskActive_ != toTask) {
+        taskActive_ = toTask;
+        sendToTopLevels(WM_ACTIVATEAPP, toTask ? TRUE : FALSE);
     }
     sendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
     sendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(old, 0));
@@ -82,6 +87,11 @@ void Activation::windowLeaving(HWND hwnd) {
         }
     }
     if (next != 0) activate(next);
+}
+
+void Activation::adoptForeign(HWND hwnd) {
+    active_ = hwnd;
+    taskActive_ = false;
 }
 
 HWND Activation::setFocus(HWND hwnd) {

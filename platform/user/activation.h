@@ -26,6 +26,9 @@ class Activation {
     // A window is going away: activation moves to its owner or the topmost
     // other window, without asking it; the focus leaves it.
     void windowLeaving(HWND hwnd);
+    // Another program's window (see foreign_window.h) is the active one when
+    // the task starts: no message is sent, and the task is not active.
+    void adoptForeign(HWND hwnd);
     // Moves the keyboard focus (WM_KILLFOCUS, then WM_SETFOCUS); the old focus.
     HWND setFocus(HWND hwnd);
 

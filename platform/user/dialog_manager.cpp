@@ -139,7 +139,13 @@ DialogLayout dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner) {
     probe.style = layout.style;
     look::FrameMetrics frame = frameInsets(probe);
     Size window = frame.window(Size{x(resource.width), y(resource.height)});
-    layout.bounds = Rect::fromSize({origin.left + x(resource.x), origin.top + y(resource.y)}, window);
+    // The template's place is kept on the screen: a dialog that would reach
+    // past an edge is moved back inside it, its top-left corner first.
+    const Size screen = Session::backend().screenSize();
+    Point place{origin.left + x(resource.x), origin.top + y(resource.y)};
+    place.x = std::max(0, std::min(place.x, screen.width - window.width));
+    place.y = std::max(0, std::min(place.y, screen.height - window.height));
+    layout.bounds = Rect::fromSize(place, window);
     for (UINT i = 0; i < resource.itemCount; ++i) {
         const DIALOGITEM& item = resource.items[i];
         layout.items.push_back(DialogItemLayout{item.id, item.className,

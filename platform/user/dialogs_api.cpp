@@ -81,6 +81,12 @@ void SetDlgItemText(HWND dialog, INT id, LPCSTR text) {
     if (control != 0) platform::setWindowText(control, text);
 }
 
+void CheckDlgButton(HWND dialog, INT id, UINT check) {
+    ApiCall call("CheckDlgButton", "0x%04X, %d, %u", dialog, id, check);
+    HWND control = platform::dialogItem(dialog, id);
+    if (control != 0) platform::sendMessage(control, BM_SETCHECK, check, 0);
+}
+
 LONG SendDlgItemMessage(HWND dialog, INT id, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("SendDlgItemMessage", "0x%04X, %d, 0x%04X, 0x%04X, 0x%08X", dialog, id, message, wParam,
                  static_cast<DWORD>(lParam));

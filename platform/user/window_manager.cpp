@@ -159,4 +159,13 @@ HWND WindowManager::windowAt(Point point) {
     return 0;
 }
 
+Layer WindowManager::layerOf(const Window& window) {
+    Layer layer{window.handle, window.bounds, window.surface.get(), window.topmost()};
+    if (Window* owner = find(window.owner)) {
+        layer.owner = owner->handle;
+        if (owner->foreign) layer.foreignOwner = owner->foreignDisplayId;
+    }
+    return layer;
+}
+
 }  // namespace platform

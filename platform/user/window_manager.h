@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/api/user.h"
+#include "platform/backend/backend.h"
 #include "platform/backend/geometry.h"
 #include "platform/backend/surface.h"
 
@@ -39,6 +40,10 @@ struct Window {
     bool destroying = false;
     // How the frame was last drawn: with the active caption or not.
     bool frameActive = false;
+    // Another program's window (see foreign_window.h): in the table so that it
+    // can be active and own dialogs, but no code of the program runs for it.
+    bool foreign = false;
+    uint64_t foreignDisplayId = 0;
     // The child windows in the order they were made, which is the tab order.
     std::vector<HWND> children;
     // Top-level windows only: the pixels the window shows.
@@ -81,6 +86,8 @@ class WindowManager {
     bool inTopmostBand(const Window& window);
     // The deepest visible window under a screen point, 0 for none.
     HWND windowAt(Point point);
+    // A top-level window as the backend is told of it.
+    Layer layerOf(const Window& window);
 
   private:
     std::deque<WindowClass> classes_;

@@ -25,10 +25,6 @@ namespace platform {
 
 namespace {
 
-Layer layerOf(const Window& window) {
-    return Layer{window.handle, window.bounds, window.surface.get(), window.topmost()};
-}
-
 // Shows a hidden window: it is raised, painted, and (unless asked not to)
 // activated; the window under the pointer is told to set its cursor.
 void showWindow(Window& window, bool activate) {
@@ -40,9 +36,11 @@ void showWindow(Window& window, bool activate) {
     invalidateWindow(hwnd);
     Compositor::instance().invalidate(shown->bounds);
     if (!shown->isChild()) {
-        paintFrame(*shown, false);
+        // A window activated while hidden (a dialog that sets the focus in
+        // WM_INITDIALOG) is shown with the active caption it already has.
+        paintFrame(*shown, Activation::instance().active() == hwnd);
         WindowManager::instance().raise(hwnd);
-        Session::backend().windowShown(layerOf(*shown));
+        Session::backend().windowShown(WindowManager::instance().layerOf(*shown));
         if (activate) Activation::instance().activate(hwnd);
     }
     InputRouter::instance().refreshCursor();

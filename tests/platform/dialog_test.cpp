@@ -15,9 +15,10 @@ std::vector<std::string> events;
 HWND running = 0;
 bool recordSystemCommands = false;
 
-BOOL CALLBACK RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+// Records the buttons' commands; the edit's notifications have a test of their own.
+BOOL CALLBACK RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) running = dialog;
-    if (message == WM_COMMAND) events.push_back("command " + std::to_string(wParam));
+    if (message == WM_COMMAND && HIWORD(lParam) == BN_CLICKED) events.push_back("command " + std::to_string(wParam));
     if (message == WM_SYSCOMMAND && recordSystemCommands) {
         char text[24];
         std::snprintf(text, sizeof text, "system 0x%04X", wParam);

@@ -161,10 +161,26 @@ TEST(Executable, HelpAndVersion) {
     EXPECT_EQ(version.out.rfind("sinkwell ", 0), 0u);
 }
 
-TEST(Executable, TheReadmeShowsTheOptionsAsHelpPrintsThem) {
-    std::ifstream readme(SINKWELL_SOURCE_DIR "/README.md");
-    std::stringstream text;
-    text << readme.rdbuf();
-    EXPECT_NE(text.str().find(platform::usageText()), std::string::npos)
+TEST(Executable, TheReadmeAndTheManualShowTheOptionTable) {
+    auto contents = [](const char* path) {
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    EXPECT_NE(contents(SINKWELL_SOURCE_DIR "/README.md").find(platform::usageText()), std::string::npos)
         << "the README's option list must be the output of sinkwell --help";
+    EXPECT_NE(contents(SINKWELL_SOURCE_DIR "/docs/sinkwell.1").find(platform::manualOptionsText()), std::string::npos)
+        << "the manual's OPTIONS section must be this:\n"
+        << platform::manualOptionsText();
+}
+
+TEST(Executable, ValuesFollowTheirOptionWithAnEqualsSignOrAsTheNextArgument) {
+    // --trace takes its value only after "=", so "/s" stays a word here.
+    CommandResult run = sinkwell({"--backend", "headless", "--time-limit", "300", "--trace", "/s"});
+    EXPECT_EQ(run.status, 124) << run.err;
+    EXPECT_NE(run.err.find("RegisterClass("), std::string::npos) << "the saver ran";
+    CommandResult last = sinkwell({"--backend=headless", "--screen"});
+    EXPECT_EQ(last.status, 2);
+    EXPECT_NE(last.err.find("needs a value"), std::string::npos) << last.err;
 }

@@ -57,6 +57,9 @@ TEST_F(ProfileRead, FindsValuesAsTheFileHoldsThem) {
         {"empty file", "", "S", "K", "<default>"},
         {"lone CR is no line break", "[S]\rK=v\n", "S", "K", "<default>"},
         {"CR at the very end ends the line", "[S]\nK=v\r", "S", "K", "v"},
+        {"byte-order mark before the first section", "\xEF\xBB\xBF[S]\r\nK=v\r\n", "S", "K", "v"},
+        {"byte-order mark before a first key", "\xEF\xBB\xBFK=v\n", "S", "K", "<default>"},
+        {"byte-order mark elsewhere is text", "[S]\n\xEF\xBB\xBFK=v\n", "S", "K", "<default>"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,11 +143,15 @@ TEST_F(ProfileRead, IntegersReadAsSixteenBits) {
         {"K=+5", 0, 5},
         {"K=-0", 9, 0},
         {"K=65535", 0, 65535},
-        {"K=65536", 0, 0},
-        {"K=65537", 0, 1},
-        {"K=-65535", 0, 1},
-        {"K=99999999999", 0, 59391},  // 99999999999 = 0x17_4876_E7FF
-        {"K=123456789012345678901234567890123456789012345678901234567890", 0, 2770},
+        // Past the 16-bit range a number saturates: no non-zero number reads as 0.
+        {"K=65536", 0, 65535},
+        {"K=131072", 0, 65535},
+        {"K=4294967296", 0, 65535},
+        {"K=99999999999", 0, 65535},
+        {"K=123456789012345678901234567890123456789012345678901234567890", 0, 65535},
+        {"K=-32768", 0, 32768},
+        {"K=-32769", 0, 32768},
+        {"K=-65536", 0, 32768},
         {"K=- 5", 3, 0},
         {"K=+-5", 3, 0},
         {"K=1 2", 0, 1},

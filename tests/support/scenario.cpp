@@ -12,6 +12,7 @@
 #include "platform/gdi/device_contexts.h"
 #include "platform/kernel/modules.h"
 #include "platform/runtime/faults.h"
+#include "platform/runtime/saver_mode.h"
 #include "platform/runtime/trace.h"
 
 namespace testing_support {
@@ -55,7 +56,9 @@ void sendLine(char kind, const std::string& line) {
     for (const auto& [call, nth] : scenario.faults) platform::FaultInjector::failCall(call, nth);
     if (scenario.trace) platform::Trace::setSink([](const std::string& line) { sendLine('T', line); });
 
-    platform::Session::start(std::make_unique<platform::HeadlessBackend>(std::move(options)), scenario.session,
+    platform::SessionOptions session = scenario.session;
+    session.saverMode = platform::isSaverCommandLine(scenario.commandLine);
+    platform::Session::start(std::make_unique<platform::HeadlessBackend>(std::move(options)), session,
                              ModuleDefinition());
     std::string commandLine = scenario.commandLine;
     INT result =

@@ -15,6 +15,7 @@
 #include "platform/user/default_handling.h"
 #include "platform/user/dialog_fonts.h"
 #include "platform/user/keyboard.h"
+#include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/timers.h"
 #include "platform/user/window_manager.h"
@@ -72,34 +73,55 @@ void scrollToCaret(HWND hwnd, EditState& edit) {
     invalidateWindow(hwnd);
 }
 
-void deleteSelection(EditState& edit) {
+// Tells the dialog (the parent) what happened to the edit, as WM_COMMAND with
+// the edit's id. Sent last in each handler: the parent may do anything, even
+// destroy the edit.
+void notifyParent(HWND hwnd, WORD code) {
+    Window* window = WindowManager::instance().find(hwnd);
+    if (window != nullptr && window->parent != 0) {
+        sendMessage(window->parent, WM_COMMAND, window->id, MAKELPARAM(hwnd, code));
+    }
+}
+
+// True when there was a selection to delete.
+bool deleteSelection(EditState& edit) {
     size_t from = std::min(edit.caret, edit.anchor);
     size_t to = std::max(edit.caret, edit.anchor);
     edit.text.erase(from, to - from);
     edit.caret = edit.anchor = from;
+    return to > from;
 }
 
-void typeCharacter(HWND hwnd, EditState& edit, uint8_t character) {
+// True when the text changed.
+bool typeCharacter(HWND hwnd, EditState& edit, uint8_t character) {
+    bool changed = false;
     if (character == 0x08) {
         if (edit.caret == edit.anchor && edit.caret > 0) edit.anchor = edit.caret - 1;
-        deleteSelection(edit);
+        changed = deleteSelection(edit);
     } else if (character >= 0x20 && character != 0x7F) {
-        deleteSelection(edit);
-        if (edit.text.insert(edit.caret, static_cast<char>(character))) ++edit.caret;
+        changed = deleteSelection(edit);
+        if (edit.text.insert(edit.caret, static_cast<char>(character))) {
+            ++edit.caret;
+            changed = true;
+        }
         edit.anchor = edit.caret;
     } else {
-        return;
+        return false;
     }
     scrollToCaret(hwnd, edit);
+    return changed;
 }
 
-bool pressKey(HWND hwnd, EditState& edit, WPARAM key) {
+// Handles an editing or moving key: false for a key that is not one, else
+// true, with `changed` telling whether the text changed.
+bool pressKey(HWND hwnd, EditState& edit, WPARAM key, bool& changed) {
     const size_t length = edit.text.size();
     const bool extend = KeyState::instance().down(VK_SHIFT);
+    changed = false;
     switch (key) {
         case VK_DELETE:
             if (edit.caret == edit.anchor && edit.caret < length) edit.anchor = edit.caret + 1;
-            deleteSelection(edit);
+            changed = deleteSelection(edit);
             scrollToCaret(hwnd, edit);
             return true;
         case VK_HOME: edit.caret = 0; break;
@@ -154,6 +176,9 @@ void setEditText(HWND hwnd, const char* text) {
     edit->text.assign(text != nullptr ? text : "");
     edit->caret = edit->anchor = edit->firstVisible = 0;
     invalidateWindow(hwnd);
+    // Text set by the program counts as a change too, also when it empties
+    // an edit that was empty already: the dialog's rules run on it.
+    notifyParent(hwnd, EN_CHANGE);
 }
 
 LRESULT editControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -175,10 +200,15 @@ LRESULT editControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             paintEdit(*window, *edit);
             validateWindow(hwnd);
             return 0;
-        case WM_CHAR: typeCharacter(hwnd, *edit, static_cast<uint8_t>(wParam)); return 0;
-        case WM_KEYDOWN:
-            if (pressKey(hwnd, *edit, wParam)) return 0;
-            return defaultWindowProc(hwnd, message, wParam, lParam);
+        case WM_CHAR:
+            if (typeCharacter(hwnd, *edit, static_cast<uint8_t>(wParam))) notifyParent(hwnd, EN_CHANGE);
+            return 0;
+        case WM_KEYDOWN: {
+            bool changed = false;
+            if (!pressKey(hwnd, *edit, wParam, changed)) return defaultWindowProc(hwnd, message, wParam, lParam);
+            if (changed) notifyParent(hwnd, EN_CHANGE);
+            return 0;
+        }
         case EM_LIMITTEXT: edit->text.setLimit(wParam); return 0;
         case EM_SETSEL: {
             size_t length = edit->text.size();
@@ -196,12 +226,14 @@ LRESULT editControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             edit->focused = edit->caretShown = true;
             Timers::instance().start(hwnd, caretTimer, caretBlink, nullptr, Session::backend().now());
             invalidateWindow(hwnd);
+            notifyParent(hwnd, EN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
             edit->focused = edit->caretShown = false;
             edit->anchor = edit->caret;
             Timers::instance().stop(hwnd, caretTimer);
             invalidateWindow(hwnd);
+            notifyParent(hwnd, EN_KILLFOCUS);
             return 0;
         case WM_TIMER:
             if (wParam == caretTimer) {

@@ -1,0 +1,205 @@
+// What dialogs tell their procedure and how they stand on the screen: the
+// edits' notifications, the caption of a dialog that sets its own focus, the
+// check box's state, and another program's active window as a dialog's owner.
+#include <gtest/gtest.h>
+
+#include "platform/api/platform.h"
+#include "platform/gdi/compositor.h"
+#include "platform/gdi/look_colors.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/user/dialog_manager.h"
+#include "platform/user/window_manager.h"
+#include "tests/support/headless_session.h"
+
+namespace {
+
+std::vector<std::string> events;
+HWND running = 0;
+INT focusInInit = 0;
+
+const char* notification(WORD code) {
+    switch (code) {
+        case EN_CHANGE: return "change";
+        case EN_SETFOCUS: return "setfocus";
+        case EN_KILLFOCUS: return "killfocus";
+        default: return "clicked";
+    }
+}
+
+BOOL CALLBACK NotedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        running = dialog;
+        if (focusInInit != 0) {
+            SetFocus(GetDlgItem(dialog, focusInInit));
+            return FALSE;
+        }
+    }
+    if (message == WM_COMMAND) events.push_back(std::to_string(wParam) + " " + notification(HIWORD(lParam)));
+    return FALSE;
+}
+
+const DIALOGITEM items[] = {
+    {11, "EDIT", WS_BORDER | WS_TABSTOP, 4, 4, 60, 12, ""},
+    {12, "EDIT", WS_BORDER | WS_TABSTOP, 4, 20, 60, 12, ""},
+    {13, "BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 4, 36, 60, 10, "On"},
+    {IDOK, "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, 4, 50, 40, 14, "OK"},
+};
+
+DIALOGRESOURCE dialogAt(INT x, INT y) {
+    return DIALOGRESOURCE{1, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                          x,
+                          y,
+                          100,
+                          70,
+                          "Noted",
+                          "MS Sans Serif",
+                          8,
+                          items,
+                          sizeof(items) / sizeof(items[0])};
+}
+
+void step(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call) {
+    platform::ScriptAction action = platform::ScriptAction::make(platform::ScriptAction::Kind::Call, at);
+    action.call = std::move(call);
+    backend.appendAction(std::move(action));
+}
+
+void script(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines) {
+    platform::ParsedScript parsed = platform::parseScript(lines);
+    ASSERT_EQ(parsed.error, "");
+    for (platform::ScriptAction& action : parsed.actions) {
+        action.at += at;
+        backend.appendAction(std::move(action));
+    }
+}
+
+INT runDialog(const DIALOGRESOURCE& resource, HWND owner) {
+    HWND dialog = platform::createDialog(platform::dialogFromTemplate(resource, owner), owner, NotedDialogProc,
+                                         platform::programInstance);
+    return dialog != 0 ? platform::runModalDialog(dialog, owner) : -100;
+}
+
+// The caption bar's colour just right of the system-menu box.
+platform::Color captionColour(platform::HeadlessBackend& backend, HWND window) {
+    platform::Compositor::instance().present();
+    RECT r;
+    GetWindowRect(window, &r);
+    return backend.screen().pixel(r.left + 30, r.top + 12);
+}
+
+}  // namespace
+
+TEST(EditNotifications, ChangesAndFocusReachTheDialogAsCommands) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    step(backend, 50, [] { events.clear(); });  // what the opening sent is not looked at here
+    script(backend, 100, "type ab\nkey BackSpace\nkey Home\nkey Left\nkey BackSpace\n");
+    step(backend, 200, [] { events.push_back("--"); });
+    script(backend, 200, "key Tab\n");
+    step(backend, 300, [] {
+        events.push_back("--");
+        SetDlgItemText(running, 12, "");  // empty already: still a change
+        SetDlgItemText(running, 11, "xyz");
+        SendDlgItemMessage(running, 12, EM_LIMITTEXT, 1, 0);
+        events.push_back("--");
+    });
+    script(backend, 300, "type pq\nkey Delete\n");  // one character fits; Delete at the end changes nothing
+    step(backend, 400, [] { EndDialog(running, 0); });
+    runDialog(dialogAt(10, 10), 0);
+    const std::vector<std::string> expected = {
+        "11 change", "11 change", "11 change", "--", "11 killfocus", "12 setfocus", "--", "12 change",
+        "11 change", "--",        "12 change", "12 killfocus",
+    };
+    EXPECT_EQ(events, expected);
+}
+
+TEST(DialogCaption, ADialogThatSetsTheFocusInItsOpeningIsShownActive) {
+    for (INT focus : {0, 12}) {
+        SCOPED_TRACE(focus);
+        static platform::HeadlessBackend& backend = testing_support::startHeadless();
+        focusInInit = focus;
+        step(backend, 100 + 100 * focus, [] {
+            events.push_back("focus " + std::to_string(GetWindowWord(GetFocus(), GWW_ID)) + " caption " +
+                             std::to_string(captionColour(backend, running) == platform::look::activeCaption));
+            EndDialog(running, 0);
+        });
+        events.clear();
+        runDialog(dialogAt(10, 10), 0);
+        auto noted = std::find_if(events.begin(), events.end(), [](auto& e) { return e.rfind("focus", 0) == 0; });
+        ASSERT_NE(noted, events.end());
+        EXPECT_EQ(*noted, focus == 0 ? "focus 11 caption 1" : "focus 12 caption 1");
+    }
+}
+
+TEST(CheckDlgButton, SetsTheStateAClickThenFlips) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    step(backend, 100, [] {
+        CheckDlgButton(running, 13, 2);
+        events.push_back("checked " + std::to_string(SendDlgItemMessage(running, 13, BM_GETCHECK, 0, 0)));
+        SetFocus(GetDlgItem(running, 13));
+    });
+    script(backend, 150, "key Space\n");
+    step(backend, 200, [] {
+        events.push_back("checked " + std::to_string(SendDlgItemMessage(running, 13, BM_GETCHECK, 0, 0)));
+        CheckDlgButton(running, 13, 0);
+        CheckDlgButton(running, 99, 1);  // no such control: nothing happens
+        events.push_back("checked " + std::to_string(SendDlgItemMessage(running, 13, BM_GETCHECK, 0, 0)));
+        EndDialog(running, 0);
+    });
+    runDialog(dialogAt(10, 10), 0);
+    std::vector<std::string> clicks;
+    for (const std::string& e : events) {
+        if (e.rfind("checked", 0) == 0 || e.rfind("13", 0) == 0) clicks.push_back(e);
+    }
+    EXPECT_EQ(clicks, (std::vector<std::string>{"checked 1", "13 clicked", "checked 0", "checked 0"}));
+}
+
+TEST(ForeignOwner, WithoutOneNothingIsActive) {
+    testing_support::startHeadless();
+    EXPECT_EQ(GetActiveWindow(), 0);
+}
+
+TEST(ForeignOwner, AnotherProgramsWindowIsActiveOwnsTheDialogAndGetsActivationBack) {
+    platform::HeadlessOptions options;
+    options.activeWindow = platform::Rect::fromSize({100, 80}, {300, 200});
+    static platform::HeadlessBackend& backend = testing_support::startHeadless(options);
+    const HWND foreign = GetActiveWindow();
+    ASSERT_NE(foreign, 0);
+    platform::Window* window = platform::WindowManager::instance().find(foreign);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->foreign);
+    EXPECT_EQ(captionColour(backend, foreign), platform::look::activeCaption);
+    EXPECT_EQ(backend.screen().pixel(100 + 150, 80 + 120), platform::look::white) << "its client area is white";
+
+    step(backend, 100, [foreign] {
+        RECT dialog;
+        GetWindowRect(running, &dialog);
+        // Ten dialog units are 15 pixels across and 16 down, from the owner's
+        // client area: 1 pixel of border at the left, and the caption bar of 20
+        // pixels (its upper line is the border) at the top.
+        events.push_back("at " + std::to_string(dialog.left) + "," + std::to_string(dialog.top));
+        events.push_back("owner enabled " + std::to_string(IsWindowEnabled(foreign)) + ", caption active " +
+                         std::to_string(captionColour(backend, foreign) == platform::look::activeCaption));
+        EndDialog(running, 0);
+    });
+    runDialog(dialogAt(10, 10), foreign);
+    EXPECT_EQ(events, (std::vector<std::string>{"11 setfocus", "at 116,116", "owner enabled 0, caption active 0",
+                                                "11 killfocus"}));
+    EXPECT_EQ(GetActiveWindow(), foreign);
+    EXPECT_EQ(captionColour(backend, foreign), platform::look::activeCaption);
+}
+
+TEST(DialogPlace, ADialogIsKeptOnTheScreen) {
+    platform::HeadlessOptions options;
+    options.screen = {320, 240};
+    testing_support::startHeadless(options);
+    struct Case {
+        INT x, y;
+        int left, top;
+    };
+    for (const Case& c : {Case{400, 10, -1, 16}, Case{10, 400, 15, -1}, Case{500, 500, -1, -1}}) {
+        platform::DialogLayout layout = platform::dialogFromTemplate(dialogAt(c.x, c.y), 0);
+        const platform::Rect& b = layout.bounds;
+        EXPECT_EQ(b.left, c.left >= 0 ? c.left : 320 - b.width()) << c.x << "," << c.y;
+        EXPECT_EQ(b.top, c.top >= 0 ? c.top : 240 - b.height()) << c.x << "," << c.y;
+    }
+}
