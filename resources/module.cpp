@@ -3,11 +3,15 @@
 // a 5000-byte stack and a 4000-byte local heap; those figures mean nothing
 // to this platform and are kept here as the module's description of itself.
 #include "animation/column_slide.h"
+#include "config/configure_dialog.h"
+#include "password/change_password.h"
 #include "password/password_dialogs.h"
 #include "resources/resources.h"
 
 static const EXPORTENTRY moduleExports[] = {
     {1, "SCREENSAVERPROC", (FARPROC)SCREENSAVERPROC},
+    {2, "SCREENSAVERCONFIGUREDIALOG", (FARPROC)SCREENSAVERCONFIGUREDIALOG},
+    {3, "DLGCHANGEPASSWORD", (FARPROC)DLGCHANGEPASSWORD},
     {4, "DLGGETPASSWORD", (FARPROC)DLGGETPASSWORD},
     {5, "DLGINVALIDPASSWORD", (FARPROC)DLGINVALIDPASSWORD},
 };

@@ -145,3 +145,15 @@ HOOKPROC SetWindowsHook(INT hookId, HOOKPROC proc);
 LRESULT DefHookProc(INT code, WPARAM wParam, LPARAM lParam, HOOKPROC* next);
 // Removes proc from the chain; FALSE when it was not installed.
 BOOL UnhookWindowsHook(INT hookId, HOOKPROC proc);
+
+// Help.
+
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+
+// HELP_CONTEXT: shows topic `data` of the help file `helpFile` (a name without
+// directory, looked for in the settings directory, then among the program's
+// installed files) in the help window, opening it or bringing it to the top.
+// HELP_QUIT: closes the help window. 0 when the file cannot be read, is
+// malformed or has no such topic, or the window cannot be made.
+BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data);

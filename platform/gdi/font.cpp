@@ -187,7 +187,7 @@ Font::~Font() = default;
 const Font::Glyph& Font::glyph(uint8_t character) const {
     std::optional<Glyph>& cached = glyphs_[character];
     if (cached) return *cached;
-    cached.emplace();
+    cached = Glyph{};
     // Control characters and the holes of the code page take no room;
     // characters the font lacks show its missing-glyph box.
     const char32_t codePoint = unicodeFrom1252(character);

@@ -25,14 +25,42 @@ void drawSystemMenuBox(const Canvas& canvas, const Rect& box) {
     canvas.frame(bar, windowFrame);
 }
 
-// The outline, the band in the caption's colour and the inner line.
-void drawModalRings(const Canvas& canvas, const Rect& window, Activation activation) {
-    const Color band = activation == Activation::Active ? activeCaption : inactiveCaption;
+// The outline, the band and the inner line.
+void drawRings(const Canvas& canvas, const Rect& window, Color band) {
     for (int ring = 0; ring < modalSide; ++ring) {
         const bool line = ring == 0 || ring == modalSide - 1;
         canvas.frame(Rect{window.left + ring, window.top + ring, window.right - ring, window.bottom - ring},
                      line ? windowFrame : band);
     }
+}
+
+// The band in the caption's colour.
+void drawModalRings(const Canvas& canvas, const Rect& window, Activation activation) {
+    drawRings(canvas, window, activation == Activation::Active ? activeCaption : inactiveCaption);
+}
+
+// The band in the border's grey, whether active or not, and the notches that
+// mark off the corners, a caption bar's height from each end of every side.
+void drawSizingRings(const Canvas& canvas, const Rect& window, int grip) {
+    drawRings(canvas, window, buttonFace);
+    const int w = window.width();
+    const int h = window.height();
+    if (w <= 2 * grip || h <= 2 * grip) return;
+    for (int x : {window.left + grip, window.right - grip - 1}) {
+        canvas.fill(Rect{x, window.top, x + 1, window.top + modalSide}, windowFrame);
+        canvas.fill(Rect{x, window.bottom - modalSide, x + 1, window.bottom}, windowFrame);
+    }
+    for (int y : {window.top + grip, window.bottom - grip - 1}) {
+        canvas.fill(Rect{window.left, y, window.left + modalSide, y + 1}, windowFrame);
+        canvas.fill(Rect{window.right - modalSide, y, window.right, y + 1}, windowFrame);
+    }
+}
+
+// The caption bar of a window with rings: its upper line is the inner ring.
+Rect barInsideRings(const Rect& window, const Font& captionFont) {
+    const int inner = modalSide - 1;
+    return Rect{window.left + inner, window.top + inner, window.right - inner,
+                window.top + inner + captionBarHeight(captionFont)};
 }
 
 }  // namespace
@@ -46,7 +74,8 @@ FrameMetrics nonClientInsets(const FrameStyle& style, int captionHeight) {
     switch (style.kind) {
         case FrameKind::None: break;
         case FrameKind::Border: metrics = FrameMetrics{1, 1, 1, 1}; break;
-        case FrameKind::ModalFrame: metrics = FrameMetrics{modalSide, modalSide, modalSide, modalSide}; break;
+        case FrameKind::ModalFrame:
+        case FrameKind::SizingFrame: metrics = FrameMetrics{modalSide, modalSide, modalSide, modalSide}; break;
     }
     if (style.caption == CaptionBar::With) {
         // The bar's upper line is the frame's innermost one.
@@ -79,10 +108,7 @@ void drawCaptionBar(const Canvas& canvas, const Rect& bar, std::string_view capt
 void drawModalFrame(const Canvas& canvas, const Rect& window, std::string_view caption, Activation activation,
                     const Font& captionFont) {
     drawModalRings(canvas.within(window), window, activation);
-    const int inner = modalSide - 1;
-    const Rect bar{window.left + inner, window.top + inner, window.right - inner,
-                   window.top + inner + captionBarHeight(captionFont)};
-    drawCaptionBar(canvas, bar, caption, activation, captionFont);
+    drawCaptionBar(canvas, barInsideRings(window, captionFont), caption, activation, captionFont);
 }
 
 void drawWindowFrame(const Canvas& canvas, const Rect& window, const FrameStyle& style, std::string_view caption,
@@ -94,6 +120,12 @@ void drawWindowFrame(const Canvas& canvas, const Rect& window, const FrameStyle&
                 drawModalFrame(canvas, window, caption, activation, captionFont);
             } else {
                 drawModalRings(canvas.within(window), window, activation);
+            }
+            return;
+        case FrameKind::SizingFrame:
+            drawSizingRings(canvas.within(window), window, modalSide - 1 + captionBarHeight(captionFont));
+            if (withCaption) {
+                drawCaptionBar(canvas, barInsideRings(window, captionFont), caption, activation, captionFont);
             }
             return;
         case FrameKind::Border: canvas.within(window).frame(window, windowFrame); break;

@@ -9,7 +9,7 @@
 
 namespace platform::look {
 
-enum class FrameKind { None, Border, ModalFrame };
+enum class FrameKind { None, Border, ModalFrame, SizingFrame };
 enum class CaptionBar { Without, With };
 
 struct FrameStyle {
@@ -37,8 +37,10 @@ int captionBarHeight(const Font& captionFont);
 
 // A modal frame is a black line, a band of 3 pixels and a black line on each
 // side (5); its caption bar's upper line is the frame's inner one, so the
-// top is 4 + the bar. A border is 1 pixel, and a caption bar on a border (or
-// on nothing) starts with that border's line.
+// top is 4 + the bar. A sizing frame has the same lines, its band in the
+// border's grey, with a notch across the band where each corner's grip
+// ends. A border is 1 pixel, and a caption bar on a border (or on nothing)
+// starts with that border's line.
 FrameMetrics nonClientInsets(const FrameStyle& style, int captionHeight);
 
 // The bar in `bar` (captionBarHeight tall): a black outline, the system-menu

@@ -6,17 +6,45 @@
 
 namespace platform {
 
-std::string formatText(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
+namespace {
+
+std::string formatList(const char* format, va_list arguments) __attribute__((format(printf, 1, 0)));
+
+std::string formatList(const char* format, va_list arguments) {
     va_list copy;
     va_copy(copy, arguments);
     int length = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
     if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    return text;
+}
+
+}  // namespace
+
+std::string formatText(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = formatList(format, arguments);
     va_end(arguments);
     return text;
+}
+
+ApiCall::ApiCall(const char* name, const char* argumentFormat, ...)
+    : name_(name), failed_(FaultInjector::shouldFail(name)) {
+    if (!Trace::enabled()) return;
+    va_list arguments;
+    va_start(arguments, argumentFormat);
+    arguments_ = formatList(argumentFormat, arguments);
+    va_end(arguments);
+}
+
+void ApiCall::setArguments(const char* argumentFormat, ...) {
+    if (!Trace::enabled()) return;
+    va_list arguments;
+    va_start(arguments, argumentFormat);
+    arguments_ = formatList(argumentFormat, arguments);
+    va_end(arguments);
 }
 
 ApiCall::~ApiCall() {

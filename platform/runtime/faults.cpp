@@ -7,7 +7,7 @@ namespace platform {
 bool FaultInjector::canFail(const std::string& call) {
     static const std::set<std::string> failable = {
         "MakeProcInstance", "RegisterWindowMessage",     "SetTimer", "DialogBox", "RegisterClass",
-        "CreateWindowEx",   "WritePrivateProfileString",
+        "CreateWindowEx",   "WritePrivateProfileString", "WinHelp",
     };
     return failable.count(call) != 0;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/api/module.h"
 #include "platform/backend/backend.h"
@@ -20,6 +21,9 @@ struct SessionOptions {
     bool penExtension = false;
     // Where "control.ini" and "control.hlp" are found and written.
     std::string settingsDirectory;
+    // Where the program's installed files ("control.hlp") are looked for
+    // after the settings directory, in this order.
+    std::vector<std::string> dataDirectories;
     // The run is the saver's (its command line is a saver switch): settings
     // that cannot be read then never lower its password protection.
     bool saverMode = false;

@@ -11,6 +11,7 @@
 #include "platform/headless/png_file.h"
 #include "platform/kernel/settings_check.h"
 #include "platform/runtime/backend_registry.h"
+#include "platform/runtime/data_directories.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/options.h"
 #include "platform/runtime/saver_mode.h"
@@ -199,6 +200,7 @@ int runTask(int argc, char** argv) {
     }
 
     settings.session.settingsDirectory = resolveSettingsDirectory(settings.settingsDirectory);
+    settings.session.dataDirectories = installedDataDirectories();
     settings.session.saverMode = isSaverCommandLine(line->words);
     Session::start(std::move(backend), settings.session, ModuleDefinition());
     if (settings.session.saverMode) {

@@ -18,6 +18,7 @@ constexpr NamedKey namedKeys[] = {
     {"Return", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},     {"Space", VK_SPACE},  {"BackSpace", VK_BACK},
     {"Delete", VK_DELETE}, {"Home", VK_HOME},     {"End", VK_END},     {"Left", VK_LEFT},    {"Right", VK_RIGHT},
     {"Up", VK_UP},         {"Down", VK_DOWN},     {"Shift", VK_SHIFT}, {"Ctrl", VK_CONTROL}, {"Alt", VK_MENU},
+    {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT},
 };
 
 // US layout: the punctuation keys and the characters they type without and
@@ -58,6 +59,8 @@ uint8_t scanCodeOf(uint8_t virtualKey) {
         case VK_MENU: return 0x38;
         case VK_SPACE: return 0x39;
         case VK_HOME: return 0x47;
+        case VK_PRIOR: return 0x49;
+        case VK_NEXT: return 0x51;
         case VK_UP: return 0x48;
         case VK_LEFT: return 0x4B;
         case VK_RIGHT: return 0x4D;

@@ -15,7 +15,8 @@ struct KeyInfo {
 };
 
 // A key by name: a letter, a digit, Return, Escape, Tab, Space, BackSpace,
-// Delete, Home, End, Left, Right, Up, Down, F1..F12, Shift, Ctrl, Alt.
+// Delete, Home, End, Left, Right, Up, Down, PageUp, PageDown, F1..F12, Shift,
+// Ctrl, Alt.
 std::optional<KeyInfo> keyByName(const std::string& name);
 // The key (and whether Shift is needed) that types a character on a US
 // keyboard; none for characters that have no key.

@@ -16,6 +16,8 @@ look::FrameStyle styleOf(const Window& window) {
     if (window.isChild()) return style;
     if ((window.style & DS_MODALFRAME) != 0) {
         style.kind = look::FrameKind::ModalFrame;
+    } else if ((window.style & sizingFrameStyle) != 0) {
+        style.kind = look::FrameKind::SizingFrame;
     } else if ((window.style & WS_BORDER) != 0) {
         style.kind = look::FrameKind::Border;
     }

@@ -7,6 +7,10 @@
 
 namespace platform {
 
+// The style bit of a window with a sizing frame, which only the platform's
+// own windows (the help window) ask for: the classic thick-frame bit.
+inline constexpr DWORD sizingFrameStyle = 0x00040000L;
+
 // How far the client area sits inside the window. Controls draw their own
 // borders, so a child window's client area is all of it.
 look::FrameMetrics frameInsets(const Window& window);

@@ -1,6 +1,9 @@
 #include "platform/x11/input_grab.h"
 
 #include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace platform::x11 {
 
@@ -55,6 +58,14 @@ void InputGrab::release() {
     XUngrabKeyboard(display_, CurrentTime);
     XUngrabPointer(display_, CurrentTime);
     keyboard_ = pointer_ = false;
+}
+
+void InputGrab::refuseToLock() {
+    std::fputs("sinkwell: another program holds the keyboard: not locking\n", stderr);
+    std::fflush(nullptr);
+    // The program is in the middle of creating its window; nothing of it is
+    // on the screen, and nothing is left to finish.
+    _exit(1);
 }
 
 }  // namespace platform::x11

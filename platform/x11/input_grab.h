@@ -8,6 +8,10 @@
 
 namespace platform::x11 {
 
+// How long the saver waits at its start for another client to let go of the
+// keyboard or the pointer; a menu or a drag usually lets go within moments.
+inline constexpr int grabPatience = 3000;
+
 class InputGrab {
   public:
     // Grabs on `window`; the root window does, because it is viewable before
@@ -32,6 +36,11 @@ class InputGrab {
 
     // Lets go of both; harmless for what is not held.
     void release();
+
+    // Ends the process, saying why, when the grabs could not be had: a screen
+    // covered while another program gets the keys only pretends to be
+    // locked. The status is non-zero, so that a caller can tell.
+    [[noreturn]] static void refuseToLock();
 
   private:
     Display* display_;

@@ -21,9 +21,6 @@ namespace platform::x11 {
 
 namespace {
 
-// How long the saver waits at its start for another client to let go of the
-// keyboard or pointer before it runs without them.
-constexpr int grabPatience = 1000;
 // How often a grab that is not held is tried while the program sleeps. A
 // grab that is held is asked for again only when an event says it may have
 // ended, so an idle saver wakes for its ticks alone.
@@ -132,17 +129,12 @@ void X11Backend::showSaver(const Layer& layer) {
     // Windows mapped or restacked by others, and the root growing.
     XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);
 
-    // The grab comes before the window shows, so that no key pressed at the
-    // moment the saver appears goes elsewhere.
+    // The grabs come before the window shows, so that no key pressed at the
+    // moment the saver appears goes elsewhere; without them it does not show.
     grab_ = std::make_unique<InputGrab>(d, root);
     grab_->setCursor(attributes.cursor);
-    if (!grab_->takeWithin(grabPatience) && !grabComplaintMade_) {
-        std::fputs(
-            "sinkwell: another program holds the keyboard or the pointer; the saver runs without them "
-            "and keeps asking\n",
-            stderr);
-        grabComplaintMade_ = true;
-    }
+    if (!grab_->takeWithin(grabPatience)) InputGrab::refuseToLock();
+    // Both grabs are held: from here on the screen may be covered.
 
     XMapRaised(d, saverWindow_.get());
     XSetInputFocus(d, saverWindow_.get(), RevertToParent, CurrentTime);

@@ -14,8 +14,6 @@ namespace {
 
 // Virtual keys the program never names, kept here so that every common key
 // reports a key of its own.
-constexpr uint8_t virtualKeyPrior = 0x21;
-constexpr uint8_t virtualKeyNext = 0x22;
 constexpr uint8_t virtualKeyInsert = 0x2D;
 constexpr uint8_t virtualKeyPause = 0x13;
 constexpr uint8_t virtualKeyCapital = 0x14;
@@ -53,10 +51,10 @@ constexpr KeyMapping namedKeys[] = {
     {XK_KP_Right, VK_RIGHT},
     {XK_Down, VK_DOWN},
     {XK_KP_Down, VK_DOWN},
-    {XK_Prior, virtualKeyPrior},
-    {XK_KP_Prior, virtualKeyPrior},
-    {XK_Next, virtualKeyNext},
-    {XK_KP_Next, virtualKeyNext},
+    {XK_Prior, VK_PRIOR},
+    {XK_KP_Prior, VK_PRIOR},
+    {XK_Next, VK_NEXT},
+    {XK_KP_Next, VK_NEXT},
     {XK_Insert, virtualKeyInsert},
     {XK_KP_Insert, virtualKeyInsert},
     {XK_Pause, virtualKeyPause},

@@ -270,18 +270,36 @@ TEST_F(e2eSaverOnX, KeyPressedDuringTheSaverReachesNoOtherProgram) {
     EXPECT_FALSE(XCheckTypedWindowEvent(client_->display(), other, KeyPress, &event));
 }
 
-TEST_F(e2eSaverOnX, WaitsForAKeyboardAnotherProgramHolds) {
+TEST_F(e2eSaverOnX, LocksOnceAKeyboardHeldForASecondIsFree) {
     ASSERT_TRUE(client_->grabKeyboard());
-    startSaver();
-    EXPECT_TRUE(
-        eventually([&] { return saverOutput().find("holds the keyboard or the pointer") != std::string::npos; }, 3s));
+    saver_ = std::make_unique<ChildProcess>(saverCommand(), saverOptions("saver.log"));
+    // Nothing shows while another program has the keyboard.
+    EXPECT_FALSE(eventually([&] { return client_->saverWindow().has_value(); }, 1s)) << saverOutput();
     client_->ungrabKeyboard();
-    // Once the keyboard is free the saver takes it, and a key ends it.
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 3s)) << saverOutput();
     xdotool({"key", "c"});
     EXPECT_EQ(saver_->waitForExit(3s), 0) << saverOutput();
-    EXPECT_EQ(saverOutput().find("holds the keyboard"), saverOutput().rfind("holds the keyboard"))
-        << "said more than once";
+}
+
+TEST_F(e2eSaverOnX, DoesNotLockWhileAnotherProgramKeepsTheKeyboard) {
+    ASSERT_TRUE(client_->grabKeyboard());
+    saver_ = std::make_unique<ChildProcess>(saverCommand(), saverOptions("saver.log"));
+    bool shown = false;
+    std::optional<int> status;
+    // Watched for 5 seconds, the keyboard held all the while.
+    eventually(
+        [&] {
+            shown = shown || client_->saverWindow().has_value();
+            if (!status) status = saver_->waitForExit(0ms);
+            return false;
+        },
+        5s, 5ms);
+    client_->ungrabKeyboard();
+    EXPECT_FALSE(shown) << "the saver showed a window without the keyboard";
+    ASSERT_TRUE(status.has_value()) << "the saver still runs";
+    EXPECT_NE(*status, 0);
+    EXPECT_NE(saverOutput().find("sinkwell: another program holds the keyboard: not locking"), std::string::npos)
+        << saverOutput();
 }
 
 TEST_F(e2eSaverOnX, EndsWithAMessageWhenTheDisplayGoesAway) {

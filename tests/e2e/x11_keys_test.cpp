@@ -20,10 +20,14 @@ using platform::x11::virtualKeyOf;
 // The X keyboard must give the keys the headless backend gives for the same
 // key, or a script and a real keyboard would not drive the program alike.
 TEST(e2eX11Keys, KeysymsGiveTheSameVirtualKeysAsTheScriptsKeys) {
-    const char* const names[] = {"Return", "Escape", "Tab",  "BackSpace", "Delete", "Home", "End", "Left",
-                                 "Right",  "Up",     "Down", "Shift_L",   "F1",     "F7",   "F12"};
+    const char* const names[] = {"Return", "Escape", "Tab",     "BackSpace", "Delete", "Home", "End",   "Left", "Right",
+                                 "Up",     "Down",   "Shift_L", "F1",        "F7",     "F12",  "Prior", "Next"};
     for (const char* name : names) {
-        std::string scriptName = name == std::string("Shift_L") ? "Shift" : name;
+        const std::string xName = name;
+        std::string scriptName = xName == "Shift_L" ? "Shift"
+                                 : xName == "Prior" ? "PageUp"
+                                 : xName == "Next"  ? "PageDown"
+                                                    : xName;
         auto key = platform::keyByName(scriptName);
         ASSERT_TRUE(key) << name;
         EXPECT_EQ(virtualKeyOf(XStringToKeysym(name)), key->virtualKey) << name;

@@ -25,19 +25,26 @@ bool ranSaverMode(const Outcome& outcome) {
 }  // namespace
 
 TEST(ModeDispatch, WholeTextComparedWithoutRegardToCase) {
+    enum Mode { Saver, Owned, Unowned };
     struct Case {
         const char* commandLine;
-        bool saver;
+        Mode mode;
     };
     const Case cases[] = {
-        {"/s", true},   {"-s", true},  {"s", true},    {"/S", true},     {"-S", true},    {"S", true},
-        {"/c", false},  {"-C", false}, {"c", false},   {"", false},      {"/s x", false}, {" /s", false},
-        {"/s ", false}, {"/x", false}, {"/ss", false}, {"saver", false},
+        {"/s", Saver},      {"-s", Saver},      {"s", Saver},      {"/S", Saver},      {"-S", Saver},
+        {"S", Saver},       {"/c", Owned},      {"-C", Owned},     {"c", Owned},       {"/C", Owned},
+        {"", Unowned},      {"/s x", Unowned},  {" /s", Unowned},  {"/s ", Unowned},   {"/x", Unowned},
+        {"/ss", Unowned},   {"saver", Unowned}, {"/c x", Unowned},
     };
     for (const Case& c : cases) {
+        // The same key wakes the saver and, in configure mode, presses the
+        // focused OK button of the configure dialog.
         Outcome outcome = runScenario(saverThatWakes(c.commandLine));
-        EXPECT_EQ(ranSaverMode(outcome), c.saver) << "command line '" << c.commandLine << "'";
-        EXPECT_EQ(outcome.status, 0) << "command line '" << c.commandLine << "'";
+        EXPECT_EQ(ranSaverMode(outcome), c.mode == Saver) << "command line '" << c.commandLine << "'";
+        EXPECT_EQ(outcome.hasCall("GetActiveWindow("), c.mode == Owned) << "command line '" << c.commandLine << "'";
+        EXPECT_EQ(outcome.hasCall("DialogBox(0x0A11, #2003"), c.mode != Saver)
+            << "command line '" << c.commandLine << "'";
+        EXPECT_EQ(outcome.status, c.mode == Saver ? 0 : 1) << "command line '" << c.commandLine << "'";
     }
 }
 

@@ -73,6 +73,9 @@ TEST(Texts, SaverWindowCreationLoadsTheNineTextsInTheirOrder) {
 TEST(Texts, ConfigureModeLoadsOnlyTheSaverSectionAtStartUp) {
     Scenario scenario;
     scenario.commandLine = "";
+    // Without the configure dialog (its procedure instance is the second one
+    // made, after the help filter's) nothing but start-up loads a text.
+    scenario.faults = {{"MakeProcInstance", 2}};
     Outcome outcome = runScenario(scenario);
     EXPECT_EQ(outcome.calls("LoadString"), std::vector<std::string>{"LoadString(0x0A11, 1007, buffer, 40) -> 20"});
 }

@@ -13,8 +13,9 @@ TEST(Install, PutsTheProgramItsDataTheManualTheDesktopEntryAndTheLicenceUnderAny
     TemporaryDirectory prefix;
     CommandResult install = runCommand({SINKWELL_CMAKE, "--install", SINKWELL_BUILD_DIR, "--prefix", prefix.path()});
     ASSERT_EQ(install.status, 0) << install.out << install.err;
-    for (const char* file : {"bin/sinkwell", "share/sinkwell/sink.script", "share/man/man1/sinkwell.1.gz",
-                             "share/applications/sinkwell.desktop", "share/doc/sinkwell/copyright"}) {
+    for (const char* file :
+         {"bin/sinkwell", "share/sinkwell/sink.script", "share/sinkwell/control.hlp", "share/man/man1/sinkwell.1.gz",
+          "share/applications/sinkwell.desktop", "share/doc/sinkwell/copyright"}) {
         struct stat status {};
         EXPECT_EQ(::stat(prefix.file(file).c_str(), &status), 0) << file << " is not installed";
     }

@@ -4,6 +4,7 @@
 // CTest runs every test in a process of its own.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace testing_support {
 
 // Starts the one session of this process; the backend stays owned by it.
 platform::HeadlessBackend& startHeadless(platform::HeadlessOptions options = {}, platform::SessionOptions session = {});
+
+// Adds script lines to run `at` ms later than the times they give.
+void scriptAt(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines);
+// Adds a step of the test's own at `at` ms.
+void stepAt(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call);
 
 // Collects the trace lines from now on.
 class TraceRecorder {

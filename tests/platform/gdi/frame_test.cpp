@@ -15,6 +15,7 @@ TEST(NonClientInsets, ForEachFrame) {
     const Case cases[] = {
         {{FrameKind::ModalFrame, CaptionBar::With}, {5, 24, 5, 5}},
         {{FrameKind::ModalFrame, CaptionBar::Without}, {5, 5, 5, 5}},
+        {{FrameKind::SizingFrame, CaptionBar::With}, {5, 24, 5, 5}},
         {{FrameKind::Border, CaptionBar::Without}, {1, 1, 1, 1}},
         {{FrameKind::Border, CaptionBar::With}, {1, 20, 1, 1}},
         {{FrameKind::None, CaptionBar::Without}, {0, 0, 0, 0}},
@@ -59,6 +60,23 @@ TEST(ModalFrame, LinesBandCaptionBarAndSystemMenuBox) {
                   std::string(1, test.band) + "#" + std::string(18, 'o') + "#" + std::string(2, test.band));
         EXPECT_EQ(surface.pixel(5, 22), buttonFace);
         EXPECT_EQ(column(surface, 23, 4, 24), std::string(20, '#'));
+    }
+}
+
+TEST(SizingFrame, GreyBandWithCornerNotchesWhetherActiveOrNot) {
+    for (Activation activation : {Activation::Active, Activation::Inactive}) {
+        MemorySurface surface(Size{80, 60}, untouched);
+        drawWindowFrame(Canvas(surface), Rect{0, 0, 80, 60}, {FrameKind::SizingFrame, CaptionBar::With}, "",
+                        activation, dialogFont(FontWeight::Bold));
+        // Across the left edge: outline, the grey band, inner line; the
+        // notches lie a caption bar's height (and the frame) from the corners.
+        EXPECT_EQ(row(surface, 30, 0, 7), "#ooo#  ");
+        EXPECT_EQ(row(surface, 24, 0, 7), "#####  ");
+        EXPECT_EQ(row(surface, 35, 0, 7), "#####  ");
+        EXPECT_EQ(column(surface, 30, 55, 60), "#ooo#");
+        EXPECT_EQ(column(surface, 55, 55, 60), "#####");
+        // The caption bar sits inside the rings, in the caption's colours.
+        EXPECT_EQ(surface.pixel(50, 10), activation == Activation::Active ? activeCaption : inactiveCaption);
     }
 }
 

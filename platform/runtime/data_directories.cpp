@@ -1,0 +1,35 @@
+#include "platform/runtime/data_directories.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace platform {
+
+namespace {
+
+// The directory that holds the running executable; empty when unknown.
+std::string executableDirectory() {
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "";
+    const std::string executable(path, static_cast<size_t>(length));
+    const size_t slash = executable.rfind('/');
+    return slash == std::string::npos ? "" : executable.substr(0, slash);
+}
+
+}  // namespace
+
+std::vector<std::string> installedDataDirectories() {
+    std::vector<std::string> directories;
+    // An installed tree may have been moved as a whole: bin/ and share/ stay
+    // side by side.
+    if (std::string bin = executableDirectory(); !bin.empty()) directories.push_back(bin + "/../share/sinkwell");
+    directories.push_back(SINKWELL_INSTALL_DATA_DIR);
+    directories.push_back(SINKWELL_SOURCE_RESOURCES_DIR);
+    directories.erase(std::unique(directories.begin(), directories.end()), directories.end());
+    return directories;
+}
+
+}  // namespace platform

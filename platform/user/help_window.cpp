@@ -1,0 +1,234 @@
+#include "platform/user/help_window.h"
+
+#include <algorithm>
+
+#include "platform/api/dialogs.h"
+#include "platform/api/user.h"
+#include "platform/gdi/compositor.h"
+#include "platform/gdi/look_frame.h"
+#include "platform/gdi/look_help_page.h"
+#include "platform/gdi/look_scroll_bar.h"
+#include "platform/runtime/session.h"
+#include "platform/user/activation.h"
+#include "platform/user/client_painter.h"
+#include "platform/user/controls/control_classes.h"
+#include "platform/user/default_handling.h"
+#include "platform/user/dialog_fonts.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/painting.h"
+#include "platform/user/window_frame.h"
+#include "platform/user/window_manager.h"
+#include "platform/user/window_operations.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* helpClassName = "SinkwellHelp";
+constexpr DWORD helpWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | sizingFrameStyle;
+// The client area a new help window gets, in dialog units.
+constexpr Size clientUnits{220, 150};
+// The gap between the help window and the window that asked for it.
+constexpr int besideGap = 8;
+
+struct HelpState {
+    HWND window = 0;
+    HWND closeButton = 0;
+    help::Topic topic;
+    int top = 0;  // the first line shown
+};
+
+HelpState& state() {
+    static HelpState current;
+    return current;
+}
+
+// As wide as the caption bar is high without its two lines: 18 pixels with
+// the 13-pixel font, the era's bar at 96 dpi.
+int scrollBarWidth(const Font& bold) {
+    return look::captionBarHeight(bold) - 2;
+}
+
+look::HelpPage pageOf(HWND hwnd) {
+    WindowManager& manager = WindowManager::instance();
+    DialogFonts& fonts = DialogFonts::instance();
+    Window* window = manager.find(hwnd);
+    const Font* font = fonts.normal();
+    if (window == nullptr || font == nullptr || fonts.bold() == nullptr) return {};
+    const Rect client = manager.clientBounds(*window);
+    look::HelpPageRequest request{Size{client.width(), client.height()}, fonts.baseUnits(), font->height(),
+                                  scrollBarWidth(*fonts.bold())};
+    return look::layoutHelpPage(request, state().topic.paragraphs,
+                                [font](std::string_view text) { return font->textWidth(text); });
+}
+
+// The Close button follows the layout, which follows the window's size.
+void placeCloseButton(const look::HelpPage& page) {
+    Window* button = WindowManager::instance().find(state().closeButton);
+    Window* window = WindowManager::instance().find(state().window);
+    if (button == nullptr || window == nullptr) return;
+    const Rect client = WindowManager::instance().clientBounds(*window);
+    if (button->bounds == page.closeButton.offset(client.left, client.top)) return;
+    moveWindow(button->handle, page.closeButton.left, page.closeButton.top, page.closeButton.width(),
+               page.closeButton.height());
+}
+
+void scrollTo(HWND hwnd, int top) {
+    const look::HelpPage page = pageOf(hwnd);
+    const int clamped = std::clamp(top, 0, page.lastTop);
+    if (clamped == state().top) return;
+    state().top = clamped;
+    invalidateWindow(hwnd);
+}
+
+void paintHelp(HWND hwnd) {
+    const look::HelpPage page = pageOf(hwnd);
+    state().top = std::clamp(state().top, 0, page.lastTop);
+    placeCloseButton(page);
+    ClientPainter painter(hwnd);
+    const Font* font = DialogFonts::instance().normal();
+    if (painter.canvas() == nullptr || font == nullptr) return;
+    look::drawHelpPage(*painter.canvas(), painter.client(), page, state().top, *font);
+}
+
+// The keys of a reader: a line, a page, or the whole way up and down.
+bool scrollByKey(HWND hwnd, WPARAM key) {
+    const look::HelpPage page = pageOf(hwnd);
+    const int pageStep = std::max(1, page.visibleLines - 1);
+    const int top = state().top;
+    switch (key) {
+        case VK_UP: scrollTo(hwnd, top - 1); return true;
+        case VK_DOWN: scrollTo(hwnd, top + 1); return true;
+        case VK_PRIOR: scrollTo(hwnd, top - pageStep); return true;
+        case VK_NEXT: scrollTo(hwnd, top + pageStep); return true;
+        case VK_HOME: scrollTo(hwnd, 0); return true;
+        case VK_END: scrollTo(hwnd, page.lastTop); return true;
+        default: return false;
+    }
+}
+
+void scrollByClick(HWND hwnd, Point at) {
+    const look::HelpPage page = pageOf(hwnd);
+    if (page.scrollBar.empty()) return;
+    const look::ScrollBarParts parts = look::scrollBarParts(page.scrollBar, state().top, page.lastTop);
+    const int pageStep = std::max(1, page.visibleLines - 1);
+    switch (look::scrollRequestAt(parts, at)) {
+        case look::ScrollRequest::LineUp: scrollTo(hwnd, state().top - 1); break;
+        case look::ScrollRequest::LineDown: scrollTo(hwnd, state().top + 1); break;
+        case look::ScrollRequest::PageUp: scrollTo(hwnd, state().top - pageStep); break;
+        case look::ScrollRequest::PageDown: scrollTo(hwnd, state().top + pageStep); break;
+        case look::ScrollRequest::None: break;
+    }
+}
+
+LRESULT helpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+            paintHelp(hwnd);
+            validateWindow(hwnd);
+            return 0;
+        case WM_ERASEBKGND: return 1;  // the paint covers the whole client area
+        case WM_KEYDOWN:
+            if (scrollByKey(hwnd, wParam)) return 0;
+            // Enter and Escape press Close, as in a dialog.
+            if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+                destroyWindow(hwnd);
+                return 0;
+            }
+            return defaultWindowProc(hwnd, message, wParam, lParam);
+        case WM_LBUTTONDOWN:
+            scrollByClick(hwnd, Point{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+            return 0;
+        case WM_COMMAND:
+            if (wParam == IDCANCEL) destroyWindow(hwnd);
+            return 0;
+        case WM_NCDESTROY:
+            if (state().window == hwnd) state() = HelpState{};
+            return defaultWindowProc(hwnd, message, wParam, lParam);
+        default: return defaultWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+// Beside the window that asked, on the right where there is room, else on
+// the left, and always on the screen; centred when nobody asked.
+Point placeBeside(HWND requester, Size size) {
+    const Size screen = Session::backend().screenSize();
+    Window* top = WindowManager::instance().topLevelOf(requester);
+    Point at{(screen.width - size.width) / 2, (screen.height - size.height) / 2};
+    if (top != nullptr) {
+        const Rect& beside = top->bounds;
+        at.y = beside.top;
+        if (beside.right + besideGap + size.width <= screen.width) {
+            at.x = beside.right + besideGap;
+        } else if (beside.left - besideGap - size.width >= 0) {
+            at.x = beside.left - besideGap - size.width;
+        } else {
+            at.x = screen.width - size.width;
+        }
+    }
+    at.x = std::max(0, std::min(at.x, screen.width - size.width));
+    at.y = std::max(0, std::min(at.y, screen.height - size.height));
+    return at;
+}
+
+HWND createHelpWindow(const help::Topic& topic, HWND requester) {
+    WindowManager& manager = WindowManager::instance();
+    if (manager.findClass(helpClassName) == nullptr) {
+        manager.addClass(WindowClass{helpClassName, 0, helpWindowProc, 0, 0, 0, 0});
+    }
+    registerControlClasses();
+    const Size base = DialogFonts::instance().baseUnits();
+    Window probe;
+    probe.style = helpWindowStyle;
+    const Size size = frameInsets(probe).window(
+        Size{(clientUnits.width * base.width + 2) / 4, (clientUnits.height * base.height + 4) / 8});
+    const Point at = placeBeside(requester, size);
+    const HWND hwnd = createWindow(0, helpClassName, topic.title.c_str(), helpWindowStyle, at.x, at.y, size.width,
+                                   size.height, 0, 0, programInstance, nullptr);
+    if (hwnd == 0) return 0;
+    state().window = hwnd;
+    state().topic = topic;
+    state().top = 0;
+    const look::HelpPage page = pageOf(hwnd);
+    const Rect& button = page.closeButton;
+    state().closeButton =
+        createWindow(0, "BUTTON", "Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, button.left, button.top,
+                     button.width(), button.height(), hwnd, static_cast<HMENU>(IDCANCEL), programInstance, nullptr);
+    if (state().closeButton == 0) {
+        destroyWindow(hwnd);
+        return 0;
+    }
+    showWindow(hwnd, SW_SHOWNORMAL);
+    return manager.find(hwnd) != nullptr ? hwnd : 0;
+}
+
+}  // namespace
+
+bool showHelpTopic(const help::Topic& topic, HWND requester) {
+    DialogFonts& fonts = DialogFonts::instance();
+    if (fonts.normal() == nullptr || fonts.bold() == nullptr) return false;
+    const HWND open = state().window;
+    if (open == 0) return createHelpWindow(topic, requester) != 0;
+    state().topic = topic;
+    state().top = 0;
+    setWindowText(open, topic.title.c_str());
+    invalidateWindow(open);
+    WindowManager::instance().raise(open);
+    if (Window* window = WindowManager::instance().find(open)) Compositor::instance().invalidate(window->bounds);
+    Activation::instance().activate(open);
+    return true;
+}
+
+void closeHelpWindow() {
+    if (state().window != 0) destroyWindow(state().window);
+}
+
+HWND helpWindow() {
+    return state().window;
+}
+
+int helpWindowFirstLine() {
+    return state().top;
+}
+
+}  // namespace platform

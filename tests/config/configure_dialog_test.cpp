@@ -1,0 +1,205 @@
+// The configure dialog and its launcher, run through SaverMain on the headless
+// backend with the keyboard.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "config/configure_dialog.h"
+#include "platform/user/window_manager.h"
+#include "tests/support/run_command.h"
+#include "tests/support/scenario.h"
+
+using testing_support::note;
+using testing_support::Outcome;
+using testing_support::runScenario;
+using testing_support::Scenario;
+using testing_support::TemporaryDirectory;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+Scenario configure(const TemporaryDirectory& dir, const char* protection) {
+    if (protection != nullptr) dir.write("control.ini", std::string("[ScreenSaver.Sinkwell]\r\nPWProtected=") + protection + "\r\n");
+    Scenario scenario;
+    scenario.commandLine = "/c";
+    scenario.session.settingsDirectory = dir.path();
+    scenario.headless.timeLimit = 20000;
+    return scenario;
+}
+
+// The check box's state and whether "Set Password..." takes input.
+void noteProtection() {
+    HWND dialog = GetActiveWindow();
+    note("on " + std::to_string(SendDlgItemMessage(dialog, ID_PROTECT_ON, BM_GETCHECK, 0, 0)) + ", set " +
+         std::to_string(IsWindowEnabled(GetDlgItem(dialog, ID_SET_PASSWORD))));
+}
+
+}  // namespace
+
+TEST(ConfigureDialog, ShowsTheStoredFlagFlipsItsLowestBitAndWritesItOnOK) {
+    struct Case {
+        const char* stored;  // nullptr: no settings file
+        int toggles;
+        std::vector<std::string> states;  // at the opening, then after each toggle
+        const char* written;
+    };
+    const Case cases[] = {
+        {nullptr, 0, {"on 0, set 0"}, "0"},
+        {"0", 0, {"on 0, set 0"}, "0"},
+        {"1", 0, {"on 1, set 1"}, "1"},
+        {"0", 1, {"on 0, set 0", "on 1, set 1"}, "1"},
+        {"1", 2, {"on 1, set 1", "on 0, set 0", "on 1, set 1"}, "1"},
+        // Any non-zero value is on, and only the lowest bit flips.
+        {"2", 1, {"on 1, set 1", "on 1, set 1"}, "3"},
+        {"2", 2, {"on 1, set 1", "on 1, set 1", "on 1, set 1"}, "2"},
+        {"3", 1, {"on 1, set 1", "on 1, set 1"}, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "no file") + " toggled " + std::to_string(c.toggles));
+        TemporaryDirectory dir;
+        Scenario scenario = configure(dir, c.stored);
+        // The focus starts on OK; Shift+Tab goes round to "On", Space toggles it.
+        std::string script = "wait 200\nkey Shift+Tab\n";
+        scenario.steps.emplace_back(250, noteProtection);
+        for (int i = 0; i < c.toggles; ++i) {
+            script += "wait 100\nkey Space\n";
+            scenario.steps.emplace_back(350 + 100 * i, noteProtection);
+        }
+        scenario.script = script + "wait 200\nkey Return\n";
+        Outcome outcome = runScenario(scenario);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.notes, c.states);
+        EXPECT_EQ(outcome.calls("WritePrivateProfileString").size(), 1u);
+        EXPECT_NE(readFile(dir.file("control.ini")).find(std::string("PWProtected=") + c.written + "\r\n"),
+                  std::string::npos);
+        EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2003, 0x0000, proc) -> 1"));
+    }
+}
+
+TEST(ConfigureDialog, CancelWritesNothing) {
+    // From "On", just toggled: Escape, the Cancel button (round past OK), the system menu's Close.
+    for (const char* dismiss : {"key Escape\n", "key Tab\nkey Tab\nkey Space\n", "key Alt+F4\n"}) {
+        TemporaryDirectory dir;
+        Scenario scenario = configure(dir, "1");
+        scenario.script = std::string("wait 200\nkey Shift+Tab\nkey Space\n") + dismiss;
+        Outcome outcome = runScenario(scenario);
+        EXPECT_EQ(outcome.status, 1) << dismiss;
+        EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2003, 0x0000, proc) -> 0")) << dismiss;
+        EXPECT_TRUE(outcome.calls("WritePrivateProfileString").empty()) << dismiss;
+        EXPECT_EQ(readFile(dir.file("control.ini")), "[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n") << dismiss;
+    }
+}
+
+TEST(ConfigureDialog, OpeningLoadsTheTextsThenReadsTheFlag) {
+    TemporaryDirectory dir;
+    Scenario scenario = configure(dir, "1");
+    scenario.script = "wait 200\nkey Escape\n";
+    Outcome outcome = runScenario(scenario);
+    std::vector<std::string> loads;
+    for (const std::string& line : outcome.calls("LoadString")) loads.push_back(line.substr(0, line.find(',', 18)));
+    const std::vector<std::string> expected = {
+        "LoadString(0x0A11, 1007", "LoadString(0x0A11, 1000", "LoadString(0x0A11, 1001", "LoadString(0x0A11, 1002",
+        "LoadString(0x0A11, 1003", "LoadString(0x0A11, 1004", "LoadString(0x0A11, 1005", "LoadString(0x0A11, 1006",
+        "LoadString(0x0A11, 1009", "LoadString(0x0A11, 1008",
+    };
+    EXPECT_EQ(loads, expected);
+    const int read = outcome.find("GetPrivateProfileInt(\"ScreenSaver.Sinkwell\", \"PWProtected\", 0, \"control.ini\") -> 1");
+    EXPECT_GT(read, outcome.find("LoadString(0x0A11, 1008"));
+    EXPECT_GT(outcome.find("CheckDlgButton(", read), read);
+}
+
+TEST(ConfigureDialog, TheLauncherStopsWithoutItsProcedureInstanceAndSetPasswordWithoutTheOther) {
+    {
+        // The second procedure instance is the configure dialog's (the first is the help filter's).
+        TemporaryDirectory dir;
+        Scenario scenario = configure(dir, "1");
+        scenario.faults = {{"MakeProcInstance", 2}};
+        Outcome outcome = runScenario(scenario);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_TRUE(outcome.calls("GetActiveWindow").empty());
+        EXPECT_TRUE(outcome.calls("DialogBox").empty());
+        EXPECT_EQ(outcome.calls("FreeProcInstance").size(), 1u) << "the filter's only";
+    }
+    {
+        // The third is the change-password dialog's: "Set Password..." then does nothing.
+        TemporaryDirectory dir;
+        Scenario scenario = configure(dir, "1");
+        scenario.faults = {{"MakeProcInstance", 3}};
+        scenario.script = "wait 200\nkey Tab\nkey Tab\nkey Space\nwait 200\nkey Escape\n";
+        scenario.steps.emplace_back(300,
+                                    [] { note(platform::WindowManager::instance().find(GetActiveWindow())->text); });
+        Outcome outcome = runScenario(scenario);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.notes, std::vector<std::string>{"Configure Sinkwell"});
+        EXPECT_EQ(outcome.calls("MakeProcInstance").size(), 3u);
+        EXPECT_TRUE(outcome.calls("DialogBox(0x0A11, #2000").empty());
+        EXPECT_TRUE(outcome.calls("MessageBox").empty());
+    }
+}
+
+TEST(ConfigureDialog, TheActiveWindowOwnsItOnlyWithTheOwnedSwitches) {
+    struct Case {
+        const char* commandLine;
+        bool activeWindow;
+        const char* dialogBox;
+    };
+    // The foreign window is the first one made (0x0100); its client area starts
+    // 1 pixel in and 20 down, and 91,50 dialog units are 137,81 pixels.
+    const Case cases[] = {
+        {"/c", true, "DialogBox(0x0A11, #2003, 0x0100, proc) -> 0"},
+        {"c", false, "DialogBox(0x0A11, #2003, 0x0000, proc) -> 0"},
+        {"", true, "DialogBox(0x0A11, #2003, 0x0000, proc) -> 0"},
+        {"/c x", true, "DialogBox(0x0A11, #2003, 0x0000, proc) -> 0"},
+    };
+    for (const Case& c : cases) {
+        TemporaryDirectory dir;
+        Scenario scenario = configure(dir, "0");
+        scenario.commandLine = c.commandLine;
+        if (c.activeWindow) scenario.headless.activeWindow = platform::Rect::fromSize({20, 10}, {400, 300});
+        scenario.script = "wait 200\nkey Escape\n";
+        scenario.steps.emplace_back(100, [] {
+            RECT r;
+            GetWindowRect(GetActiveWindow(), &r);
+            note(std::to_string(r.left) + "," + std::to_string(r.top));
+        });
+        Outcome outcome = runScenario(scenario);
+        EXPECT_EQ(outcome.status, 1) << c.commandLine;
+        EXPECT_TRUE(outcome.hasCall(c.dialogBox)) << c.commandLine;
+        const bool owned = std::string(c.dialogBox).find("0x0100") != std::string::npos;
+        EXPECT_EQ(outcome.notes, std::vector<std::string>{owned ? "158,111" : "137,81"}) << c.commandLine;
+    }
+}
+
+TEST(ConfigureDialog, AnOwnerNearTheScreensEdgeLeavesTheDialogOnTheScreen) {
+    TemporaryDirectory dir;
+    Scenario scenario = configure(dir, "0");
+    scenario.headless.activeWindow = platform::Rect::fromSize({500, 400}, {300, 200});
+    scenario.script = "wait 200\nkey Escape\n";
+    scenario.steps.emplace_back(100, [] {
+        RECT r;
+        GetWindowRect(GetActiveWindow(), &r);
+        note(std::to_string(r.right <= 640 && r.bottom <= 480 && r.left >= 0 && r.top >= 0));
+    });
+    EXPECT_EQ(runScenario(scenario).notes, std::vector<std::string>{"1"});
+}
+
+TEST(ConfigureDialog, F1DoesNothing) {
+    TemporaryDirectory dir;
+    Scenario scenario = configure(dir, "1");
+    scenario.script = "wait 200\nkey F1\nkey Tab\nkey F1\nkey Shift+Tab\nkey Shift+Tab\nkey F1\nwait 200\nkey Escape\n";
+    Outcome outcome = runScenario(scenario);
+    EXPECT_EQ(outcome.status, 1);
+    size_t posted = 0;
+    for (const std::string& line : outcome.calls("PostMessage")) posted += line.rfind("PostMessage(0x0100, 0xC000", 0) == 0;
+    EXPECT_EQ(posted, 3u) << "the filter posts to the dialog";
+    EXPECT_TRUE(outcome.calls("WinHelp").empty());
+    EXPECT_TRUE(outcome.calls("MessageBox").empty());
+    EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2003, 0x0000, proc) -> 0"));
+}
