@@ -10,27 +10,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build-fuzz"
 mkdir -p "$out/corpus"
 
-# Only what the fuzzed code needs of the platform: the settings files, the
-# text functions and the frame every API call runs in.
-sources="
-  fuzz/profile_fuzzer.cpp
-  password/scrambler.cpp
-  platform/kernel/profile_api.cpp
-  platform/kernel/profile_document.cpp
-  platform/kernel/profile_file.cpp
-  platform/kernel/case_mapping.cpp
-  platform/kernel/text_functions.cpp
-  platform/runtime/api_call.cpp
-  platform/runtime/faults.cpp
-  platform/runtime/session.cpp
-  platform/runtime/trace.cpp
-"
-
+# The fuzzer links the platform's own libraries, built with clang and the
+# fuzzer's coverage in a configuration of their own.
 cd "$root"
-# shellcheck disable=SC2086
-${CXX:-clang++} -std=c++20 -g -O1 -Wall -Wextra -I"$root" \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
-  $sources -o "$out/profile_fuzzer"
+CXX=${CXX:-clang++} CC=${CC:-clang} cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSINKWELL_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+ninja -C "$out" profile_fuzzer >/dev/null
 
 # A few seeds, so that the fuzzer starts from files that look like settings.
 seed() { printf "$2" > "$out/corpus/$1"; }

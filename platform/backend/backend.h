@@ -27,6 +27,11 @@ struct Layer {
     // ForeignWindow::displayId), so that a display can tie the two together.
     uint16_t owner = 0;
     uint64_t foreignOwner = 0;
+    // The client area in screen pixels: what a window manager puts its own
+    // frame around, where there is one.
+    Rect client;
+    // The caption (Windows-1252), for a window manager's title bar.
+    std::string caption;
 };
 
 // A top-level window of another program, as the display reports it. The
@@ -47,6 +52,10 @@ struct ForeignWindow {
     // The display's own id of the window (an X window id, say); handed back
     // in Layer::foreignOwner. 0 when the display has none.
     uint64_t displayId = 0;
+    // The client area in screen pixels, when the display knows it; the
+    // platform then puts its own frame around it, so that a dialog placed
+    // relative to the client area lands where the other program's is.
+    std::optional<Rect> client;
 };
 
 class Backend {
@@ -64,6 +73,9 @@ class Backend {
     virtual void windowShown(const Layer& layer) = 0;
     // A top-level window was hidden or destroyed.
     virtual void windowHidden(uint16_t window) = 0;
+    // The program made one of its shown top-level windows the active one:
+    // the display gives it the keyboard and brings it to the top.
+    virtual void windowActivated(uint16_t) {}
     // Shows the scene (bottom to top) where it changed, in screen pixels.
     virtual void present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) = 0;
     // Sleeps until input may be waiting or the monotonic clock reaches

@@ -17,6 +17,10 @@ struct InputEvent {
         KeyDown,  // `virtualKey` pressed; `character` is what it types (Windows-1252), 0 for none
         KeyUp,
         FocusLost,  // another program took the keyboard focus
+        // The display (a window manager) asks to close `window`, as its close
+        // button does, or gave it the keyboard focus.
+        CloseRequested,
+        ActivationRequested,
     };
     Kind kind = Kind::MouseMove;
     Point position;
@@ -24,6 +28,7 @@ struct InputEvent {
     uint8_t virtualKey = 0;
     uint8_t scanCode = 0;
     uint8_t character = 0;
+    uint16_t window = 0;  // CloseRequested, ActivationRequested: a top-level window
 };
 
 }  // namespace platform

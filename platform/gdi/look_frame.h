@@ -29,6 +29,9 @@ struct FrameMetrics {
         return Rect{window.left + left, window.top + top, window.right - right, window.bottom - bottom};
     }
     Size window(Size client) const { return Size{client.width + left + right, client.height + top + bottom}; }
+    Rect outside(const Rect& client) const {
+        return Rect{client.left - left, client.top - top, client.right + right, client.bottom + bottom};
+    }
 };
 
 // The caption bar's height, its black lines above and below included: the

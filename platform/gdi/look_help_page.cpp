@@ -57,8 +57,10 @@ void drawHelpPage(const Canvas& canvas, const Rect& client, const HelpPage& page
     const Rect text = page.text.offset(client.left, client.top);
     const Canvas onText = inside.within(text);
     const int lineHeight = font.height();
-    for (int index = std::max(0, top), y = text.top; index < static_cast<int>(page.lines.size()) && y < text.bottom;
-         ++index, y += lineHeight) {
+    // Whole lines only: a line cut in half at the bottom reads as a mistake.
+    const int first = std::max(0, top);
+    const int end = std::min(static_cast<int>(page.lines.size()), first + page.visibleLines);
+    for (int index = first, y = text.top; index < end; ++index, y += lineHeight) {
         onText.text(font, Point{text.left, y}, page.lines[static_cast<size_t>(index)], windowText);
     }
     if (!page.scrollBar.empty()) {

@@ -95,7 +95,7 @@ std::optional<InputEvent> HeadlessBackend::takeInput() {
 std::optional<ForeignWindow> HeadlessBackend::activeForeignWindow() {
     if (!options_.activeWindow) return std::nullopt;
     // Nothing else draws on the virtual screen, so the platform draws the window.
-    return ForeignWindow{*options_.activeWindow, foreignWindowCaption, ForeignWindow::Drawing::ByPlatform, 0};
+    return ForeignWindow{*options_.activeWindow, foreignWindowCaption, ForeignWindow::Drawing::ByPlatform, 0, {}};
 }
 
 void HeadlessBackend::moveCursor(Point position) {

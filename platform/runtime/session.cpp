@@ -26,7 +26,8 @@ void Session::start(std::unique_ptr<Backend> backend, const SessionOptions& opti
     state().backend = std::move(backend);
     state().options = options;
     state().module = &module;
-    adoptForeignWindow(*state().backend);
+    // The settings fuzzer starts a session without a display.
+    if (state().backend != nullptr) adoptForeignWindow(*state().backend);
 }
 
 bool Session::running() {

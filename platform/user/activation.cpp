@@ -1,6 +1,7 @@
 #include "platform/user/activation.h"
 
 #include "platform/api/user.h"
+#include "platform/runtime/session.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_manager.h"
 
@@ -49,6 +50,10 @@ bool Activation::activate(HWND hwnd) {
     }
     sendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
     sendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(old, 0));
+    // The display's keyboard follows: a window manager would otherwise keep
+    // typing going to whichever window it thinks is active.
+    Window* now = WindowManager::instance().find(hwnd);
+    if (toTask && active_ == hwnd && now != nullptr && now->visible()) Session::backend().windowActivated(hwnd);
     return true;
 }
 

@@ -49,6 +49,9 @@ void adoptForeignWindow(Backend& backend) {
     prototype.proc = foreignWindowProc;
     prototype.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
     prototype.bounds = reported->bounds;
+    // Where the display knows the client area, the platform's frame goes
+    // round it, so that the client area is where the other program has it.
+    if (reported->client) prototype.bounds = frameInsets(prototype).outside(*reported->client);
     prototype.text = reported->caption;
     prototype.foreign = true;
     prototype.foreignDisplayId = reported->displayId;

@@ -58,6 +58,8 @@ std::optional<MSG> InputRouter::route(const InputEvent& event) {
         case InputEvent::Kind::KeyDown:
         case InputEvent::Kind::KeyUp: return routeKey(event);
         case InputEvent::Kind::FocusLost: Activation::instance().taskDeactivated(); return std::nullopt;
+        case InputEvent::Kind::CloseRequested: return routeClose(event);
+        case InputEvent::Kind::ActivationRequested: activateForDisplay(event.window); return std::nullopt;
     }
     return std::nullopt;
 }
@@ -154,6 +156,46 @@ std::optional<MSG> InputRouter::routeKey(const InputEvent& event) {
     msg.lParam = static_cast<LPARAM>(flags);
     if (isDown) typed_[event.virtualKey] = event.character;
     return msg;
+}
+
+std::optional<MSG> InputRouter::routeClose(const InputEvent& event) {
+    // A window manager's close button is the system menu's Close: refused,
+    // as a click would be, while the window is disabled under a modal dialog.
+    Window* window = WindowManager::instance().find(event.window);
+    if (window == nullptr || window->isChild() || window->foreign || !window->enabled()) return std::nullopt;
+    MSG msg{};
+    msg.hwnd = window->handle;
+    msg.message = WM_SYSCOMMAND;
+    msg.wParam = SC_CLOSE;
+    return msg;
+}
+
+void InputRouter::activateForDisplay(HWND hwnd) {
+    WindowManager& manager = WindowManager::instance();
+    Window* window = manager.find(hwnd);
+    if (window == nullptr || window->isChild() || window->foreign || !window->visible()) return;
+    // A window disabled under its modal dialog hands the activation on to
+    // the topmost enabled window it owns, as a click on it would.
+    HWND target = hwnd;
+    if (!window->enabled()) {
+        target = 0;
+        auto visible = manager.visibleTopLevels();
+        for (auto it = visible.rbegin(); it != visible.rend() && target == 0; ++it) {
+            for (Window* owner = manager.find((*it)->owner); owner != nullptr; owner = manager.find(owner->owner)) {
+                if (owner->handle == hwnd && (*it)->enabled()) {
+                    target = (*it)->handle;
+                    break;
+                }
+            }
+        }
+        if (target == 0) return;
+    }
+    if (target == Activation::instance().active()) {
+        // Already active here: the display only needs its keyboard back.
+        if (target != hwnd) Session::backend().windowActivated(target);
+        return;
+    }
+    Activation::instance().activate(target);
 }
 
 bool InputRouter::translate(const MSG& msg) {

@@ -28,6 +28,8 @@ class InputRouter {
   private:
     std::optional<MSG> routeMouse(const InputEvent& event);
     std::optional<MSG> routeKey(const InputEvent& event);
+    std::optional<MSG> routeClose(const InputEvent& event);
+    void activateForDisplay(HWND hwnd);
 
     struct LastClick {
         UINT message = 0;

@@ -160,7 +160,13 @@ HWND WindowManager::windowAt(Point point) {
 }
 
 Layer WindowManager::layerOf(const Window& window) {
-    Layer layer{window.handle, window.bounds, window.surface.get(), window.topmost()};
+    Layer layer;
+    layer.window = window.handle;
+    layer.bounds = window.bounds;
+    layer.surface = window.surface.get();
+    layer.topmost = window.topmost();
+    layer.client = clientBounds(window);
+    layer.caption = window.text;
     if (Window* owner = find(window.owner)) {
         layer.owner = owner->handle;
         if (owner->foreign) layer.foreignOwner = owner->foreignDisplayId;

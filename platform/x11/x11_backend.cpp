@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/user/keyboard.h"
+#include "platform/x11/x11_active_window.h"
 #include "platform/x11/x11_input.h"
 #include "platform/x11/x11_present.h"
 
@@ -70,7 +71,6 @@ X11Backend::X11Backend(std::unique_ptr<X11Display> display) : connection_(std::m
     // The screen as it shows, windows of every client included.
     values.subwindow_mode = IncludeInferiors;
     captureGc_ = UniqueGC(d, XCreateGC(d, root, GCGraphicsExposures | GCSubwindowMode, &values));
-    deleteWindowAtom_ = XInternAtom(d, "WM_DELETE_WINDOW", False);
 }
 
 X11Backend::~X11Backend() = default;
@@ -138,6 +138,10 @@ void X11Backend::showSaver(const Layer& layer) {
 
     XMapRaised(d, saverWindow_.get());
     XSetInputFocus(d, saverWindow_.get(), RevertToParent, CurrentTime);
+    // Started by the server's own screen-saver timer (xss-lock), the saver
+    // would sink unseen behind the server's blanking: end that blanking. The
+    // server may blank again after its next timeout, as power saving.
+    XForceScreenSaver(d, ScreenSaverReset);
     presenter_ = std::make_unique<SaverPresenter>(d, saverWindow_.get(), layer.window, windowGc_.get(),
                                                   format_->pixels.pixelOf(0));
     // Every other top-level window is composed into the saver from now on.
@@ -154,6 +158,7 @@ void X11Backend::hideSaver() {
     saverWindow_.reset();
     saverHandle_.reset();
     saverWindowSize_ = Size{};
+    saverFramePresented_ = false;
     std::erase_if(shownLayers_, [](const Layer& layer) { return layer.surface == nullptr; });
     // What was composed into the saver needs windows of its own again.
     for (const Layer& layer : shownLayers_) showOwnWindow(layer);
@@ -166,31 +171,32 @@ void X11Backend::showOwnWindow(const Layer& layer) {
     attributes.background_pixmap = None;
     attributes.event_mask = ExposureMask | FocusChangeMask | inputEvents;
     attributes.cursor = cursorVisible_ ? None : invisibleCursor();
-    const ::Window window =
-        XCreateWindow(d, connection_->root(), layer.bounds.left, layer.bounds.top, dimension(layer.bounds.width()),
-                      dimension(layer.bounds.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
-                      CWBackPixmap | CWEventMask | CWCursor, &attributes);
-    ownWindows_.push_back(OwnWindow{layer.window, layer.bounds, UniqueWindow(d, window)});
-    nameWindow(d, window);
-
-    // The program places and sizes its windows itself.
-    XSizeHints hints{};
-    hints.flags = USPosition | USSize | PMinSize | PMaxSize;
-    hints.x = layer.bounds.left;
-    hints.y = layer.bounds.top;
-    hints.width = hints.min_width = hints.max_width = static_cast<int>(dimension(layer.bounds.width()));
-    hints.height = hints.min_height = hints.max_height = static_cast<int>(dimension(layer.bounds.height()));
-    XSetWMNormalHints(d, window, &hints);
-    // Closing from the window manager is refused rather than having it kill
-    // the connection: the program's windows close through their own buttons.
-    XSetWMProtocols(d, window, &deleteWindowAtom_, 1);
-    if (layer.topmost) {
-        Atom state = XInternAtom(d, "_NET_WM_STATE", False);
-        Atom above = XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
-        XChangeProperty(d, window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&above), 1);
-    }
+    const Framing framing = framingOnScreen(d, connection_->root());
+    const Rect shown = shownPart(layer, framing);
+    const ::Window window = XCreateWindow(d, connection_->root(), shown.left, shown.top, dimension(shown.width()),
+                                          dimension(shown.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                          CWBackPixmap | CWEventMask | CWCursor, &attributes);
+    // A dialog stays with its owner: another program's window, or ours.
+    ::Window transientFor = static_cast<::Window>(layer.foreignOwner);
+    if (const OwnWindow* owner = layer.owner != 0 ? ownWindowOf(layer.owner) : nullptr)
+        transientFor = owner->window.get();
+    describeTopLevel(d, window, layer, shown, transientFor);
+    ownWindows_.push_back(
+        OwnWindow{layer.window, layer.bounds, UniqueWindow(d, window), framing, shown, layer.caption});
     XMapRaised(d, window);
     XFlush(d);
+}
+
+void X11Backend::windowActivated(uint16_t handle) {
+    if (saverWindow_) return;  // the saver's window keeps the keyboard
+    OwnWindow* own = ownWindowOf(handle);
+    if (own == nullptr) return;
+    activateTopLevel(display(), connection_->root(), own->window.get(), own->framing);
+    XFlush(display());
+}
+
+std::optional<ForeignWindow> X11Backend::activeForeignWindow() {
+    return activeWindowOnScreen(display(), connection_->root());
 }
 
 X11Backend::OwnWindow* X11Backend::ownWindowOf(uint16_t handle) {
@@ -225,14 +231,19 @@ void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Rect&
         const PixmapSurface* surface = pixmapOf(layer);
         if (own == nullptr || surface == nullptr) continue;
         if (own->bounds != layer.bounds) {
-            XMoveResizeWindow(d, own->window.get(), layer.bounds.left, layer.bounds.top,
-                              dimension(layer.bounds.width()), dimension(layer.bounds.height()));
+            own->shown = shownPart(layer, own->framing);
+            XMoveResizeWindow(d, own->window.get(), own->shown.left, own->shown.top, dimension(own->shown.width()),
+                              dimension(own->shown.height()));
             own->bounds = layer.bounds;
         }
-        const Rect part = area.intersect(layer.bounds);
+        if (own->caption != layer.caption) {
+            setCaption(d, own->window.get(), layer.caption);
+            own->caption = layer.caption;
+        }
+        const Rect part = area.intersect(own->shown);
         if (part.empty()) continue;
-        const Rect local = part.offset(-layer.bounds.left, -layer.bounds.top);
-        surface->copyTo(own->window.get(), windowGc_.get(), local, Point{local.left, local.top});
+        surface->copyTo(own->window.get(), windowGc_.get(), part.offset(-layer.bounds.left, -layer.bounds.top),
+                        Point{part.left - own->shown.left, part.top - own->shown.top});
     }
 }
 
@@ -243,8 +254,17 @@ void X11Backend::present(const std::vector<Layer>& layers, const std::vector<Rec
     } else {
         for (const Rect& area : changed) presentOwnWindows(layers, area);
     }
+    if (saverWindow_ && !changed.empty()) saverFramePresented_ = true;
+    releaseSleepLockOnceLocked();
     // Flushed by wait(), once a turn: the next frame is due in a tick, and a
     // round trip per tick would only add latency.
+}
+
+void X11Backend::releaseSleepLockOnceLocked() {
+    if (!sleepLock_.held() || !saverFramePresented_ || !grab_ || !grab_->held()) return;
+    // The server must have shown the window before the machine may sleep.
+    XSync(display(), False);
+    sleepLock_.release();
 }
 
 void X11Backend::repaintExposed(::Window window, const Rect& area) {
@@ -253,7 +273,8 @@ void X11Backend::repaintExposed(::Window window, const Rect& area) {
     for (const Layer& layer : shownLayers_) {
         const PixmapSurface* surface = pixmapOf(layer);
         if (layer.window == own->handle && surface != nullptr) {
-            surface->copyTo(window, windowGc_.get(), area, Point{area.left, area.top});
+            const Point inside{own->shown.left - own->bounds.left, own->shown.top - own->bounds.top};
+            surface->copyTo(window, windowGc_.get(), area.offset(inside.x, inside.y), Point{area.left, area.top});
         }
     }
 }
@@ -282,6 +303,7 @@ int X11Backend::dotsPerInch() {
 void X11Backend::maintainGrab() {
     if (!grab_) return;
     if (!grab_->held()) grab_->take();
+    releaseSleepLockOnceLocked();
     if (!grab_->held() && !grabComplaintMade_) {
         std::fputs("sinkwell: the saver lost the keyboard or the pointer to another program and keeps asking\n",
                    stderr);
@@ -335,7 +357,7 @@ std::optional<InputEvent> X11Backend::takeInput() {
 Point X11Backend::positionOf(::Window window, int x, int y, int rootX, int rootY) {
     // A window manager may have put a window of ours elsewhere than asked;
     // the program knows it where it asked, so its own coordinates count.
-    if (const OwnWindow* own = ownWindowOf(window)) return Point{own->bounds.left + x, own->bounds.top + y};
+    if (const OwnWindow* own = ownWindowOf(window)) return Point{own->shown.left + x, own->shown.top + y};
     return Point{rootX, rootY};
 }
 
@@ -381,6 +403,19 @@ void X11Backend::handleFocusOut(const XFocusChangeEvent& focus) {
     }
     InputEvent event;
     event.kind = InputEvent::Kind::FocusLost;
+    pending_.push_back(event);
+}
+
+void X11Backend::handleFocusIn(const XFocusChangeEvent& focus) {
+    // The window manager gave one of our windows the keyboard: the program
+    // makes it the active window (or its modal dialog, when it is disabled).
+    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
+    if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
+    const OwnWindow* own = ownWindowOf(focus.window);
+    if (own == nullptr) return;
+    InputEvent event;
+    event.kind = InputEvent::Kind::ActivationRequested;
+    event.window = own->handle;
     pending_.push_back(event);
 }
 
@@ -449,6 +484,16 @@ void X11Backend::handle(XEvent& event) {
         }
         case FocusIn:
             if (event.xfocus.mode == NotifyUngrab && grab_) grab_->keyboardMayBeLost();
+            handleFocusIn(event.xfocus);
+            break;
+        case ClientMessage:
+            if (const OwnWindow* own = ownWindowOf(event.xclient.window);
+                own != nullptr && isDeleteRequest(display(), event.xclient)) {
+                InputEvent input;
+                input.kind = InputEvent::Kind::CloseRequested;
+                input.window = own->handle;
+                pending_.push_back(input);
+            }
             break;
         case FocusOut:
             if (event.xfocus.mode == NotifyUngrab && grab_) grab_->keyboardMayBeLost();
@@ -487,7 +532,7 @@ void X11Backend::handle(XEvent& event) {
         case CirculateNotify:
             if (event.xcirculate.window != saver) keepSaverOnTop();
             break;
-        default: break;  // WM_DELETE_WINDOW among them: refused, see showOwnWindow()
+        default: break;
     }
 }
 

@@ -10,15 +10,18 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/x11/input_grab.h"
 #include "platform/x11/instance_lock.h"
 #include "platform/x11/pixmap_surface.h"
+#include "platform/x11/sleep_lock.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_present.h"
 #include "platform/x11/x11_resources.h"
+#include "platform/x11/x11_toplevel_windows.h"
 
 namespace platform::x11 {
 
@@ -32,6 +35,7 @@ class X11Backend final : public Backend {
     void captureScreen(Surface& target, const Rect& area) override;
     void windowShown(const Layer& layer) override;
     void windowHidden(uint16_t window) override;
+    void windowActivated(uint16_t window) override;
     void present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) override;
     void wait(std::optional<uint64_t> deadline) override;
     std::optional<InputEvent> takeInput() override;
@@ -40,15 +44,20 @@ class X11Backend final : public Backend {
     void moveCursor(Point position) override;
     void setCursorVisible(bool visible) override;
     bool anotherInstanceRunning() override { return lock_.heldElsewhere(); }
+    std::optional<ForeignWindow> activeForeignWindow() override;
     int dotsPerInch() override;
     void taskEnded() override;
 
   private:
-    // A top-level window shown without a saver: an X window of its own.
+    // A top-level window shown without a saver: an X window of its own,
+    // framed by the window manager where one runs (x11_toplevel_windows.h).
     struct OwnWindow {
         uint16_t handle = 0;
         Rect bounds;
         UniqueWindow window;
+        Framing framing = Framing::Own;
+        Rect shown;  // the part of the window the X window shows, screen pixels
+        std::string caption;
     };
 
     Display* display() const { return connection_->get(); }
@@ -65,12 +74,16 @@ class X11Backend final : public Backend {
     void handle(XEvent& event);
     void handleKey(XKeyEvent& key, bool down);
     void handleFocusOut(const XFocusChangeEvent& focus);
+    void handleFocusIn(const XFocusChangeEvent& focus);
     void rootResized(Size size);
     void keepSaverOnTop();
     // Pointer position of an event, in screen pixels.
     Point positionOf(::Window window, int x, int y, int rootX, int rootY);
     void maintainGrab();
     void grabMayBeLost();
+    // Lets the machine sleep once the saver's window covers the screen with
+    // its first frame and both grabs are held.
+    void releaseSleepLockOnceLocked();
     void applyCursor();
     Cursor invisibleCursor();
 
@@ -84,7 +97,6 @@ class X11Backend final : public Backend {
     UniqueGC windowGc_;
     UniqueGC captureGc_;
     UniqueCursor invisibleCursor_;
-    Atom deleteWindowAtom_ = None;
 
     std::optional<uint16_t> saverHandle_;
     UniqueWindow saverWindow_;
@@ -94,6 +106,8 @@ class X11Backend final : public Backend {
     std::unique_ptr<SaverPresenter> presenter_;
     // poll() found the connection readable and nothing has read it since.
     bool connectionReadable_ = false;
+    SleepLock sleepLock_ = SleepLock::fromEnvironment();
+    bool saverFramePresented_ = false;
 
     std::vector<OwnWindow> ownWindows_;
     // The scene as last shown, to repaint what the server exposes.

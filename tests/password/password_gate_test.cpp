@@ -273,4 +273,6 @@ TEST(PasswordGate, F1InEitherDialogPostsTheHelpMessageAndDoesNothingElse) {
     }
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_NE(posts[0], posts[1]) << "once to the dialog, once to the box";
+    EXPECT_TRUE(outcome.calls("WinHelp").empty());
+    EXPECT_TRUE(outcome.calls("MessageBox").empty());
 }
