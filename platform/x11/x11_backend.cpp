@@ -133,11 +133,14 @@ void X11Backend::showSaver(const Layer& layer) {
     // moment the saver appears goes elsewhere; without them it does not show.
     grab_ = std::make_unique<InputGrab>(d, root);
     grab_->setCursor(attributes.cursor);
+    guardian_.grabbing();
     if (!grab_->takeWithin(grabPatience)) InputGrab::refuseToLock();
     // Both grabs are held: from here on the screen may be covered.
+    guardian_.retainWindows(d);
 
     XMapRaised(d, saverWindow_.get());
     XSetInputFocus(d, saverWindow_.get(), RevertToParent, CurrentTime);
+    guardian_.covered(d, saverWindow_.get());
     // Started by the server's own screen-saver timer (xss-lock), the saver
     // would sink unseen behind the server's blanking: end that blanking. The
     // server may blank again after its next timeout, as power saving.
@@ -151,6 +154,7 @@ void X11Backend::showSaver(const Layer& layer) {
 
 void X11Backend::hideSaver() {
     Display* d = display();
+    guardian_.releaseWindows(d);
     grab_.reset();
     XSelectInput(d, connection_->root(), NoEventMask);
     presenter_->windowLeaving(shownLayers_);
@@ -578,6 +582,7 @@ void X11Backend::grabMayBeLost() {
 }
 
 void X11Backend::taskEnded() {
+    guardian_.releaseWindows(display());
     grab_.reset();
     if (presenter_) presenter_->windowLeaving(shownLayers_);
     presenter_.reset();

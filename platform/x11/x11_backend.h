@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/x11/guardian_link.h"
 #include "platform/x11/input_grab.h"
 #include "platform/x11/instance_lock.h"
 #include "platform/x11/pixmap_surface.h"
@@ -90,6 +91,7 @@ class X11Backend final : public Backend {
     std::shared_ptr<X11Display> connection_;
     std::shared_ptr<ScreenFormat> format_;
     InstanceLock lock_;
+    GuardianLink guardian_;
     Size screen_;
     Point cursor_;
     bool detectableAutoRepeat_ = false;

@@ -237,13 +237,18 @@ TEST(PasswordGate, TheDialogIsCentredWithItsOwnSizeAndShowsItsCaption) {
         note(std::string(r.left == 320 - width / 2 ? "centred across" : "not centred across") + ", " +
              (r.top == 240 - height / 2 ? "centred down" : "not centred down"));
         note("focus on the edit " + std::to_string(GetFocus() == GetDlgItem(dialog, ID_PASSWORD_EDIT)));
+        char limit[64];
+        std::snprintf(limit, sizeof limit, "PostMessage(0x%04X, 0x%04X, 0x0014, 0x00000000) -> 1",
+                      GetDlgItem(dialog, ID_PASSWORD_EDIT), EM_LIMITTEXT);
+        note(limit);
     });
     Outcome outcome = runScenario(scenario);
-    EXPECT_EQ(outcome.notes, (std::vector<std::string>{"centred across, centred down", "focus on the edit 1"}));
+    ASSERT_EQ(outcome.notes.size(), 3u);
+    EXPECT_EQ(outcome.notes[0], "centred across, centred down");
+    EXPECT_EQ(outcome.notes[1], "focus on the edit 1");
     EXPECT_TRUE(outcome.hasCall("SetWindowText(0x0101, \"Sinkwell\")"));
     EXPECT_TRUE(outcome.hasCall("EnableMenuItem(0x0F00, 0xF060, 0x0003) -> 0"));
-    EXPECT_TRUE(outcome.hasCall("PostMessage(0x0107, 0x0415, 0x0014, 0x00000000) -> 1") ||
-                !outcome.calls("PostMessage").empty());
+    EXPECT_TRUE(outcome.hasCall(outcome.notes[2])) << "the edit is limited to twenty characters";
 }
 
 TEST(PasswordGate, CloseIsRefusedInTheDialogButNotInTheBox) {

@@ -136,19 +136,31 @@ TEST(Executable, ScriptLinesAreCheckedBeforeTheProgramStarts) {
 TEST(Executable, WordsAfterTheOptionsAreJoinedWithSingleBlanks) {
     struct Case {
         std::vector<std::string> words;
+        const char* joined;  // the command line the program compares
         bool saver;
     };
     const Case cases[] = {
-        {{"/s"}, true},
-        {{"--", "/S"}, true},
-        {{"/s", "now"}, false},
-        {{"--", "--backend=x11"}, false},
+        {{"/s"}, "/s", true},
+        {{"--", "/S"}, "/S", true},
+        {{"/s", "now"}, "/s now", false},
+        {{"a", "b c", "d"}, "a b c d", false},
+        {{"--", "--backend=x11", "/s"}, "--backend=x11 /s", false},
+        {{"/s", "--trace"}, "/s --trace", false},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"--backend=headless", "--time-limit=500", "--trace"};
         arguments.insert(arguments.end(), c.words.begin(), c.words.end());
+
+        std::vector<char*> argv = {const_cast<char*>("sinkwell")};
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        std::string error;
+        std::optional<platform::CommandLine> line =
+            platform::splitCommandLine(static_cast<int>(argv.size()), argv.data(), error);
+        ASSERT_TRUE(line.has_value()) << error;
+        EXPECT_EQ(line->words, c.joined);
+
         CommandResult run = sinkwell(arguments);
-        EXPECT_EQ(run.err.find("RegisterClass(") != std::string::npos, c.saver) << c.words.back();
+        EXPECT_EQ(run.err.find("RegisterClass(") != std::string::npos, c.saver) << c.joined;
     }
 }
 

@@ -137,34 +137,46 @@ TEST(Deactivation, AnotherProgramTakingTheFocusIsRefusedButStillTested) {
 }
 
 TEST(KeysAndButtons, AnyPressWakesAtOnceAndAReleaseDoesNot) {
-    struct Case {
+    struct Press {
         const char* script;
-        bool wakes;
         const char* message;  // what reached the saver first
     };
-    const Case cases[] = {
-        {"key A\n", true, "DispatchMessage({0x0100, 0x0100, 0x0041"},
-        {"key Alt+X\n", true, "DispatchMessage({0x0100, 0x0104, 0x0012"},
-        {"key F1\n", true, "DispatchMessage({0x0100, 0x0100, 0x0070"},
-        {"press left\n", true, "DispatchMessage({0x0100, 0x0201"},
-        {"press right\n", true, "DispatchMessage({0x0100, 0x0204"},
-        {"press middle\n", true, "DispatchMessage({0x0100, 0x0207"},
+    const Press presses[] = {
+        {"key A\n", "DispatchMessage({0x0100, 0x0100, 0x0041"},
+        {"key Alt+X\n", "DispatchMessage({0x0100, 0x0104, 0x0012"},
+        {"key F1\n", "DispatchMessage({0x0100, 0x0100, 0x0070"},
+        {"press left\n", "DispatchMessage({0x0100, 0x0201"},
+        {"press right\n", "DispatchMessage({0x0100, 0x0204"},
+        {"press middle\n", "DispatchMessage({0x0100, 0x0207"},
     };
-    for (const Case& c : cases) {
+    for (const Press& c : presses) {
         Outcome outcome = runScenario(saver(std::string("wait 200\n") + c.script));
-        EXPECT_EQ(outcome.status, c.wakes ? 0 : stillRunning) << c.script;
+        EXPECT_EQ(outcome.status, 0) << c.script;
         EXPECT_TRUE(outcome.hasCall(c.message)) << c.script;
         EXPECT_EQ(gateCalls(outcome), 1u) << c.script;
     }
 
-    Scenario release = saver("");
-    release.steps.emplace_back(200, [] {
-        auto& backend = static_cast<platform::HeadlessBackend&>(platform::Session::backend());
-        backend.inject(platform::InputEvent{platform::InputEvent::Kind::KeyUp, {}, {}, 'A', 0x1E, 0});
-    });
-    Outcome outcome = runScenario(release);
-    EXPECT_EQ(outcome.status, stillRunning);
-    EXPECT_TRUE(outcome.hasCall("DefWindowProc(0x0100, 0x0101, 0x0041"));
+    // A release alone, without its press, as when the saver starts while a
+    // key or button is held.
+    struct Release {
+        platform::InputEvent event;
+        const char* passedOn;  // the release goes to the default procedure
+    };
+    const Release releases[] = {
+        {{platform::InputEvent::Kind::KeyUp, {}, {}, 'A', 0x1E, 0}, "DefWindowProc(0x0100, 0x0101, 0x0041"},
+        {{platform::InputEvent::Kind::ButtonUp, {100, 100}, platform::MouseButton::Left, 0, 0, 0},
+         "DefWindowProc(0x0100, 0x0202"},
+    };
+    for (const Release& c : releases) {
+        Scenario release = saver("");
+        release.steps.emplace_back(200, [c] {
+            static_cast<platform::HeadlessBackend&>(platform::Session::backend()).inject(c.event);
+        });
+        Outcome outcome = runScenario(release);
+        EXPECT_EQ(outcome.status, stillRunning) << c.passedOn;
+        EXPECT_EQ(gateCalls(outcome), 0u) << c.passedOn;
+        EXPECT_TRUE(outcome.hasCall(c.passedOn)) << c.passedOn;
+    }
 }
 
 TEST(KeysAndButtons, APressNudgesTheCursorBeforeTheWakeUp) {

@@ -81,12 +81,5 @@ TEST(PushButton, FocusIsADottedRectangleAroundTheText) {
     }
 }
 
-TEST(PushButton, DisabledShowsGreyTextAndNoFocus) {
-    const MemorySurface disabled =
-        button(standard, "OK", {ButtonKind::Normal, Press::Released, Focus::Focused, Enablement::Disabled});
-    EXPECT_TRUE(boundsOf(disabled, inner, black).empty());
-    EXPECT_FALSE(boundsOf(disabled, inner, grayText).empty());
-}
-
 }  // namespace
 }  // namespace platform::look

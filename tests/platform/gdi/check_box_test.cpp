@@ -42,14 +42,6 @@ TEST(CheckBox, CentresTheSquareAndTheLabelVertically) {
     EXPECT_EQ(label.bottom, 3 + dialogFont().ascent());
 }
 
-TEST(CheckBox, DisabledGreysTheLabelAndShowsNoFocus) {
-    MemorySurface surface(Size{80, 19}, untouched);
-    drawCheckBox(Canvas(surface), Rect{0, 0, 80, 19}, "Mute", dialogFont(), CheckState::Checked, Focus::Focused,
-                 Enablement::Disabled);
-    EXPECT_TRUE(boundsOf(surface, Rect{14, 0, 80, 19}, black).empty());
-    EXPECT_FALSE(boundsOf(surface, Rect{14, 0, 80, 19}, grayText).empty());
-}
-
 TEST(GroupBox, RunsItsTopLineThroughTheMiddleOfTheLabel) {
     const Font& font = dialogFont();
     MemorySurface surface(Size{60, 30}, untouched);

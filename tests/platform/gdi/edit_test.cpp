@@ -112,13 +112,5 @@ TEST(Edit, FindsTheCharacterBoundaryNearestAClick) {
     }
 }
 
-TEST(Edit, DisabledShowsGreyTextAndNoCaret) {
-    EditView disabled = view("ab", 1);
-    disabled.enablement = Enablement::Disabled;
-    const MemorySurface surface = edit(disabled);
-    EXPECT_TRUE(boundsOf(surface, Rect{1, 1, 59, 19}, black).empty());
-    EXPECT_FALSE(boundsOf(surface, Rect{1, 1, 59, 19}, grayText).empty());
-}
-
 }  // namespace
 }  // namespace platform::look

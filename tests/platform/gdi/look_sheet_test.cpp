@@ -1,9 +1,13 @@
-// Renders every piece of the look on one sheet, for eyes rather than for
-// asserts: SINKWELL_LOOK_SHEET=path/look-sheet.png writes it (docs/ keeps a
-// copy), at twice the size so that single pixels can be told apart.
+// Renders every piece of the look on one sheet, at twice the size so that
+// single pixels can be told apart, and compares it pixel for pixel with the
+// picture docs/ keeps. A change of the look that is meant shows as a failure
+// here, with the new sheet written beside the test; look at it, then run the
+// test with SINKWELL_LOOK_SHEET=<the repository>/docs/look-sheet.png to
+// rewrite the kept picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/gdi/icons_art.h"
 #include "platform/gdi/look_button.h"
@@ -187,10 +191,31 @@ TEST(LookSheet, RendersEveryPiece) {
     drawPasswordDialog(canvas, font, bold, {260, 306}, Activation::Inactive);
     drawMessageBox(sheet, canvas, font, bold, {8, 426});
 
-    const char* path = std::getenv("SINKWELL_LOOK_SHEET");
-    if (path == nullptr) GTEST_SKIP() << "set SINKWELL_LOOK_SHEET to a file name to write the sheet";
+    const Image rendered = magnified(sheet.read(Rect::fromSize({}, sheet.size())), 2);
     std::string error;
-    ASSERT_TRUE(writePng(path, magnified(sheet.read(Rect::fromSize({}, sheet.size())), 2), error)) << error;
+    if (const char* path = std::getenv("SINKWELL_LOOK_SHEET")) {
+        ASSERT_TRUE(writePng(path, rendered, error)) << error;
+    }
+    const std::optional<Image> kept = readPng(SINKWELL_SOURCE_DIR "/docs/look-sheet.png", error);
+    ASSERT_TRUE(kept.has_value()) << error;
+    ASSERT_EQ(kept->size.width, rendered.size.width);
+    ASSERT_EQ(kept->size.height, rendered.size.height);
+    size_t differing = 0;
+    Rect where;
+    for (int y = 0; y < rendered.size.height; ++y) {
+        for (int x = 0; x < rendered.size.width; ++x) {
+            if (rendered.at(x, y) == kept->at(x, y)) continue;
+            ++differing;
+            where = where.unite(Rect{x / 2, y / 2, x / 2 + 1, y / 2 + 1});
+        }
+    }
+    if (differing != 0) {
+        std::string actual = "look-sheet.actual.png in the test's folder";
+        if (!writePng("look-sheet.actual.png", rendered, error)) actual = "not written: " + error;
+        ADD_FAILURE() << differing << " pixels of the sheet differ from docs/look-sheet.png, within (" << where.left
+                      << ", " << where.top << ")-(" << where.right << ", " << where.bottom
+                      << ") of the unmagnified sheet; the new sheet is " << actual;
+    }
 }
 
 }  // namespace

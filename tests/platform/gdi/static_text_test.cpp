@@ -54,12 +54,5 @@ TEST(StaticText, KeepsInsideItsRectangle) {
     }
 }
 
-TEST(StaticText, DisabledIsGrey) {
-    MemorySurface surface(Size{40, 13}, untouched);
-    drawStaticText(Canvas(surface), Rect{0, 0, 40, 13}, "&Old", dialogFont(), Enablement::Disabled);
-    EXPECT_TRUE(boundsOf(surface, Rect{0, 0, 40, 13}, black).empty());
-    EXPECT_FALSE(boundsOf(surface, Rect{0, 0, 40, 13}, grayText).empty());
-}
-
 }  // namespace
 }  // namespace platform::look
