@@ -45,17 +45,19 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     }
 }
 
-XvfbServer::XvfbServer(int width, int height) {
+XvfbServer::XvfbServer(int width, int height, int screens) {
     const std::string xvfb = findProgram("Xvfb");
     if (xvfb.empty()) return;
     int ends[2];
     if (pipe(ends) != 0) return;
     ChildOptions options;
     options.inheritedDescriptor = ends[1];
-    process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{xvfb, "-displayfd", std::to_string(ends[1]), "-noreset", "-nolisten", "tcp", "-screen",
-                                 "0", std::to_string(width) + "x" + std::to_string(height) + "x24"},
-        options);
+    std::vector<std::string> argv{xvfb, "-displayfd", std::to_string(ends[1]), "-noreset", "-nolisten", "tcp"};
+    for (int screen = 0; screen < screens; ++screen) {
+        argv.insert(argv.end(),
+                    {"-screen", std::to_string(screen), std::to_string(width) + "x" + std::to_string(height) + "x24"});
+    }
+    process_ = std::make_unique<ChildProcess>(argv, options);
     close(ends[1]);
     // Xvfb writes the display number once it accepts connections.
     std::string number;
@@ -112,10 +114,14 @@ void TestClient::paintRoot(const platform::Image& picture) {
 }
 
 platform::Image TestClient::screenshot() {
+    return screenshot(root());
+}
+
+platform::Image TestClient::screenshot(::Window window) {
     XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, root(), &attributes);
+    XGetWindowAttributes(display_, window, &attributes);
     platform::Image result{platform::Size{attributes.width, attributes.height}, {}};
-    XImage* image = XGetImage(display_, root(), 0, 0, static_cast<unsigned>(attributes.width),
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr) return platform::Image{};
     result.pixels.reserve(static_cast<size_t>(attributes.width) * attributes.height);

@@ -25,10 +25,10 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 
 class XvfbServer {
   public:
-    // Starts Xvfb with one screen of `width` x `height` x 24; the server
-    // picks the display number itself (-displayfd), so parallel tests never
-    // race for one.
-    XvfbServer(int width = 640, int height = 480);
+    // Starts Xvfb with `screens` screens of `width` x `height` x 24; the
+    // server picks the display number itself (-displayfd), so parallel tests
+    // never race for one.
+    XvfbServer(int width = 640, int height = 480, int screens = 1);
     const std::string& name() const { return name_; }
     bool started() const { return !name_.empty(); }
     // Ends the server at once, as a crash would.
@@ -53,6 +53,8 @@ class TestClient {
     // Makes the root window show `picture` (the screen's size).
     void paintRoot(const platform::Image& picture);
     platform::Image screenshot();
+    // What `window` (the root of another X screen, say) shows.
+    platform::Image screenshot(::Window window);
     // The root's children, bottom to top, and which of them are mapped.
     std::vector<::Window> mappedTopLevels();
     // The saver's window: a mapped top-level named "Sinkwell".
