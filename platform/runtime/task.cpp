@@ -201,9 +201,13 @@ int runTask(int argc, char** argv) {
         std::string why;
         backend = createX11Backend(why);
         if (!backend) {
+            // The demonstration script by its full path, so that the example
+            // works from whatever folder the user is in.
+            const std::string script = findDataFile("sink.script");
             return refuse(why +
                           "\nTo watch the saver without a display, run it on the headless backend, for example:\n"
-                          "  sinkwell --backend=headless --script=demo/sink.script /s   (writes sinkwell.png)");
+                          "  sinkwell --backend=headless --script=" +
+                          (script.empty() ? std::string("sink.script") : script) + " /s   (writes sinkwell.png)");
         }
     }
 
