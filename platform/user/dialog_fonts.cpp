@@ -1,5 +1,6 @@
 #include "platform/user/dialog_fonts.h"
 
+#include "platform/gdi/look_canvas.h"
 #include "platform/runtime/session.h"
 
 namespace platform {
@@ -34,6 +35,10 @@ const Font* DialogFonts::normal() {
 const Font* DialogFonts::bold() {
     open();
     return bold_ != nullptr ? bold_.get() : normal_.get();
+}
+
+int DialogFonts::lookUnit() {
+    return look::lookUnit(Session::backend().dotsPerInch(), baseUnits().height);
 }
 
 Size DialogFonts::baseUnits() {
