@@ -7,6 +7,7 @@
 #include "platform/api/module.h"
 #include "platform/api/user.h"
 #include "platform/gdi/compositor.h"
+#include "platform/guardian/guardian.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_file.h"
 #include "platform/kernel/settings_check.h"
@@ -190,6 +191,11 @@ int runTask(int argc, char** argv) {
     if (settings.backend == "headless" || (settings.backend.empty() && headlessOptionGiven)) {
         backend = std::make_unique<HeadlessBackend>(std::move(settings.headless));
     } else {
+        // The saver on a display runs in a child of a guardian that keeps the
+        // screen locked should the child crash.
+        if (isSaverCommandLine(line->words)) {
+            if (std::optional<int> status = guardian::guard(argv)) return *status;
+        }
         std::string why;
         backend = createX11Backend(why);
         if (!backend) {

@@ -63,7 +63,9 @@ X11Backend::X11Backend(std::unique_ptr<X11Display> display) : connection_(std::m
     const ::Window root = connection_->root();
     format_ = std::make_shared<ScreenFormat>(ScreenFormat{connection_, d, root, connection_->depth(),
                                                           connection_->visual(), PixelFormat(*connection_->visual())});
-    screen_ = Size{DisplayWidth(d, connection_->screen()), DisplayHeight(d, connection_->screen())};
+    // With several monitors the program's screen is the primary one.
+    layout_ = queryMonitorLayout(d, root);
+    screen_ = Size{layout_.primary.width(), layout_.primary.height()};
 
     // Without detectable auto-repeat a held key sends release-press pairs;
     // takeInput() then drops the releases itself.
@@ -75,7 +77,7 @@ X11Backend::X11Backend(std::unique_ptr<X11Display> display) : connection_(std::m
     ::Window rootReturn = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
-    if (XQueryPointer(d, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask)) cursor_ = Point{rootX, rootY};
+    if (XQueryPointer(d, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask)) cursor_ = fromRoot(rootX, rootY);
 
     XGCValues values{};
     values.graphics_exposures = False;
@@ -95,9 +97,9 @@ void X11Backend::captureScreen(Surface& target, const Rect& area) {
     auto* pixmap = dynamic_cast<PixmapSurface*>(&target);
     if (pixmap == nullptr) return;
     // A copy inside the server: no screen image crosses the connection.
-    Rect source = area;
+    Rect source = onRoot(area);
     Point destination{0, 0};
-    if (!clipCopy(source, destination, Rect::fromSize({}, screen_), Rect::fromSize({}, pixmap->size()))) return;
+    if (!clipCopy(source, destination, onRoot(Rect::fromSize({}, screen_)), Rect::fromSize({}, pixmap->size()))) return;
     XCopyArea(display(), connection_->root(), pixmap->pixmap(), captureGc_.get(), source.left, source.top,
               static_cast<unsigned>(source.width()), static_cast<unsigned>(source.height()), destination.x,
               destination.y);
@@ -128,6 +130,9 @@ void X11Backend::showSaver(const Layer& layer) {
     unsigned width = 0, height = 0, border = 0, depth = 0;
     XGetGeometry(d, root, &rootReturn, &x, &y, &width, &height, &border, &depth);
     saverWindowSize_ = Size{static_cast<int>(width), static_cast<int>(height)};
+    // With several monitors the saver covers the primary one, and windows of
+    // the platform's own cover the rest black.
+    const Rect saverArea = layout_.several ? layout_.primary : Rect::fromSize({}, saverWindowSize_);
 
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
@@ -137,7 +142,8 @@ void X11Backend::showSaver(const Layer& layer) {
     attributes.event_mask = ExposureMask | VisibilityChangeMask | FocusChangeMask | inputEvents;
     attributes.cursor = cursorVisible_ ? None : invisibleCursor();
     saverWindow_ =
-        UniqueWindow(d, XCreateWindow(d, root, 0, 0, width, height, 0, CopyFromParent, InputOutput, CopyFromParent,
+        UniqueWindow(d, XCreateWindow(d, root, saverArea.left, saverArea.top, dimension(saverArea.width()),
+                                      dimension(saverArea.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
                                       CWOverrideRedirect | CWBackPixmap | CWEventMask | CWCursor, &attributes));
     nameWindow(d, saverWindow_.get());
     // Windows mapped or restacked by others, and the root growing.
@@ -147,12 +153,16 @@ void X11Backend::showSaver(const Layer& layer) {
     // moment the saver appears goes elsewhere; without them it does not show.
     grab_ = std::make_unique<InputGrab>(d, root);
     grab_->setCursor(attributes.cursor);
+    guardian_.grabbing();
     if (!grab_->takeWithin(grabPatience)) InputGrab::refuseToLock();
     // Both grabs are held: from here on the screen may be covered.
     nextGrabCheck_ = now() + grabCheckInterval;
+    guardian_.retainWindows(d);
 
+    covers_ = std::make_unique<BlackCovers>(d, layout_);
     XMapRaised(d, saverWindow_.get());
     XSetInputFocus(d, saverWindow_.get(), RevertToParent, CurrentTime);
+    guardian_.covered(d, saverWindow_.get());
     // Started by the server's own screen-saver timer (xss-lock), the saver
     // would sink unseen behind the server's blanking: end that blanking. The
     // server may blank again after its next timeout, as power saving.
@@ -164,9 +174,11 @@ void X11Backend::showSaver(const Layer& layer) {
 
 void X11Backend::hideSaver() {
     Display* d = display();
+    guardian_.releaseWindows(d);
     grab_.reset();
     XSelectInput(d, connection_->root(), NoEventMask);
     saverWindow_.reset();
+    covers_.reset();
     saverHandle_.reset();
     saverWindowSize_ = Size{};
     saverFramePresented_ = false;
@@ -184,14 +196,15 @@ void X11Backend::showOwnWindow(const Layer& layer) {
     attributes.cursor = cursorVisible_ ? None : invisibleCursor();
     const Framing framing = framingOnScreen(d, connection_->root());
     const Rect shown = shownPart(layer, framing);
-    const ::Window window = XCreateWindow(d, connection_->root(), shown.left, shown.top, dimension(shown.width()),
+    const Rect placed = onRoot(shown);
+    const ::Window window = XCreateWindow(d, connection_->root(), placed.left, placed.top, dimension(shown.width()),
                                           dimension(shown.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
                                           CWBackPixmap | CWEventMask | CWCursor, &attributes);
     // A dialog stays with its owner: another program's window, or ours.
     ::Window transientFor = static_cast<::Window>(layer.foreignOwner);
     if (const OwnWindow* owner = layer.owner != 0 ? ownWindowOf(layer.owner) : nullptr)
         transientFor = owner->window.get();
-    describeTopLevel(d, window, layer, shown, transientFor);
+    describeTopLevel(d, window, layer, placed, transientFor);
     ownWindows_.push_back(
         OwnWindow{layer.window, layer.bounds, UniqueWindow(d, window), framing, shown, layer.caption});
     XMapRaised(d, window);
@@ -261,7 +274,7 @@ void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Rect&
         if (own == nullptr || surface == nullptr) continue;
         if (own->bounds != layer.bounds) {
             own->shown = shownPart(layer, own->framing);
-            XMoveResizeWindow(d, own->window.get(), own->shown.left, own->shown.top, dimension(own->shown.width()),
+            XMoveResizeWindow(d, own->window.get(), onRoot(own->shown).left, onRoot(own->shown).top, dimension(own->shown.width()),
                               dimension(own->shown.height()));
             own->bounds = layer.bounds;
         }
@@ -396,7 +409,7 @@ Point X11Backend::positionOf(::Window window, int x, int y, int rootX, int rootY
     // A window manager may have put a window of ours elsewhere than asked;
     // the program knows it where it asked, so its own coordinates count.
     if (const OwnWindow* own = ownWindowOf(window)) return Point{own->shown.left + x, own->shown.top + y};
-    return Point{rootX, rootY};
+    return fromRoot(rootX, rootY);
 }
 
 void X11Backend::handleKey(XKeyEvent& key, bool down) {
@@ -457,8 +470,13 @@ void X11Backend::handleFocusIn(const XFocusChangeEvent& focus) {
     pending_.push_back(event);
 }
 
+bool X11Backend::isSaverOrCover(::Window window) const {
+    return (saverWindow_ && window == saverWindow_.get()) || (covers_ && covers_->owns(window));
+}
+
 void X11Backend::keepSaverOnTop() {
     if (!saverWindow_) return;
+    if (covers_) covers_->raise();
     XRaiseWindow(display(), saverWindow_.get());
     XFlush(display());
 }
@@ -466,6 +484,13 @@ void X11Backend::keepSaverOnTop() {
 void X11Backend::rootResized(Size size) {
     if (!saverWindow_ || size == saverWindowSize_) return;
     Display* d = display();
+    if (layout_.several) {
+        // The saver stays on the primary monitor; the black cover follows the root.
+        covers_->rootResized(size);
+        saverWindowSize_ = size;
+        keepSaverOnTop();
+        return;
+    }
     const Size old = saverWindowSize_;
     XResizeWindow(d, saverWindow_.get(), dimension(size.width), dimension(size.height));
     saverWindowSize_ = size;
@@ -547,24 +572,24 @@ void X11Backend::handle(XEvent& event) {
             if (event.xvisibility.window == saver && event.xvisibility.state != VisibilityUnobscured) keepSaverOnTop();
             break;
         case MapNotify:
-            if (event.xmap.window != saver) keepSaverOnTop();
+            if (!isSaverOrCover(event.xmap.window)) keepSaverOnTop();
             break;
         case ConfigureNotify:
             if (event.xconfigure.window == connection_->root()) {
                 rootResized(Size{event.xconfigure.width, event.xconfigure.height});
-            } else if (event.xconfigure.window != saver) {
+            } else if (!isSaverOrCover(event.xconfigure.window)) {
                 keepSaverOnTop();
             }
             break;
         case CirculateNotify:
-            if (event.xcirculate.window != saver) keepSaverOnTop();
+            if (!isSaverOrCover(event.xcirculate.window)) keepSaverOnTop();
             break;
         default: break;
     }
 }
 
 void X11Backend::moveCursor(Point position) {
-    XWarpPointer(display(), None, connection_->root(), 0, 0, 0, 0, position.x, position.y);
+    XWarpPointer(display(), None, connection_->root(), 0, 0, 0, 0, onRoot(position).x, onRoot(position).y);
     cursor_ = position;
     XFlush(display());
 }
@@ -597,6 +622,7 @@ void X11Backend::setCursorVisible(bool visible) {
 }
 
 void X11Backend::taskEnded() {
+    guardian_.releaseWindows(display());
     grab_.reset();
     saverWindow_.reset();
     ownWindows_.clear();

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/x11/guardian_link.h"
 #include "platform/x11/input_grab.h"
 #include "platform/x11/instance_lock.h"
 #include "platform/x11/pixmap_surface.h"
 #include "platform/x11/sleep_lock.h"
+#include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_resources.h"
 #include "platform/x11/x11_toplevel_windows.h"
@@ -78,6 +80,12 @@ class X11Backend final : public Backend {
     void handleFocusIn(const XFocusChangeEvent& focus);
     void rootResized(Size size);
     void keepSaverOnTop();
+    bool isSaverOrCover(::Window window) const;
+    // The program's screen coordinates are the primary monitor's: (0, 0) is
+    // its top-left corner on the root.
+    Point onRoot(Point p) const { return Point{p.x + layout_.primary.left, p.y + layout_.primary.top}; }
+    Rect onRoot(const Rect& r) const { return r.offset(layout_.primary.left, layout_.primary.top); }
+    Point fromRoot(int x, int y) const { return Point{x - layout_.primary.left, y - layout_.primary.top}; }
     // Pointer position of an event, in screen pixels.
     Point positionOf(::Window window, int x, int y, int rootX, int rootY);
     void maintainGrab();
@@ -90,6 +98,8 @@ class X11Backend final : public Backend {
     std::shared_ptr<X11Display> connection_;
     std::shared_ptr<ScreenFormat> format_;
     InstanceLock lock_;
+    GuardianLink guardian_;
+    MonitorLayout layout_;
     Size screen_;
     Point cursor_;
     bool detectableAutoRepeat_ = false;
@@ -100,6 +110,7 @@ class X11Backend final : public Backend {
 
     std::optional<uint16_t> saverHandle_;
     UniqueWindow saverWindow_;
+    std::unique_ptr<BlackCovers> covers_;
     Size saverWindowSize_;
     std::unique_ptr<InputGrab> grab_;
     bool grabComplaintMade_ = false;

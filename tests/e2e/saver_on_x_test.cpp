@@ -215,29 +215,9 @@ TEST_F(e2eSaverOnX, CoversAnOverrideRedirectWindowMappedAboveIt) {
 }
 
 TEST_F(e2eSaverOnX, CoversANormalWindowUnderAWindowManager) {
-    const std::string openbox = findProgram("openbox");
-    ASSERT_FALSE(openbox.empty()) << "openbox is not installed";
-    ChildOptions options;
-    options.environment["DISPLAY"] = server_.name();
-    options.environment["XDG_CONFIG_HOME"] = scratch_.path();
-    options.outputFile = scratch_.file("openbox.log");
-    ChildProcess manager({openbox, "--sm-disable"}, options);
-    ASSERT_TRUE(eventually([&] { return client_->windowManagerRunning() || !manager.running(); }, 5s) &&
-                manager.running())
-        << readFile(scratch_.file("openbox.log"));
-    // The manager announces itself before it is done starting, and leaves
-    // a window mapped in that time unmanaged; a fresh window it frames shows
-    // that it manages the ones that follow.
-    ASSERT_TRUE(eventually(
-        [&] {
-            ::Window probe = client_->showWindow(0, 0, 50, 50, 0x00FF00, false);
-            const bool framed = eventually([&] { return client_->topLevelOf(probe) != probe; }, 200ms);
-            XDestroyWindow(client_->display(), probe);
-            client_->sync();
-            return framed;
-        },
-        5s))
-        << "openbox manages no windows: " << readFile(scratch_.file("openbox.log"));
+    ASSERT_FALSE(findProgram("openbox").empty()) << "openbox is not installed";
+    Openbox manager(server_, *client_, scratch_.path());
+    ASSERT_TRUE(manager.ready()) << "openbox manages no windows: " << manager.log();
     startSaver();
 
     ::Window intruder = client_->showWindow(50, 50, 300, 200, intruderColor, false);

@@ -1,5 +1,6 @@
 #include "x_test_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
@@ -44,17 +45,19 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     }
 }
 
-XvfbServer::XvfbServer(int width, int height) {
+XvfbServer::XvfbServer(int width, int height, int screens) {
     const std::string xvfb = findProgram("Xvfb");
     if (xvfb.empty()) return;
     int ends[2];
     if (pipe(ends) != 0) return;
     ChildOptions options;
     options.inheritedDescriptor = ends[1];
-    process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{xvfb, "-displayfd", std::to_string(ends[1]), "-noreset", "-nolisten", "tcp", "-screen",
-                                 "0", std::to_string(width) + "x" + std::to_string(height) + "x24"},
-        options);
+    std::vector<std::string> argv{xvfb, "-displayfd", std::to_string(ends[1]), "-noreset", "-nolisten", "tcp"};
+    for (int screen = 0; screen < screens; ++screen) {
+        argv.insert(argv.end(),
+                    {"-screen", std::to_string(screen), std::to_string(width) + "x" + std::to_string(height) + "x24"});
+    }
+    process_ = std::make_unique<ChildProcess>(argv, options);
     close(ends[1]);
     // Xvfb writes the display number once it accepts connections.
     std::string number;
@@ -111,10 +114,14 @@ void TestClient::paintRoot(const platform::Image& picture) {
 }
 
 platform::Image TestClient::screenshot() {
+    return screenshot(root());
+}
+
+platform::Image TestClient::screenshot(::Window window) {
     XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, root(), &attributes);
+    XGetWindowAttributes(display_, window, &attributes);
     platform::Image result{platform::Size{attributes.width, attributes.height}, {}};
-    XImage* image = XGetImage(display_, root(), 0, 0, static_cast<unsigned>(attributes.width),
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr) return platform::Image{};
     result.pixels.reserve(static_cast<size_t>(attributes.width) * attributes.height);
@@ -227,6 +234,86 @@ bool TestClient::grabKeyboard() {
 void TestClient::ungrabKeyboard() {
     XUngrabKeyboard(display_, CurrentTime);
     XSync(display_, False);
+}
+
+std::optional<::Window> TestClient::windowNamed(const std::string& name) {
+    std::vector<::Window> pending{root()};
+    while (!pending.empty()) {
+        const ::Window window = pending.back();
+        pending.pop_back();
+        char* found = nullptr;
+        const bool named = XFetchName(display_, window, &found) && found != nullptr && name == found;
+        if (found != nullptr) XFree(found);
+        XWindowAttributes attributes{};
+        if (named && XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable) {
+            return window;
+        }
+        ::Window rootReturn = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, window, &rootReturn, &parent, &children, &count) && children != nullptr) {
+            pending.insert(pending.end(), children, children + count);
+            XFree(children);
+        }
+    }
+    return std::nullopt;
+}
+
+::Window TestClient::transientFor(::Window window) {
+    ::Window owner = 0;
+    return XGetTransientForHint(display_, window, &owner) ? owner : 0;
+}
+
+platform::Point TestClient::screenPosition(::Window window) {
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display_, window, root(), 0, 0, &x, &y, &child);
+    return platform::Point{x, y};
+}
+
+::Window TestClient::activeWindow() {
+    Atom active = XInternAtom(display_, "_NET_ACTIVE_WINDOW", True);
+    if (active == None) return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    ::Window window = 0;
+    if (XGetWindowProperty(display_, root(), active, 0, 1, False, XA_WINDOW, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        count == 1 && format == 32) {
+        window = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+    }
+    if (data != nullptr) XFree(data);
+    return window;
+}
+
+Openbox::Openbox(const XvfbServer& server, TestClient& client, const std::string& configDirectory)
+    : logFile_(configDirectory + "/openbox.log") {
+    const std::string openbox = findProgram("openbox");
+    if (openbox.empty()) return;
+    ChildOptions options;
+    options.environment["DISPLAY"] = server.name();
+    options.environment["XDG_CONFIG_HOME"] = configDirectory;
+    options.outputFile = logFile_;
+    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{openbox, "--sm-disable"}, options);
+    using namespace std::chrono_literals;
+    if (!eventually([&] { return client.windowManagerRunning() || !process_->running(); }, 5s) ||
+        !process_->running()) {
+        return;
+    }
+    // The manager announces itself before it is done starting, and leaves
+    // a window mapped in that time unmanaged; a fresh window it frames shows
+    // that it manages the ones that follow.
+    ready_ = eventually(
+        [&] {
+            ::Window probe = client.showWindow(0, 0, 50, 50, 0x00FF00, false);
+            const bool framed = eventually([&] { return client.topLevelOf(probe) != probe; }, 200ms);
+            XDestroyWindow(client.display(), probe);
+            client.sync();
+            return framed;
+        },
+        5s);
 }
 
 }  // namespace e2e

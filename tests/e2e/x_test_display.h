@@ -25,10 +25,10 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 
 class XvfbServer {
   public:
-    // Starts Xvfb with one screen of `width` x `height` x 24; the server
-    // picks the display number itself (-displayfd), so parallel tests never
-    // race for one.
-    XvfbServer(int width = 640, int height = 480);
+    // Starts Xvfb with `screens` screens of `width` x `height` x 24; the
+    // server picks the display number itself (-displayfd), so parallel tests
+    // never race for one.
+    XvfbServer(int width = 640, int height = 480, int screens = 1);
     const std::string& name() const { return name_; }
     bool started() const { return !name_.empty(); }
     // Ends the server at once, as a crash would.
@@ -53,6 +53,8 @@ class TestClient {
     // Makes the root window show `picture` (the screen's size).
     void paintRoot(const platform::Image& picture);
     platform::Image screenshot();
+    // What `window` (the root of another X screen, say) shows.
+    platform::Image screenshot(::Window window);
     // The root's children, bottom to top, and which of them are mapped.
     std::vector<::Window> mappedTopLevels();
     // The saver's window: a mapped top-level named "Sinkwell".
@@ -65,6 +67,15 @@ class TestClient {
     ::Window showWindow(int x, int y, int width, int height, platform::Color color, bool overrideRedirect);
     // True once a window manager has announced itself on the root.
     bool windowManagerRunning();
+    // A mapped window named `name` anywhere in the tree (inside a window
+    // manager's frame too); none when there is none.
+    std::optional<::Window> windowNamed(const std::string& name);
+    // The window WM_TRANSIENT_FOR names, 0 for none.
+    ::Window transientFor(::Window window);
+    // The window's top-left corner on the screen.
+    platform::Point screenPosition(::Window window);
+    // The window _NET_ACTIVE_WINDOW names, 0 for none.
+    ::Window activeWindow();
     // True when the cursor shown now has no visible pixel.
     bool cursorInvisible();
     // The cursor position as the server has it.
@@ -75,6 +86,21 @@ class TestClient {
 
   private:
     Display* display_ = nullptr;
+};
+
+// openbox on a test's server, with its settings in `configDirectory`; ready()
+// once it frames the windows that are mapped from then on.
+class Openbox {
+  public:
+    Openbox(const XvfbServer& server, TestClient& client, const std::string& configDirectory);
+    bool ready() const { return ready_; }
+    // What openbox printed, for a failure message.
+    std::string log() const { return readFile(logFile_); }
+
+  private:
+    std::string logFile_;
+    std::unique_ptr<ChildProcess> process_;
+    bool ready_ = false;
 };
 
 }  // namespace e2e

@@ -1,0 +1,161 @@
+// Configure mode as a user meets it on a desktop: another program's window
+// is active, "sinkwell /c" opens its dialogs over it under a window manager,
+// and the user sets a password and reads the help with keyboard and mouse.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+#include "child_process.h"
+#include "password/scrambler.h"
+#include "tests/support/run_command.h"
+#include "x_test_display.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The places the dialogs' templates give, in pixels of the 6 x 13 base units
+// of the dialog font at the test server's 96 dpi, from the client area.
+constexpr platform::Point configureFromOwner{137 + 5, 81 + 24};  // 91, 50 units; the modal frame and caption
+constexpr platform::Point configureOk{14 + 30, 115 + 11};        // the middle of OK at 9, 71
+constexpr platform::Point changeOk{6 + 30, 96 + 11};             // 4, 59
+constexpr platform::Point changeHelp{96 + 30, 96 + 11};          // 64, 59
+const char* const helpTitle = "Setting the Screen-Saver Password";
+
+platform::Point plus(platform::Point a, platform::Point b) {
+    return platform::Point{a.x + b.x, a.y + b.y};
+}
+
+class e2eConfigureOnX : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.started()) << "Xvfb did not start (is the xvfb package installed?)";
+        client_ = std::make_unique<TestClient>(server_.name());
+        ASSERT_TRUE(client_->connected());
+        ASSERT_FALSE(findProgram("openbox").empty()) << "openbox is not installed";
+        ASSERT_FALSE(findProgram("xdotool").empty()) << "xdotool is not installed";
+        ASSERT_EQ(mkdir(scratch_.file("settings").c_str(), 0700), 0);
+    }
+
+    ChildOptions withDisplay(const std::string& log) const {
+        ChildOptions options;
+        options.environment["DISPLAY"] = server_.name();
+        options.environment["XDG_RUNTIME_DIR"] = scratch_.path();
+        options.outputFile = scratch_.file(log);
+        return options;
+    }
+
+    void xdotool(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{findProgram("xdotool")};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        EXPECT_EQ(runToEnd(argv, withDisplay("xdotool.log"), 5s), 0) << "xdotool failed";
+    }
+
+    void click(platform::Point at) { xdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"}); }
+
+    ::Window waitForWindow(const std::string& name) {
+        std::optional<::Window> found;
+        EXPECT_TRUE(eventually([&] { return (found = client_->windowNamed(name)).has_value(); }, 5s))
+            << "no window \"" << name << "\"; sinkwell said: " << readFile(scratch_.file("sinkwell.log"));
+        return found.value_or(0);
+    }
+
+    bool becomesActive(::Window window) {
+        return eventually([&] { return client_->activeWindow() == window; }, 3s);
+    }
+
+    XvfbServer server_;
+    testing_support::TemporaryDirectory scratch_;
+    std::unique_ptr<TestClient> client_;
+};
+
+TEST_F(e2eConfigureOnX, SetsAPasswordAndShowsHelpInDialogsOwnedByTheActiveWindow) {
+    Openbox manager(server_, *client_, scratch_.path());
+    ASSERT_TRUE(manager.ready()) << "openbox manages no windows: " << manager.log();
+
+    // The other program's window, active when sinkwell starts.
+    ChildProcess ownerProgram({SINKWELL_OWNER_WINDOW, "40", "40", "400", "300", "Control Panel"},
+                              withDisplay("owner.log"));
+    ::Window owner = 0;
+    ASSERT_TRUE(eventually(
+        [&] {
+            owner = static_cast<::Window>(std::strtoul(readFile(scratch_.file("owner.log")).c_str(), nullptr, 10));
+            return owner != 0;
+        },
+        5s));
+    ASSERT_TRUE(becomesActive(owner)) << "the window manager did not activate the owner";
+
+    ChildProcess sinkwell({SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/c"},
+                          withDisplay("sinkwell.log"));
+    const ::Window configure = waitForWindow("Configure Sinkwell");
+    ASSERT_NE(configure, 0u);
+    EXPECT_EQ(client_->transientFor(configure), owner);
+    const platform::Point configureAt = client_->screenPosition(configure);
+    EXPECT_EQ(configureAt, plus(client_->screenPosition(owner), configureFromOwner)) << "placed relative to the owner";
+    ASSERT_TRUE(becomesActive(configure)) << "the keyboard does not go to the dialog";
+
+    // Tick "On", then "Set Password...", which comes before it in the tab order.
+    xdotool({"key", "Tab", "Tab", "space", "shift+Tab", "space"});
+    const ::Window change = waitForWindow("Change Password");
+    ASSERT_NE(change, 0u);
+    EXPECT_EQ(client_->transientFor(change), configure);
+    ASSERT_TRUE(becomesActive(change));
+    xdotool({"type", "--delay", "20", "sinkwell"});
+    xdotool({"key", "Tab"});
+    xdotool({"type", "--delay", "20", "sinkwell"});
+
+    // F1 opens the help window: its own window, owned by nobody, in front.
+    xdotool({"key", "F1"});
+    const ::Window help = waitForWindow(helpTitle);
+    ASSERT_NE(help, 0u);
+    EXPECT_EQ(client_->transientFor(help), 0u);
+    EXPECT_TRUE(becomesActive(help));
+    // The Help button brings the same window back to the front.
+    const platform::Point changeAt = client_->screenPosition(change);
+    click(plus(changeAt, changeHelp));
+    EXPECT_TRUE(becomesActive(help)) << "the Help button did not bring the help window to the front";
+    EXPECT_EQ(client_->windowNamed(helpTitle), help) << "a second help window was opened";
+
+    // OK stores the password and closes the help with the dialog.
+    click(plus(changeAt, changeOk));
+    EXPECT_TRUE(eventually([&] { return !client_->windowNamed("Change Password"); }, 3s));
+    EXPECT_TRUE(eventually([&] { return !client_->windowNamed(helpTitle); }, 3s)) << "help outlived the dialog";
+    click(plus(configureAt, configureOk));
+    EXPECT_EQ(sinkwell.waitForExit(5s), 1) << readFile(scratch_.file("sinkwell.log"));
+
+    char stored[] = "sinkwell";
+    ScramblePassword(stored);
+    const std::string settings = readFile(scratch_.file("settings/control.ini"));
+    EXPECT_NE(settings.find("[ScreenSaver]\r\nPassword=" + std::string(stored) + "\r\n"), std::string::npos)
+        << settings;
+    EXPECT_NE(settings.find("[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n"), std::string::npos) << settings;
+    struct stat status {};
+    ASSERT_EQ(stat(scratch_.file("settings/control.ini").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(e2eConfigureOnX, WithoutAWindowManagerTheDialogDrawsItsOwnFrameAndTakesTheKeyboard) {
+    ChildProcess sinkwell({SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/c"},
+                          withDisplay("sinkwell.log"));
+    const ::Window configure = waitForWindow("Configure Sinkwell");
+    ASSERT_NE(configure, 0u);
+    // Nothing was active, so nothing owns it: the template's place is on the
+    // screen, and the X window holds the frame and the caption bar as well.
+    EXPECT_EQ(client_->transientFor(configure), 0u);
+    EXPECT_EQ(client_->screenPosition(configure), (platform::Point{137, 81}));
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(client_->display(), configure, &attributes));
+    EXPECT_EQ(platform::Size(attributes.width, attributes.height), (platform::Size{182 + 10, 150 + 29}));
+    EXPECT_TRUE(eventually([&] { return client_->screenshot().at(137 + 28, 81 + 6) == 0x000080; }, 3s))
+        << "no active caption drawn";
+    // The keyboard reaches it without a manager to hand it over.
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(sinkwell.waitForExit(5s), 1) << readFile(scratch_.file("sinkwell.log"));
+}
+
+}  // namespace
+}  // namespace e2e

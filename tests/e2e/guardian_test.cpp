@@ -1,0 +1,282 @@
+// The saver's guardian: the program's child crashes or is killed, and the
+// screen stays covered and locked while a new child takes over.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "child_process.h"
+#include "password/scrambler.h"
+#include "tests/support/run_command.h"
+#include "x_test_display.h"
+
+// Below gtest: the X headers' macros clash with its names.
+#include <X11/Xutil.h>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int screenWidth = 640;
+constexpr int screenHeight = 480;
+// The rows at the top where sunk columns show black; a dialog never
+// reaches up here.
+constexpr int topRows = 100;
+
+// The desktop: no pixel of it is black.
+platform::Color desktopAt(int x, int y) {
+    return static_cast<platform::Color>(((40 + x % 200) << 16) | ((30 + y % 200) << 8) | 120);
+}
+
+platform::Image desktop() {
+    platform::Image image{platform::Size{screenWidth, screenHeight}, {}};
+    for (int y = 0; y < screenHeight; ++y) {
+        for (int x = 0; x < screenWidth; ++x) image.pixels.push_back(desktopAt(x, y));
+    }
+    return image;
+}
+
+// The guardian's child: the one process it started.
+std::optional<pid_t> childOf(pid_t parent) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    pid_t child = 0;
+    if (children >> child) return child;
+    return std::nullopt;
+}
+
+// Screenshots of the top rows taken one after another on a connection of
+// their own, from start() until stop(), a fraction of a millisecond each;
+// each one is judged as it comes.
+class ScreenWatcher {
+  public:
+    ScreenWatcher(const std::string& display, std::function<std::string(const platform::Image&)> judge)
+        : client_(display), judge_(std::move(judge)) {}
+    ~ScreenWatcher() { stop(); }
+    void start() {
+        thread_ = std::thread([this] {
+            while (!stopping_) {
+                const platform::Image shot = topRowsNow();
+                ++shots_;
+                if (std::string fault = judge_(shot); !fault.empty() && fault_.empty()) fault_ = fault;
+            }
+        });
+    }
+    void stop() {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    int shots() const { return shots_; }
+    const std::string& fault() const { return fault_; }
+
+  private:
+    platform::Image topRowsNow() {
+        platform::Image shot{platform::Size{screenWidth, topRows}, {}};
+        XImage* image = XGetImage(client_.display(), client_.root(), 0, 0, screenWidth, topRows, AllPlanes, ZPixmap);
+        if (image == nullptr) return platform::Image{};
+        shot.pixels.reserve(static_cast<size_t>(screenWidth) * topRows);
+        for (int y = 0; y < topRows; ++y) {
+            // Xvfb's 24-bit screens keep a pixel in 32 bits of host order.
+            const auto* row = reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
+            for (int x = 0; x < screenWidth; ++x) shot.pixels.push_back(row[x] & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        return shot;
+    }
+
+    TestClient client_;
+    std::function<std::string(const platform::Image&)> judge_;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> shots_{0};
+    std::string fault_;
+};
+
+class e2eGuardian : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.started());
+        client_ = std::make_unique<TestClient>(server_.name());
+        ASSERT_TRUE(client_->connected());
+        client_->paintRoot(desktop());
+        ASSERT_EQ(mkdir(scratch_.file("settings").c_str(), 0700), 0);
+        char stored[] = "guarded";
+        ScramblePassword(stored);
+        std::ofstream(scratch_.file("settings/control.ini"))
+            << "[ScreenSaver]\r\nPassword=" << stored << "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n";
+        // Another program's window, with the focus, counting what reaches it.
+        other_ = client_->showWindow(20, 20, 100, 100, 0x00FF00, true);
+        XSelectInput(client_->display(), other_, KeyPressMask | KeyReleaseMask | ButtonPressMask);
+        XSetInputFocus(client_->display(), other_, RevertToParent, CurrentTime);
+        // The pointer rests on it too: a key that no window has the focus
+        // for would go there.
+        XWarpPointer(client_->display(), None, client_->root(), 0, 0, 0, 0, 50, 50);
+        client_->sync();
+    }
+
+    void startSaver() {
+        ChildOptions options;
+        options.environment["DISPLAY"] = server_.name();
+        options.environment["XDG_RUNTIME_DIR"] = scratch_.path();
+        // In the sanitizer build a crash is to end the child by its signal,
+        // as it does in the normal build, not by the sanitizer's exit(1).
+        options.environment["ASAN_OPTIONS"] = "handle_segv=0:handle_abort=0:handle_sigbus=0";
+        options.outputFile = scratch_.file("saver.log");
+        saver_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/s"}, options);
+        ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 5s)) << output();
+    }
+
+    std::string output() const { return readFile(scratch_.file("saver.log")); }
+
+    void xdotool(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{findProgram("xdotool")};
+        ASSERT_FALSE(argv[0].empty()) << "xdotool is not installed";
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        ChildOptions options;
+        options.environment["DISPLAY"] = server_.name();
+        runToEnd(argv, options, 10s);
+    }
+
+    // The events of `mask` another program's window got.
+    int eventsOfTheOther(long mask = KeyPressMask | KeyReleaseMask | ButtonPressMask) {
+        client_->sync();
+        int count = 0;
+        XEvent event;
+        while (XCheckWindowEvent(client_->display(), other_, mask, &event)) {
+            ++count;
+        }
+        return count;
+    }
+
+    bool dialogShown() {
+        const platform::Image screen = client_->screenshot();
+        return screen.at(screenWidth / 2, screenHeight / 2 + 40) == 0xFFFFFF;
+    }
+
+    // A new child of the guardian, other than `before`, covers the screen.
+    bool newSaverCovers(pid_t before) {
+        std::optional<pid_t> now = childOf(saver_->pid());
+        return now && *now != before && client_->saverWindow().has_value();
+    }
+
+    XvfbServer server_{screenWidth, screenHeight};
+    testing_support::TemporaryDirectory scratch_;
+    std::unique_ptr<TestClient> client_;
+    std::unique_ptr<ChildProcess> saver_;
+    ::Window other_ = 0;
+};
+
+struct CrashCase {
+    const char* name;
+    int signal;
+    bool dialogUp;
+};
+
+void PrintTo(const CrashCase& crash, std::ostream* out) {
+    *out << crash.name;
+}
+
+class e2eGuardianCrash : public e2eGuardian, public testing::WithParamInterface<CrashCase> {};
+
+TEST_P(e2eGuardianCrash, TheScreenStaysLockedAndANewSaverAsks) {
+    startSaver();
+    std::this_thread::sleep_for(1500ms);  // a few columns have sunk
+    if (GetParam().dialogUp) {
+        xdotool({"key", "space"});
+        ASSERT_TRUE(eventually([&] { return dialogShown(); }, 3s)) << output();
+        xdotool({"type", "--delay", "10", "half"});
+    }
+    const std::optional<pid_t> child = childOf(saver_->pid());
+    ASSERT_TRUE(child.has_value()) << "the saver runs in no child of its own";
+
+    // What has sunk to black at the top must stay black: the desktop never
+    // shows through.
+    const platform::Image before = client_->screenshot();
+    std::vector<size_t> blackBefore;
+    for (size_t i = 0; i < static_cast<size_t>(screenWidth) * topRows; ++i) {
+        if (before.pixels[i] == 0) blackBefore.push_back(i);
+    }
+    ASSERT_GT(blackBefore.size(), 0u) << "nothing has sunk yet";
+    ScreenWatcher watcher(server_.name(), [&](const platform::Image& shot) -> std::string {
+        if (shot.pixels.size() != static_cast<size_t>(screenWidth) * topRows) return "a screenshot failed";
+        for (size_t i : blackBefore) {
+            if (shot.pixels[i] != 0) {
+                return "the desktop shows at (" + std::to_string(i % screenWidth) + ", " +
+                       std::to_string(i / screenWidth) + ")";
+            }
+        }
+        return "";
+    });
+    watcher.start();
+    std::this_thread::sleep_for(20ms);
+    ASSERT_EQ(kill(*child, GetParam().signal), 0);
+    // Keys and clicks all through the change of children.
+    xdotool({"key", "--delay", "5", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
+    xdotool({"click", "--repeat", "5", "--delay", "5", "1"});
+    EXPECT_TRUE(eventually([&] { return newSaverCovers(*child); }, 1s)) << output();
+    std::this_thread::sleep_for(300ms);
+    watcher.stop();
+    EXPECT_EQ(watcher.fault(), "") << "in " << watcher.shots() << " screenshots";
+    EXPECT_GT(watcher.shots(), 10) << "the screen was hardly watched";
+    EXPECT_EQ(eventsOfTheOther(), 0) << "input reached another program";
+
+    ASSERT_TRUE(eventually([&] { return newSaverCovers(*child); }, 3s)) << output();
+    EXPECT_NE(output().find("sinkwell: the saver's program "), std::string::npos) << output();
+    // The keys typed meanwhile may have opened the dialog already; a
+    // dismissed one opens again on the next key.
+    if (dialogShown()) {
+        xdotool({"key", "Escape"});
+        ASSERT_TRUE(eventually([&] { return !dialogShown(); }, 3s));
+    }
+    xdotool({"key", "space"});
+    ASSERT_TRUE(eventually([&] { return dialogShown(); }, 3s)) << output();
+    xdotool({"type", "--delay", "10", "guarded"});
+    xdotool({"key", "Return"});
+    EXPECT_EQ(saver_->waitForExit(5s), 0) << output();
+    // The release of Return comes after the saver has gone.
+    EXPECT_EQ(eventsOfTheOther(KeyPressMask | ButtonPressMask), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, e2eGuardianCrash,
+    testing::Values(CrashCase{"SegvWhileSinking", SIGSEGV, false}, CrashCase{"AbrtWhileSinking", SIGABRT, false},
+                    CrashCase{"KillWhileSinking", SIGKILL, false}, CrashCase{"SegvInTheDialog", SIGSEGV, true},
+                    CrashCase{"AbrtInTheDialog", SIGABRT, true}, CrashCase{"KillInTheDialog", SIGKILL, true}),
+    [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
+
+TEST_F(e2eGuardian, FiveCrashesLeaveTheScreenBlackAndGrabbed) {
+    startSaver();
+    for (int crash = 0; crash < 5; ++crash) {
+        std::optional<pid_t> child;
+        ASSERT_TRUE(eventually(
+            [&] {
+                child = childOf(saver_->pid());
+                return child.has_value() && client_->saverWindow().has_value();
+            },
+            5s))
+            << "crash " << crash << ": " << output();
+        ASSERT_EQ(kill(*child, SIGSEGV), 0);
+        ASSERT_TRUE(eventually([&] { return childOf(saver_->pid()) != child; }, 5s)) << output();
+    }
+    ASSERT_TRUE(eventually([&] { return output().find("crashed 5 times within a minute") != std::string::npos; }, 5s))
+        << output();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(childOf(saver_->pid()).has_value()) << "a sixth child was started";
+    EXPECT_TRUE(saver_->running());
+    const platform::Image screen = client_->screenshot();
+    EXPECT_TRUE(std::all_of(screen.pixels.begin(), screen.pixels.end(), [](platform::Color c) { return c == 0; }))
+        << "the screen is not black";
+    EXPECT_FALSE(client_->grabKeyboard()) << "the keyboard is free";
+    xdotool({"key", "a"});
+    EXPECT_EQ(eventsOfTheOther(), 0);
+}
+
+}  // namespace
+}  // namespace e2e
