@@ -26,7 +26,8 @@ LRESULT foreignWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
         case WM_PAINT:
             if (window->surface != nullptr) {
                 look::Canvas canvas(*window->surface);
-                Rect client = frameInsets(*window).client(Rect::fromSize({}, {window->bounds.width(), window->bounds.height()}));
+                Rect client =
+                    frameInsets(*window).client(Rect::fromSize({}, {window->bounds.width(), window->bounds.height()}));
                 canvas.fill(client, look::white);
                 Compositor::instance().invalidate(window->bounds);
             }

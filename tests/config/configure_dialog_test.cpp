@@ -2,9 +2,6 @@
 // backend with the keyboard.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "config/configure_dialog.h"
 #include "platform/user/window_manager.h"
 #include "tests/support/run_command.h"
@@ -18,15 +15,9 @@ using testing_support::TemporaryDirectory;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 Scenario configure(const TemporaryDirectory& dir, const char* protection) {
-    if (protection != nullptr) dir.write("control.ini", std::string("[ScreenSaver.Sinkwell]\r\nPWProtected=") + protection + "\r\n");
+    if (protection != nullptr)
+        dir.write("control.ini", std::string("[ScreenSaver.Sinkwell]\r\nPWProtected=") + protection + "\r\n");
     Scenario scenario;
     scenario.commandLine = "/c";
     scenario.session.settingsDirectory = dir.path();
@@ -77,8 +68,7 @@ TEST(ConfigureDialog, ShowsTheStoredFlagFlipsItsLowestBitAndWritesItOnOK) {
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.notes, c.states);
         EXPECT_EQ(outcome.calls("WritePrivateProfileString").size(), 1u);
-        EXPECT_NE(readFile(dir.file("control.ini")).find(std::string("PWProtected=") + c.written + "\r\n"),
-                  std::string::npos);
+        EXPECT_NE(dir.read("control.ini").find(std::string("PWProtected=") + c.written + "\r\n"), std::string::npos);
         EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2003, 0x0000, proc) -> 1"));
     }
 }
@@ -93,7 +83,7 @@ TEST(ConfigureDialog, CancelWritesNothing) {
         EXPECT_EQ(outcome.status, 1) << dismiss;
         EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2003, 0x0000, proc) -> 0")) << dismiss;
         EXPECT_TRUE(outcome.calls("WritePrivateProfileString").empty()) << dismiss;
-        EXPECT_EQ(readFile(dir.file("control.ini")), "[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n") << dismiss;
+        EXPECT_EQ(dir.read("control.ini"), "[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n") << dismiss;
     }
 }
 
@@ -110,7 +100,8 @@ TEST(ConfigureDialog, OpeningLoadsTheTextsThenReadsTheFlag) {
         "LoadString(0x0A11, 1009", "LoadString(0x0A11, 1008",
     };
     EXPECT_EQ(loads, expected);
-    const int read = outcome.find("GetPrivateProfileInt(\"ScreenSaver.Sinkwell\", \"PWProtected\", 0, \"control.ini\") -> 1");
+    const int read =
+        outcome.find("GetPrivateProfileInt(\"ScreenSaver.Sinkwell\", \"PWProtected\", 0, \"control.ini\") -> 1");
     EXPECT_GT(read, outcome.find("LoadString(0x0A11, 1008"));
     EXPECT_GT(outcome.find("CheckDlgButton(", read), read);
 }
@@ -197,7 +188,8 @@ TEST(ConfigureDialog, F1DoesNothing) {
     Outcome outcome = runScenario(scenario);
     EXPECT_EQ(outcome.status, 1);
     size_t posted = 0;
-    for (const std::string& line : outcome.calls("PostMessage")) posted += line.rfind("PostMessage(0x0100, 0xC000", 0) == 0;
+    for (const std::string& line : outcome.calls("PostMessage"))
+        posted += line.rfind("PostMessage(0x0100, 0xC000", 0) == 0;
     EXPECT_EQ(posted, 3u) << "the filter posts to the dialog";
     EXPECT_TRUE(outcome.calls("WinHelp").empty());
     EXPECT_TRUE(outcome.calls("MessageBox").empty());

@@ -31,10 +31,9 @@ TEST(ModeDispatch, WholeTextComparedWithoutRegardToCase) {
         Mode mode;
     };
     const Case cases[] = {
-        {"/s", Saver},      {"-s", Saver},      {"s", Saver},      {"/S", Saver},      {"-S", Saver},
-        {"S", Saver},       {"/c", Owned},      {"-C", Owned},     {"c", Owned},       {"/C", Owned},
-        {"", Unowned},      {"/s x", Unowned},  {" /s", Unowned},  {"/s ", Unowned},   {"/x", Unowned},
-        {"/ss", Unowned},   {"saver", Unowned}, {"/c x", Unowned},
+        {"/s", Saver},    {"-s", Saver},    {"s", Saver},    {"/S", Saver},    {"-S", Saver},      {"S", Saver},
+        {"/c", Owned},    {"-C", Owned},    {"c", Owned},    {"/C", Owned},    {"", Unowned},      {"/s x", Unowned},
+        {" /s", Unowned}, {"/s ", Unowned}, {"/x", Unowned}, {"/ss", Unowned}, {"saver", Unowned}, {"/c x", Unowned},
     };
     for (const Case& c : cases) {
         // The same key wakes the saver and, in configure mode, presses the

@@ -2,18 +2,16 @@
 // Password..." and driven with the keyboard on the headless backend.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "password/change_password.h"
-#include "password/scrambler.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scenario.h"
+#include "tests/support/stored_password.h"
 
 using testing_support::note;
 using testing_support::Outcome;
 using testing_support::runScenario;
 using testing_support::Scenario;
+using testing_support::storedFormOf;
 using testing_support::TemporaryDirectory;
 
 namespace {
@@ -21,23 +19,10 @@ namespace {
 // From the configure dialog's OK, two tabs reach "Set Password...".
 const char* const openChangePassword = "wait 200\nkey Tab\nkey Tab\nkey Space\nwait 100\n";
 
-std::string scrambled(const std::string& typed) {
-    std::string text = typed;
-    ScramblePassword(text.data());
-    return text;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Protection on, and a stored password when given.
 Scenario withPassword(const TemporaryDirectory& dir, const char* password) {
     std::string ini = "[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n";
-    if (password != nullptr) ini += "[ScreenSaver]\r\nPassword=" + scrambled(password) + "\r\n";
+    if (password != nullptr) ini += "[ScreenSaver]\r\nPassword=" + storedFormOf(password) + "\r\n";
     dir.write("control.ini", ini);
     Scenario scenario;
     scenario.commandLine = "/c";
@@ -129,35 +114,39 @@ TEST(ChangePassword, EnterPressesCancelUntilTheFirstNewPasswordHoldsText) {
     Outcome outcome = runScenario(scenario);
     EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2000, 0x0100, proc) -> 0"));
     EXPECT_TRUE(outcome.calls("MessageBox").empty());
-    EXPECT_EQ(readFile(dir.file("control.ini")).find("Password="), std::string::npos);
+    EXPECT_EQ(dir.read("control.ini").find("Password="), std::string::npos);
 }
 
 TEST(ChangePassword, EachEditTakesTwentyCharacters) {
     TemporaryDirectory dir;
     Scenario scenario = withPassword(dir, "old");
-    scriptWithNotes(scenario, {"type abcdefghijklmnopqrstuvwxy\nkey Tab\ntype abcdefghijklmnopqrstuvwxy\nkey Tab\n"
-                               "type abcdefghijklmnopqrstuvwxy"},
+    scriptWithNotes(scenario,
+                    {"type abcdefghijklmnopqrstuvwxy\nkey Tab\ntype abcdefghijklmnopqrstuvwxy\nkey Tab\n"
+                     "type abcdefghijklmnopqrstuvwxy"},
                     noteTextLengths);
     scenario.script += "key Escape\nwait 100\nkey Escape\n";
-    EXPECT_EQ(runScenario(scenario).notes, (std::vector<std::string>{"lengths 0 0 0, focus 104", "lengths 20 20 20, focus 106"}));
+    EXPECT_EQ(runScenario(scenario).notes,
+              (std::vector<std::string>{"lengths 0 0 0, focus 104", "lengths 20 20 20, focus 106"}));
 }
 
 TEST(ChangePassword, AWrongOldPasswordEmptiesAllThreeAndShowsOnlyItsMessage) {
     TemporaryDirectory dir;
     Scenario scenario = withPassword(dir, "old");
     // A wrong old password and new texts that differ too.
-    scenario.script = std::string(openChangePassword) + "type wrong\nkey Tab\ntype aa\nkey Tab\ntype bb\nkey Return\nwait 100\n"
-                                                        "key Return\nwait 100\n";
+    scenario.script = std::string(openChangePassword) +
+                      "type wrong\nkey Tab\ntype aa\nkey Tab\ntype bb\nkey Return\nwait 100\n"
+                      "key Return\nwait 100\n";
     scenario.steps.emplace_back(450, noteTextLengths);
     scenario.steps.emplace_back(460, noteControls);
     scenario.script += "key Escape\nwait 100\nkey Escape\n";
     Outcome outcome = runScenario(scenario);
     EXPECT_EQ(outcome.calls("MessageBox").size(), 1u);
-    EXPECT_TRUE(outcome.hasCall("MessageBox(0x0108, \"The value for Old Password is not correct.\\n\\nCheck your "
-                                "screen-saver password, and then try again.\", \"Change Password\", 0x0010) -> 1"));
+    EXPECT_TRUE(
+        outcome.hasCall("MessageBox(0x0108, \"The value for Old Password is not correct.\\n\\nCheck your "
+                        "screen-saver password, and then try again.\", \"Change Password\", 0x0010) -> 1"));
     EXPECT_EQ(outcome.notes, (std::vector<std::string>{"lengths 0 0 0, focus 104",
                                                        "old 11, new 00, retype 00, ok 1, default 1, focus 104"}));
-    EXPECT_EQ(readFile(dir.file("control.ini")).find(scrambled("aa")), std::string::npos);
+    EXPECT_EQ(dir.read("control.ini").find(storedFormOf("aa")), std::string::npos);
 }
 
 TEST(ChangePassword, DifferingNewPasswordsEmptyOnlyTheNewFields) {
@@ -197,9 +186,9 @@ TEST(ChangePassword, OKStoresTheScrambledNewPasswordAtOnce) {
     };
     const Case cases[] = {
         {"a first password, retyped in another case", nullptr, "type Secret\nkey Tab\ntype SECRET",
-         scrambled("SECRET")},
+         storedFormOf("SECRET")},
         {"a change, the old one typed in another case", "old", "type OLD\nkey Tab\ntype new1\nkey Tab\ntype New1",
-         scrambled("NEW1")},
+         storedFormOf("NEW1")},
         {"a change to nothing", "old", "type old", ""},
     };
     for (const Case& c : cases) {
@@ -211,7 +200,7 @@ TEST(ChangePassword, OKStoresTheScrambledNewPasswordAtOnce) {
         EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2000, 0x0100, proc) -> 1")) << c.what;
         EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2003, 0x0000, proc) -> 0")) << c.what;
         EXPECT_TRUE(outcome.calls("MessageBox").empty()) << c.what;
-        const std::string ini = readFile(dir.file("control.ini"));
+        const std::string ini = dir.read("control.ini");
         EXPECT_NE(ini.find("[ScreenSaver]\r\nPassword=" + c.written + "\r\n"), std::string::npos) << c.what << ini;
         EXPECT_NE(ini.find("PWProtected=1\r\n"), std::string::npos) << c.what << ": the cancel changed nothing";
         EXPECT_EQ(outcome.calls("WritePrivateProfileString").size(), 1u) << c.what;
@@ -248,9 +237,10 @@ TEST(ChangePassword, F1FromEveryControlRequestsHelp) {
     for (const std::string& line : outcome.calls("WinHelp")) {
         EXPECT_EQ(line, "WinHelp(0x0108, \"control.hlp\", 0x0001, 9000) -> 0");
     }
-    EXPECT_EQ(messageBoxes(outcome, "MessageBox(0x0108, \"Not enough memory to start Help.\\n\\nQuit one or more "
-                                    "applications to increase available memory, and then try again.\", "
-                                    "\"Sinkwell\", 0x0000) -> 1"),
+    EXPECT_EQ(messageBoxes(outcome,
+                           "MessageBox(0x0108, \"Not enough memory to start Help.\\n\\nQuit one or more "
+                           "applications to increase available memory, and then try again.\", "
+                           "\"Sinkwell\", 0x0000) -> 1"),
               6u);
     EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2000, 0x0100, proc) -> 0"));
 }
@@ -258,7 +248,7 @@ TEST(ChangePassword, F1FromEveryControlRequestsHelp) {
 TEST(ChangePassword, HelpIsClosedAtTheEndOnlyAfterASuccessfulRequest) {
     struct Case {
         const char* what;
-        const char* openings;  // one line a opening: what is done in it
+        const char* openings;     // one line a opening: what is done in it
         unsigned failingRequest;  // the WinHelp call that fails, 0 for none
         std::vector<std::string> calls;
     };
@@ -297,4 +287,15 @@ TEST(ChangePassword, HelpIsClosedAtTheEndOnlyAfterASuccessfulRequest) {
         EXPECT_EQ(calls, c.calls) << c.what;
         EXPECT_EQ(outcome.status, 1) << c.what;
     }
+}
+
+TEST(ChangePassword, AFailedWriteIsNotReportedAndTheDialogStillEndsWithOne) {
+    TemporaryDirectory dir;
+    Scenario scenario = withPassword(dir, nullptr);
+    scenario.faults = {{"WritePrivateProfileString", 0}};
+    scenario.script = std::string(openChangePassword) + "type pw\nkey Tab\ntype pw\nkey Return\nwait 100\nkey Escape\n";
+    Outcome outcome = runScenario(scenario);
+    EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2000, 0x0100, proc) -> 1"));
+    EXPECT_TRUE(outcome.calls("MessageBox").empty());
+    EXPECT_EQ(dir.read("control.ini").find("Password="), std::string::npos);
 }

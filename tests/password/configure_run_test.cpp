@@ -5,30 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "password/scrambler.h"
 #include "tests/support/run_command.h"
+#include "tests/support/stored_password.h"
 
 using testing_support::CommandResult;
 using testing_support::runCommand;
+using testing_support::storedFormOf;
 using testing_support::TemporaryDirectory;
 
 namespace {
-
-std::string scrambled(const std::string& typed) {
-    std::string text = typed;
-    ScramblePassword(text.data());
-    return text;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 CommandResult run(const TemporaryDirectory& dir, const std::string& script, const std::string& words) {
     dir.write("run.script", script);
@@ -67,11 +52,14 @@ TEST(ConfigureRun, SetChangeAndClearThePasswordThenTheSaverAsksForIt) {
     const std::string ini = dir.file("control.ini");
 
     // A first password, typed and retyped in different letter case.
-    CommandResult set = run(dir, std::string(tickOnAndOpenSetPassword) + "type Tide Pool\nkey Tab\ntype tide pool\n"
-                                                                         "key Return\n" + pressOK,
+    CommandResult set = run(dir,
+                            std::string(tickOnAndOpenSetPassword) +
+                                "type Tide Pool\nkey Tab\ntype tide pool\n"
+                                "key Return\n" +
+                                pressOK,
                             "/c");
     ASSERT_EQ(set.status, 1) << set.err;
-    EXPECT_EQ(readFile(ini), settingsWith(scrambled("TIDE POOL")));
+    EXPECT_EQ(dir.read("control.ini"), settingsWith(storedFormOf("TIDE POOL")));
     EXPECT_EQ(fileMode(ini), 0600u);
 
     // The saver ends only with that password, here typed in another case.
@@ -81,11 +69,14 @@ TEST(ConfigureRun, SetChangeAndClearThePasswordThenTheSaverAsksForIt) {
     EXPECT_EQ(onlyWrong.status, 124) << "still running: " << onlyWrong.err;
 
     // A change: the old password, then the new one twice.
-    CommandResult change = run(dir, std::string(openSetPassword) + "type TIDE POOL\nkey Tab\ntype Sea Glass\nkey Tab\n"
-                                                                    "type sea glass\nkey Return\n" + pressOK,
+    CommandResult change = run(dir,
+                               std::string(openSetPassword) +
+                                   "type TIDE POOL\nkey Tab\ntype Sea Glass\nkey Tab\n"
+                                   "type sea glass\nkey Return\n" +
+                                   pressOK,
                                "-C");
     ASSERT_EQ(change.status, 1) << change.err;
-    EXPECT_EQ(readFile(ini), settingsWith(scrambled("SEA GLASS")));
+    EXPECT_EQ(dir.read("control.ini"), settingsWith(storedFormOf("SEA GLASS")));
     EXPECT_EQ(fileMode(ini), 0600u);
     EXPECT_EQ(run(dir, wakeAndType("tide pool") + "key Return\n", "/s").status, 124) << "the old one is gone";
     EXPECT_EQ(run(dir, wakeAndType("SEA glass"), "/s").status, 0);
@@ -94,7 +85,7 @@ TEST(ConfigureRun, SetChangeAndClearThePasswordThenTheSaverAsksForIt) {
     // and an empty password then lets the saver end.
     CommandResult clear = run(dir, std::string(openSetPassword) + "type sea glass\nkey Return\n" + pressOK, "c");
     ASSERT_EQ(clear.status, 1) << clear.err;
-    EXPECT_EQ(readFile(ini), settingsWith(""));
+    EXPECT_EQ(dir.read("control.ini"), settingsWith(""));
     EXPECT_EQ(fileMode(ini), 0600u);
     EXPECT_EQ(run(dir, wakeAndType(""), "/s").status, 0);
 }

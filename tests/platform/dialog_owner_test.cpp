@@ -11,6 +11,9 @@
 #include "platform/user/window_manager.h"
 #include "tests/support/headless_session.h"
 
+using testing_support::appendScript;
+using testing_support::appendStep;
+
 namespace {
 
 std::vector<std::string> events;
@@ -46,7 +49,8 @@ const DIALOGITEM items[] = {
 };
 
 DIALOGRESOURCE dialogAt(INT x, INT y) {
-    return DIALOGRESOURCE{1, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    return DIALOGRESOURCE{1,
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
                           x,
                           y,
                           100,
@@ -56,21 +60,6 @@ DIALOGRESOURCE dialogAt(INT x, INT y) {
                           8,
                           items,
                           sizeof(items) / sizeof(items[0])};
-}
-
-void step(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call) {
-    platform::ScriptAction action = platform::ScriptAction::make(platform::ScriptAction::Kind::Call, at);
-    action.call = std::move(call);
-    backend.appendAction(std::move(action));
-}
-
-void script(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines) {
-    platform::ParsedScript parsed = platform::parseScript(lines);
-    ASSERT_EQ(parsed.error, "");
-    for (platform::ScriptAction& action : parsed.actions) {
-        action.at += at;
-        backend.appendAction(std::move(action));
-    }
 }
 
 INT runDialog(const DIALOGRESOURCE& resource, HWND owner) {
@@ -91,23 +80,23 @@ platform::Color captionColour(platform::HeadlessBackend& backend, HWND window) {
 
 TEST(EditNotifications, ChangesAndFocusReachTheDialogAsCommands) {
     platform::HeadlessBackend& backend = testing_support::startHeadless();
-    step(backend, 50, [] { events.clear(); });  // what the opening sent is not looked at here
-    script(backend, 100, "type ab\nkey BackSpace\nkey Home\nkey Left\nkey BackSpace\n");
-    step(backend, 200, [] { events.push_back("--"); });
-    script(backend, 200, "key Tab\n");
-    step(backend, 300, [] {
+    appendStep(backend, 50, [] { events.clear(); });  // what the opening sent is not looked at here
+    appendScript(backend, 100, "type ab\nkey BackSpace\nkey Home\nkey Left\nkey BackSpace\n");
+    appendStep(backend, 200, [] { events.push_back("--"); });
+    appendScript(backend, 200, "key Tab\n");
+    appendStep(backend, 300, [] {
         events.push_back("--");
         SetDlgItemText(running, 12, "");  // empty already: still a change
         SetDlgItemText(running, 11, "xyz");
         SendDlgItemMessage(running, 12, EM_LIMITTEXT, 1, 0);
         events.push_back("--");
     });
-    script(backend, 300, "type pq\nkey Delete\n");  // one character fits; Delete at the end changes nothing
-    step(backend, 400, [] { EndDialog(running, 0); });
+    appendScript(backend, 300, "type pq\nkey Delete\n");  // one character fits; Delete at the end changes nothing
+    appendStep(backend, 400, [] { EndDialog(running, 0); });
     runDialog(dialogAt(10, 10), 0);
     const std::vector<std::string> expected = {
-        "11 change", "11 change", "11 change", "--", "11 killfocus", "12 setfocus", "--", "12 change",
-        "11 change", "--",        "12 change", "12 killfocus",
+        "11 change", "11 change", "11 change", "--", "11 killfocus", "12 setfocus",
+        "--",        "12 change", "11 change", "--", "12 change",    "12 killfocus",
     };
     EXPECT_EQ(events, expected);
 }
@@ -117,7 +106,7 @@ TEST(DialogCaption, ADialogThatSetsTheFocusInItsOpeningIsShownActive) {
         SCOPED_TRACE(focus);
         static platform::HeadlessBackend& backend = testing_support::startHeadless();
         focusInInit = focus;
-        step(backend, 100 + 100 * focus, [] {
+        appendStep(backend, 100 + 100 * focus, [] {
             events.push_back("focus " + std::to_string(GetWindowWord(GetFocus(), GWW_ID)) + " caption " +
                              std::to_string(captionColour(backend, running) == platform::look::activeCaption));
             EndDialog(running, 0);
@@ -132,13 +121,13 @@ TEST(DialogCaption, ADialogThatSetsTheFocusInItsOpeningIsShownActive) {
 
 TEST(CheckDlgButton, SetsTheStateAClickThenFlips) {
     platform::HeadlessBackend& backend = testing_support::startHeadless();
-    step(backend, 100, [] {
+    appendStep(backend, 100, [] {
         CheckDlgButton(running, 13, 2);
         events.push_back("checked " + std::to_string(SendDlgItemMessage(running, 13, BM_GETCHECK, 0, 0)));
         SetFocus(GetDlgItem(running, 13));
     });
-    script(backend, 150, "key Space\n");
-    step(backend, 200, [] {
+    appendScript(backend, 150, "key Space\n");
+    appendStep(backend, 200, [] {
         events.push_back("checked " + std::to_string(SendDlgItemMessage(running, 13, BM_GETCHECK, 0, 0)));
         CheckDlgButton(running, 13, 0);
         CheckDlgButton(running, 99, 1);  // no such control: nothing happens
@@ -170,7 +159,7 @@ TEST(ForeignOwner, AnotherProgramsWindowIsActiveOwnsTheDialogAndGetsActivationBa
     EXPECT_EQ(captionColour(backend, foreign), platform::look::activeCaption);
     EXPECT_EQ(backend.screen().pixel(100 + 150, 80 + 120), platform::look::white) << "its client area is white";
 
-    step(backend, 100, [foreign] {
+    appendStep(backend, 100, [foreign] {
         RECT dialog;
         GetWindowRect(running, &dialog);
         // Ten dialog units are 15 pixels across and 16 down, from the owner's

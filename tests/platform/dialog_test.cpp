@@ -52,18 +52,11 @@ platform::DialogLayout testDialog() {
 }
 
 void script(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines) {
-    platform::ParsedScript parsed = platform::parseScript(lines);
-    ASSERT_EQ(parsed.error, "");
-    for (platform::ScriptAction& action : parsed.actions) {
-        action.at += at;
-        backend.appendAction(std::move(action));
-    }
+    testing_support::appendScript(backend, at, lines);
 }
 
 void step(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call) {
-    platform::ScriptAction action = platform::ScriptAction::make(platform::ScriptAction::Kind::Call, at);
-    action.call = std::move(call);
-    backend.appendAction(std::move(action));
+    testing_support::appendStep(backend, at, std::move(call));
 }
 
 void noteFocusAndText() {

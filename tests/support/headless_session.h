@@ -22,6 +22,12 @@ void scriptAt(platform::HeadlessBackend& backend, uint64_t at, const std::string
 // Adds a step of the test's own at `at` ms.
 void stepAt(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call);
 
+// Adds script lines (as a --script file holds them) to the session's input,
+// their times counted from `at`.
+void appendScript(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines);
+// Adds a call of the test's own at virtual time `at`.
+void appendStep(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call);
+
 // Collects the trace lines from now on.
 class TraceRecorder {
   public:

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "tests/support/die_with_parent.h"
 
@@ -82,6 +83,13 @@ TemporaryDirectory::~TemporaryDirectory() {
 
 void TemporaryDirectory::write(const std::string& name, const std::string& contents) const {
     std::ofstream(file(name), std::ios::binary) << contents;
+}
+
+std::string TemporaryDirectory::read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
 }
 
 }  // namespace testing_support

@@ -27,6 +27,8 @@ class TemporaryDirectory {
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     void write(const std::string& name, const std::string& contents) const;
+    // The file's bytes; empty when it cannot be read.
+    std::string read(const std::string& name) const;
 
   private:
     std::string path_;
