@@ -13,17 +13,12 @@ bool lockInMemory(void* memory, size_t size) {
     return ::mlock(memory, size) == 0;
 }
 
-void unlockFromMemory(void* memory, size_t size) {
-    ::munlock(memory, size);
-}
-
 LockedSecret::LockedSecret() {
     lockInMemory(bytes_, sizeof bytes_);
 }
 
 LockedSecret::~LockedSecret() {
     clear();
-    unlockFromMemory(bytes_, sizeof bytes_);
 }
 
 void LockedSecret::assign(std::string_view text) {

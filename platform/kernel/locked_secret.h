@@ -28,9 +28,10 @@ class LockedSecret {
     size_t length_ = 0;
 };
 
-// Locks `size` bytes at `memory` into RAM, as far as the system's limit on
-// locked memory allows; false when it does not.
+// Locks the pages of `size` bytes at `memory` into RAM, as far as the
+// system's limit on locked memory allows; false when it does not. Locks are
+// not counted per object, so a page is never unlocked again: another secret
+// may share it.
 bool lockInMemory(void* memory, size_t size);
-void unlockFromMemory(void* memory, size_t size);
 
 }  // namespace platform

@@ -98,7 +98,8 @@ INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
                          : defaultValue != nullptr ? defaultValue
                                                    : "";
     INT copied = static_cast<INT>(platform::copyText(buffer, capacity, source));
-    return call.returns("%d", copied);
+    // Nor its length: a scrambled password is as long as the typed one.
+    return call.returnsShown(copied, "<hidden>");
 }
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {

@@ -40,8 +40,9 @@ INT lstrlen(LPCSTR text) {
     ApiCall call("lstrlen", "%s", "<text>");
     size_t length = 0;
     while (text != nullptr && text[length] != '\0') ++length;
-    // The classic length is a 16-bit count; longer texts report the largest one.
-    return call.returns("%d", static_cast<INT>(length > 0x7FFF ? 0x7FFF : length));
+    // The classic length is a 16-bit count; longer texts report the largest
+    // one. A password's length tells too much, so the trace shows none.
+    return call.returnsShown(static_cast<INT>(length > 0x7FFF ? 0x7FFF : length), "<hidden>");
 }
 
 INT lstrcmpi(LPCSTR first, LPCSTR second) {

@@ -15,6 +15,7 @@
 #include "platform/runtime/data_directories.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/options.h"
+#include "platform/runtime/process_privacy.h"
 #include "platform/runtime/saver_mode.h"
 #include "platform/runtime/session.h"
 #include "platform/runtime/settings_directory.h"
@@ -95,7 +96,7 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
         if (!value) {
             Trace::setStream(stderr);
         } else {
-            std::FILE* file = std::fopen(text.c_str(), "w");
+            std::FILE* file = openTraceFile(text);
             if (file == nullptr) return "cannot write the trace file " + text;
             Trace::setStream(file);  // kept open until the process ends
         }
@@ -155,6 +156,7 @@ int runTask(int argc, char** argv) {
     std::string error;
     std::optional<CommandLine> line = splitCommandLine(argc, argv, error);
     if (!line) return refuse(error);
+    if (isSaverCommandLine(line->words)) keepSecretsInProcess();
 
     Settings settings;
     bool headlessOptionGiven = false;

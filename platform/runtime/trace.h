@@ -23,4 +23,9 @@ class Trace {
     static Sink* sink_;
 };
 
+// Opens `path` for a trace, emptied; a new file is readable by its owner
+// alone, and an existing one is made so, since a trace tells what a user did.
+// Null when it cannot be opened.
+std::FILE* openTraceFile(const std::string& path);
+
 }  // namespace platform

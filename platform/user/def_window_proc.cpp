@@ -90,12 +90,18 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_PAINT: paintByDefault(hwnd); return 0;
         case WM_ERASEBKGND: return eraseBackground(*window, static_cast<HDC>(wParam));
         case WM_SETCURSOR:
-            // The class cursor, when the class has one; a class without one
-            // leaves the cursor as the window procedure set it.
+            // A child asks its parent first, which may set the shape for it.
+            if (window->isChild() && window->parent != 0 &&
+                sendMessage(window->parent, WM_SETCURSOR, wParam, lParam) != 0) {
+                return TRUE;
+            }
+            // Then the class cursor, when the class has one; a class without
+            // one leaves the cursor as the window procedure set it.
             if (window->windowClass != nullptr && window->windowClass->cursor != 0) {
                 CursorState::instance().set(window->windowClass->cursor);
+                return TRUE;
             }
-            return 0;
+            return FALSE;
         case WM_SYSKEYDOWN:
             if (wParam == VK_F4 && KeyState::instance().down(VK_MENU)) {
                 sendToTopLevel(hwnd, SC_CLOSE, 0);

@@ -108,7 +108,7 @@ LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 void registerDialogClass() {
     WindowManager& manager = WindowManager::instance();
     if (manager.findClass(dialogClassName) != nullptr) return;
-    manager.addClass(WindowClass{dialogClassName, 0, dialogWindowProc, 0, 0, 0, 0});
+    manager.addClass(platformClass(dialogClassName, dialogWindowProc));
     registerControlClasses();
 }
 

@@ -72,7 +72,8 @@ INT GetDlgItemText(HWND dialog, INT id, LPSTR buffer, INT capacity) {
     } else if (buffer != nullptr && capacity > 0) {
         buffer[0] = '\0';
     }
-    return call.returns("%d", copied);
+    // The text may be a password, and so its length is no one's business.
+    return call.returnsShown(copied, hiddenText);
 }
 
 void SetDlgItemText(HWND dialog, INT id, LPCSTR text) {

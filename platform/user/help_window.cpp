@@ -174,7 +174,7 @@ Point placeBeside(HWND requester, Size size) {
 HWND createHelpWindow(const help::Topic& topic, HWND requester) {
     WindowManager& manager = WindowManager::instance();
     if (manager.findClass(helpClassName) == nullptr) {
-        manager.addClass(WindowClass{helpClassName, 0, helpWindowProc, 0, 0, 0, 0});
+        manager.addClass(platformClass(helpClassName, helpWindowProc));
     }
     registerControlClasses();
     const Size base = DialogFonts::instance().baseUnits();

@@ -229,7 +229,7 @@ void runSystemMenu(HWND hwnd) {
     const Font* font = DialogFonts::instance().normal();
     if (window == nullptr || font == nullptr || openMenu != nullptr || (window->style & WS_SYSMENU) == 0) return;
     if (manager.findClass(menuClassName) == nullptr) {
-        manager.addClass(WindowClass{menuClassName, 0, menuWindowProc, 0, 0, 0, 0});
+        manager.addClass(platformClass(menuClassName, menuWindowProc));
     }
     // The menu's own copy, when the window has one, says whether Close is greyed.
     static const MenuState defaultState;

@@ -10,6 +10,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/geometry.h"
 #include "platform/backend/surface.h"
+#include "platform/user/cursor_state.h"
 
 namespace platform {
 
@@ -22,6 +23,12 @@ struct WindowClass {
     HCURSOR cursor = 0;
     HBRUSH background = 0;
 };
+
+// A class of the platform's own windows (dialogs, controls, menus, help):
+// the pointer shows as the arrow over them.
+inline WindowClass platformClass(const char* name, WNDPROC proc) {
+    return WindowClass{name, 0, proc, 0, 0, arrowCursor, 0};
+}
 
 struct Window {
     HWND handle = 0;

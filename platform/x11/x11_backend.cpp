@@ -140,7 +140,7 @@ void X11Backend::showSaver(const Layer& layer) {
     // goes on showing the desktop, which is also what its surface holds.
     attributes.background_pixmap = None;
     attributes.event_mask = ExposureMask | VisibilityChangeMask | FocusChangeMask | inputEvents;
-    attributes.cursor = cursorVisible_ ? None : invisibleCursor();
+    attributes.cursor = pointerShapes_.shape(cursorVisible_);
     saverWindow_ =
         UniqueWindow(d, XCreateWindow(d, root, saverArea.left, saverArea.top, dimension(saverArea.width()),
                                       dimension(saverArea.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
@@ -193,7 +193,7 @@ void X11Backend::showOwnWindow(const Layer& layer) {
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;
     attributes.event_mask = ExposureMask | FocusChangeMask | inputEvents;
-    attributes.cursor = cursorVisible_ ? None : invisibleCursor();
+    attributes.cursor = pointerShapes_.shape(cursorVisible_);
     const Framing framing = framingOnScreen(d, connection_->root());
     const Rect shown = shownPart(layer, framing);
     const Rect placed = onRoot(shown);
@@ -594,21 +594,9 @@ void X11Backend::moveCursor(Point position) {
     XFlush(display());
 }
 
-Cursor X11Backend::invisibleCursor() {
-    if (!invisibleCursor_) {
-        Display* d = display();
-        // A 1x1 cursor whose mask is clear: nothing of it is drawn.
-        static const char clear[1] = {0};
-        UniquePixmap bitmap(d, XCreateBitmapFromData(d, connection_->root(), clear, 1, 1));
-        XColor black{};
-        invisibleCursor_ = UniqueCursor(d, XCreatePixmapCursor(d, bitmap.get(), bitmap.get(), &black, &black, 0, 0));
-    }
-    return invisibleCursor_.get();
-}
-
 void X11Backend::applyCursor() {
     Display* d = display();
-    const Cursor cursor = cursorVisible_ ? None : invisibleCursor();
+    const Cursor cursor = pointerShapes_.shape(cursorVisible_);
     if (saverWindow_) XDefineCursor(d, saverWindow_.get(), cursor);
     for (const OwnWindow& own : ownWindows_) XDefineCursor(d, own.window.get(), cursor);
     if (grab_) grab_->setCursor(cursor);

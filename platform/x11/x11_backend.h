@@ -19,6 +19,7 @@
 #include "platform/x11/instance_lock.h"
 #include "platform/x11/pixmap_surface.h"
 #include "platform/x11/sleep_lock.h"
+#include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_resources.h"
@@ -93,7 +94,6 @@ class X11Backend final : public Backend {
     // its first frame and both grabs are held.
     void releaseSleepLockOnceLocked();
     void applyCursor();
-    Cursor invisibleCursor();
 
     std::shared_ptr<X11Display> connection_;
     std::shared_ptr<ScreenFormat> format_;
@@ -106,7 +106,7 @@ class X11Backend final : public Backend {
     bool cursorVisible_ = true;
     UniqueGC windowGc_;
     UniqueGC captureGc_;
-    UniqueCursor invisibleCursor_;
+    PointerShapes pointerShapes_{connection_->get()};
 
     std::optional<uint16_t> saverHandle_;
     UniqueWindow saverWindow_;

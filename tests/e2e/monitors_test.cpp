@@ -1,6 +1,7 @@
 // The saver on a display split into two monitors (RandR 1.5 monitors, as
 // `xrandr --setmonitor` makes them): it sinks the primary one, covers the
-// other black, and puts its dialogs on the primary one.
+// other black, and puts its dialogs on the primary one, where the pointer
+// shows over them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -109,6 +110,14 @@ TEST(e2eMonitors, PasswordDialogLiesOnThePrimaryMonitorAndTheOtherShowsNoDesktop
     // Centred on the primary monitor, give or take the rounding of its size.
     EXPECT_NEAR((face.left + face.right) / 2, (primaryMonitor.left + primaryMonitor.right) / 2, 4);
     EXPECT_EQ(notBlack(screen, leftMonitor), "") << "the desktop shows on the other monitor";
+
+    // The pointer shows over the dialog, so that its buttons can be aimed at,
+    // and not over the saver.
+    EXPECT_TRUE(client.cursorInvisible());
+    run({"xdotool", "mousemove", std::to_string((face.left + face.right) / 2), std::to_string(face.bottom - 4)});
+    EXPECT_TRUE(eventually([&] { return !client.cursorInvisible(); }, 2s)) << "no pointer over the dialog";
+    run({"xdotool", "mousemove", std::to_string(primaryMonitor.left + 5), "5"});
+    EXPECT_TRUE(eventually([&] { return client.cursorInvisible(); }, 2s)) << "a pointer over the saver";
 
     run({"xdotool", "type", "--delay", "20", "monitors"});
     run({"xdotool", "key", "Return"});

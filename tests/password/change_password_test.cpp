@@ -130,23 +130,27 @@ TEST(ChangePassword, EachEditTakesTwentyCharacters) {
 }
 
 TEST(ChangePassword, AWrongOldPasswordEmptiesAllThreeAndShowsOnlyItsMessage) {
-    TemporaryDirectory dir;
-    Scenario scenario = withPassword(dir, "old");
-    // A wrong old password and new texts that differ too.
-    scenario.script = std::string(openChangePassword) +
-                      "type wrong\nkey Tab\ntype aa\nkey Tab\ntype bb\nkey Return\nwait 100\n"
-                      "key Return\nwait 100\n";
-    scenario.steps.emplace_back(450, noteTextLengths);
-    scenario.steps.emplace_back(460, noteControls);
-    scenario.script += "key Escape\nwait 100\nkey Escape\n";
-    Outcome outcome = runScenario(scenario);
-    EXPECT_EQ(outcome.calls("MessageBox").size(), 1u);
-    EXPECT_TRUE(
-        outcome.hasCall("MessageBox(0x0108, \"The value for Old Password is not correct.\\n\\nCheck your "
-                        "screen-saver password, and then try again.\", \"Change Password\", 0x0010) -> 1"));
-    EXPECT_EQ(outcome.notes, (std::vector<std::string>{"lengths 0 0 0, focus 104",
-                                                       "old 11, new 00, retype 00, ok 1, default 1, focus 104"}));
-    EXPECT_EQ(dir.read("control.ini").find(storedFormOf("aa")), std::string::npos);
+    // A wrong old password with new texts that differ too; and an empty old
+    // password, with which OK is still usable and the new fields never open.
+    for (const char* typing : {"type wrong\nkey Tab\ntype aa\nkey Tab\ntype bb\nkey Return", "key Return"}) {
+        TemporaryDirectory dir;
+        Scenario scenario = withPassword(dir, "old");
+        scenario.script = std::string(openChangePassword) + typing + "\nwait 100\nkey Return\nwait 100\n";
+        scenario.steps.emplace_back(450, noteTextLengths);
+        scenario.steps.emplace_back(460, noteControls);
+        scenario.script += "key Escape\nwait 100\nkey Escape\n";
+        Outcome outcome = runScenario(scenario);
+        EXPECT_EQ(outcome.calls("MessageBox").size(), 1u) << typing;
+        EXPECT_TRUE(
+            outcome.hasCall("MessageBox(0x0108, \"The value for Old Password is not correct.\\n\\nCheck your "
+                            "screen-saver password, and then try again.\", \"Change Password\", 0x0010) -> 1"))
+            << typing;
+        EXPECT_EQ(outcome.notes, (std::vector<std::string>{"lengths 0 0 0, focus 104",
+                                                           "old 11, new 00, retype 00, ok 1, default 1, focus 104"}))
+            << typing;
+        EXPECT_NE(dir.read("control.ini").find("Password=" + storedFormOf("old") + "\r\n"), std::string::npos)
+            << typing << ": the stored password stays";
+    }
 }
 
 TEST(ChangePassword, DifferingNewPasswordsEmptyOnlyTheNewFields) {

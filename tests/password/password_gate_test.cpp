@@ -221,7 +221,12 @@ TEST(PasswordGate, TheTypedPasswordNeverShowsInTheTrace) {
             EXPECT_EQ(line.find(code), std::string::npos) << "a typed character in " << line;
         }
     }
-    EXPECT_TRUE(outcome.hasCall("GetDlgItemText(0x0101, 107, <hidden>, 21) -> 7"));
+    // Nor does its length, typed or stored.
+    EXPECT_TRUE(outcome.hasCall("GetDlgItemText(0x0101, 107, <hidden>, 21) -> <hidden>"));
+    EXPECT_TRUE(outcome.hasCall("lstrlen(<text>) -> <hidden>"));
+    for (const std::string& call : outcome.calls("GetPrivateProfileString")) {
+        EXPECT_EQ(call.substr(call.rfind(" -> ")), " -> <hidden>") << call;
+    }
 }
 
 TEST(PasswordGate, TheDialogIsCentredWithItsOwnSizeAndShowsItsCaption) {

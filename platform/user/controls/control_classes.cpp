@@ -8,9 +8,9 @@ namespace platform {
 void registerControlClasses() {
     WindowManager& manager = WindowManager::instance();
     if (manager.findClass("STATIC") != nullptr) return;
-    manager.addClass(WindowClass{"STATIC", 0, staticControlProc, 0, 0, 0, 0});
-    manager.addClass(WindowClass{"EDIT", 0, editControlProc, 0, 0, 0, 0});
-    manager.addClass(WindowClass{"BUTTON", 0, buttonControlProc, 0, 0, 0, 0});
+    manager.addClass(platformClass("STATIC", staticControlProc));
+    manager.addClass(platformClass("EDIT", editControlProc));
+    manager.addClass(platformClass("BUTTON", buttonControlProc));
 }
 
 ControlKind controlKind(HWND hwnd) {

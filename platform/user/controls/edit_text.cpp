@@ -4,7 +4,13 @@
 
 #include <algorithm>
 
+#include "platform/kernel/locked_secret.h"
+
 namespace platform {
+
+EditText::EditText() {
+    lockInMemory(characters_.data(), characters_.size());
+}
 
 void EditText::wipe() {
     // explicit_bzero is not optimised away as a dead store would be.

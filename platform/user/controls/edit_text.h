@@ -16,7 +16,8 @@ class EditText {
     // Single-line edits here hold at most this many characters.
     static constexpr size_t capacity = 255;
 
-    EditText() = default;
+    // The characters stay in RAM, never in swap.
+    EditText();
     EditText(const EditText&) = delete;
     EditText& operator=(const EditText&) = delete;
     ~EditText() { wipe(); }
