@@ -18,7 +18,9 @@ namespace platform {
 struct Layer {
     uint16_t window = 0;
     Rect bounds;                       // screen pixels
-    const Surface* surface = nullptr;  // bounds.width() x bounds.height()
+    // bounds.width() x bounds.height(). The backend draws nothing on it, but
+    // may move where it draws: the saver's surface straight onto its window.
+    Surface* surface = nullptr;
     bool topmost = false;
     // The top-level window that owns this one (0 for none), and, when that
     // owner is another program's window, the display's own id for it (see

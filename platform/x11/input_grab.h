@@ -31,13 +31,6 @@ class InputGrab {
     // An event said a grab may have ended; the next take() asks again.
     void keyboardMayBeLost() { keyboard_ = false; }
     void pointerMayBeLost() { pointer_ = false; }
-    // Asks for both again even though they seem held, since a grab can end
-    // without an event this client sees; true when both are held.
-    bool confirm() {
-        keyboard_ = pointer_ = false;
-        return take();
-    }
-
     // The cursor shown while the pointer is grabbed; None for the default.
     void setCursor(Cursor cursor);
 

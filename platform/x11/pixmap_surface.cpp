@@ -17,12 +17,41 @@ PixmapSurface::PixmapSurface(std::shared_ptr<const ScreenFormat> format, Size si
     pixmap_ = UniquePixmap(display,
                            XCreatePixmap(display, format_->root, width, height, static_cast<unsigned>(format_->depth)));
     // Copies between pixmaps need no exposure events: every part of a pixmap
-    // can be read.
+    // can be read. A window drawn on straight is unobscured while it is.
     XGCValues values{};
     values.graphics_exposures = False;
     values.foreground = format_->pixels.pixelOf(0);
     gc_ = UniqueGC(display, XCreateGC(display, pixmap_.get(), GCGraphicsExposures | GCForeground, &values));
-    XFillRectangle(display, pixmap_.get(), gc_.get(), 0, 0, width, height);
+}
+
+void PixmapSurface::fillBlankPixmap() const {
+    if (!blank_) return;
+    blank_ = false;
+    Display* display = format_->display;
+    XSetForeground(display, gc_.get(), format_->pixels.pixelOf(0));
+    XFillRectangle(display, pixmap_.get(), gc_.get(), 0, 0, static_cast<unsigned>(std::max(1, size_.width)),
+                   static_cast<unsigned>(std::max(1, size_.height)));
+    XSetForeground(display, gc_.get(), format_->pixels.pixelOf(foreground_));
+}
+
+void PixmapSurface::beforeDrawing() {
+    if (window_ == None) fillBlankPixmap();
+    showsCapture_ = false;
+}
+
+void PixmapSurface::drawOnWindow(::Window window) {
+    window_ = window;
+}
+
+void PixmapSurface::drawOnPixmap(Handover handover) {
+    if (window_ == None) return;
+    if (handover == Handover::CopyWindow) {
+        blank_ = false;
+        XCopyArea(format_->display, window_, pixmap_.get(), gc_.get(), 0, 0,
+                  static_cast<unsigned>(std::max(1, size_.width)), static_cast<unsigned>(std::max(1, size_.height)),
+                  0, 0);
+    }
+    window_ = None;
 }
 
 void PixmapSurface::setForeground(Color color) {
@@ -34,9 +63,10 @@ void PixmapSurface::setForeground(Color color) {
 void PixmapSurface::copyTo(Drawable target, GC gc, const Rect& source, Point destination) const {
     Rect clipped = source.intersect(bounds());
     if (clipped.empty()) return;
+    if (window_ == None) fillBlankPixmap();
     destination.x += clipped.left - source.left;
     destination.y += clipped.top - source.top;
-    XCopyArea(format_->display, pixmap_.get(), target, gc, clipped.left, clipped.top,
+    XCopyArea(format_->display, this->target(), target, gc, clipped.left, clipped.top,
               static_cast<unsigned>(clipped.width()), static_cast<unsigned>(clipped.height()), destination.x,
               destination.y);
 }
@@ -44,8 +74,24 @@ void PixmapSurface::copyTo(Drawable target, GC gc, const Rect& source, Point des
 void PixmapSurface::copyWithin(const Rect& source, Point destination) {
     Rect clipped = source;
     if (!clipCopy(clipped, destination, bounds(), bounds())) return;
+    beforeDrawing();
     // The server reads the whole source before it writes, overlap or not.
-    copyTo(pixmap_.get(), gc_.get(), clipped, destination);
+    copyTo(target(), gc_.get(), clipped, destination);
+}
+
+void PixmapSurface::copyFromDrawable(Drawable source, GC gc, const Rect& area, Point destination) {
+    const Rect written = Rect::fromSize(destination, {area.width(), area.height()});
+    if (written.empty()) return;
+    if (written.containsRect(bounds()) && window_ == None) {
+        // Every pixel is overwritten: no black first, and the surface now
+        // shows what the screen showed there.
+        blank_ = false;
+        showsCapture_ = true;
+    } else {
+        beforeDrawing();
+    }
+    XCopyArea(format_->display, source, target(), gc, area.left, area.top, static_cast<unsigned>(area.width()),
+              static_cast<unsigned>(area.height()), destination.x, destination.y);
 }
 
 void PixmapSurface::copyFrom(const Surface& from, const Rect& source, Point destination) {
@@ -53,14 +99,16 @@ void PixmapSurface::copyFrom(const Surface& from, const Rect& source, Point dest
     if (other == nullptr) return;
     Rect clipped = source;
     if (!clipCopy(clipped, destination, other->bounds(), bounds())) return;
-    other->copyTo(pixmap_.get(), gc_.get(), clipped, destination);
+    beforeDrawing();
+    other->copyTo(target(), gc_.get(), clipped, destination);
 }
 
 void PixmapSurface::fill(const Rect& area, Color color) {
     Rect clipped = area.intersect(bounds());
     if (clipped.empty()) return;
+    beforeDrawing();
     setForeground(color);
-    XFillRectangle(format_->display, pixmap_.get(), gc_.get(), clipped.left, clipped.top,
+    XFillRectangle(format_->display, target(), gc_.get(), clipped.left, clipped.top,
                    static_cast<unsigned>(clipped.width()), static_cast<unsigned>(clipped.height()));
 }
 
@@ -68,6 +116,7 @@ void PixmapSurface::putImage(const Image& image, Point destination) {
     const Rect imageBounds = Rect::fromSize({}, image.size);
     Rect source = imageBounds;
     if (!clipCopy(source, destination, imageBounds, bounds())) return;
+    beforeDrawing();
     Display* display = format_->display;
     const unsigned width = static_cast<unsigned>(source.width());
     const unsigned height = static_cast<unsigned>(source.height());
@@ -82,7 +131,7 @@ void PixmapSurface::putImage(const Image& image, Point destination) {
             XPutPixel(picture.get(), x, y, format_->pixels.pixelOf(image.at(source.left + x, source.top + y)));
         }
     }
-    XPutImage(display, pixmap_.get(), gc_.get(), picture.get(), 0, 0, destination.x, destination.y, width, height);
+    XPutImage(display, target(), gc_.get(), picture.get(), 0, 0, destination.x, destination.y, width, height);
 }
 
 void PixmapSurface::fillMask(const Mask& mask, Point destination, Color color, const Rect& clip) {
@@ -103,15 +152,17 @@ void PixmapSurface::fillMask(const Mask& mask, Point destination, Color color, c
         }
     }
     if (runs.empty()) return;
+    beforeDrawing();
     setForeground(color);
-    XFillRectangles(format_->display, pixmap_.get(), gc_.get(), runs.data(), static_cast<int>(runs.size()));
+    XFillRectangles(format_->display, target(), gc_.get(), runs.data(), static_cast<int>(runs.size()));
 }
 
 Image PixmapSurface::read(const Rect& area) const {
     Rect clipped = area.intersect(bounds());
     Image result{Size{clipped.width(), clipped.height()}, {}};
     if (clipped.empty()) return result;
-    UniqueImage picture(XGetImage(format_->display, pixmap_.get(), clipped.left, clipped.top,
+    if (window_ == None) fillBlankPixmap();
+    UniqueImage picture(XGetImage(format_->display, target(), clipped.left, clipped.top,
                                   static_cast<unsigned>(clipped.width()), static_cast<unsigned>(clipped.height()),
                                   AllPlanes, ZPixmap));
     if (!picture) return Image{};

@@ -1,6 +1,8 @@
 // A surface whose pixels live in the X server, as a pixmap of the screen's
 // depth: drawing on it is a request, and no pixels cross the connection
-// except for images put on it and tests reading it back.
+// except for images put on it and tests reading it back. While a window shows
+// nothing but this surface, the surface may draw straight onto that window
+// instead, which spares the server a copy of every change.
 #pragma once
 
 #include <memory>
@@ -26,6 +28,10 @@ struct ScreenFormat {
 
 class PixmapSurface final : public Surface {
   public:
+    // Whether the window's pixels are worth keeping when drawing moves back
+    // to the pixmap.
+    enum class Handover { CopyWindow, DropWindow };
+
     // A black pixmap of `size` (at least 1x1 in the server, as X requires).
     PixmapSurface(std::shared_ptr<const ScreenFormat> format, Size size);
 
@@ -38,11 +44,31 @@ class PixmapSurface final : public Surface {
     Image read(const Rect& area) const override;
 
     Pixmap pixmap() const { return pixmap_.get(); }
-    // Copies part of this pixmap onto any drawable of the same depth.
+    // Copies part of this surface onto any drawable of the same depth.
     void copyTo(Drawable target, GC gc, const Rect& source, Point destination) const;
+    // Copies part of a drawable of the same depth (the root, for a capture)
+    // onto this surface.
+    void copyFromDrawable(Drawable source, GC gc, const Rect& area, Point destination);
+
+    // From now on drawing lands straight on `window`, which must show this
+    // surface's pixels at its origin already.
+    void drawOnWindow(::Window window);
+    // Drawing lands on the pixmap again, which first takes the window's
+    // pixels or keeps what it held before.
+    void drawOnPixmap(Handover handover);
+    bool drawsOnWindow() const { return window_ != None; }
+    // True while the surface holds a copy of the screen made over all of it
+    // and nothing has been drawn since: a window over that part of the
+    // screen that was never erased shows the same pixels.
+    bool showsCapture() const { return showsCapture_; }
 
   private:
     Rect bounds() const { return Rect::fromSize({}, size_); }
+    Drawable target() const { return window_ != None ? window_ : pixmap_.get(); }
+    // Drawing will change the surface: a pixmap still to be blackened is
+    // blackened now, and the capture is no longer what the surface shows.
+    void beforeDrawing();
+    void fillBlankPixmap() const;
     void setForeground(Color color);
 
     std::shared_ptr<const ScreenFormat> format_;
@@ -50,6 +76,11 @@ class PixmapSurface final : public Surface {
     UniquePixmap pixmap_;
     UniqueGC gc_;
     Color foreground_ = 0;
+    ::Window window_ = None;
+    // A new pixmap is blackened only when something reads it or draws on
+    // part of it: a capture over all of it would overwrite the black at once.
+    mutable bool blank_ = true;
+    bool showsCapture_ = false;
 };
 
 }  // namespace platform::x11

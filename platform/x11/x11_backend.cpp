@@ -16,14 +16,15 @@
 #include "platform/user/keyboard.h"
 #include "platform/x11/x11_active_window.h"
 #include "platform/x11/x11_input.h"
+#include "platform/x11/x11_present.h"
 
 namespace platform::x11 {
 
 namespace {
 
-// How often a grab that seems held is asked for again, and how often a grab
-// that is not held is tried while the program sleeps.
-constexpr uint64_t grabCheckInterval = 1000;
+// How often a grab that is not held is tried while the program sleeps. A
+// grab that is held is asked for again only when an event says it may have
+// ended, so an idle saver wakes for its ticks alone.
 constexpr uint64_t grabRetryInterval = 100;
 
 constexpr long inputEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
@@ -31,19 +32,6 @@ constexpr long inputEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | B
 
 unsigned dimension(int length) {
     return static_cast<unsigned>(std::max(1, length));
-}
-
-const PixmapSurface* pixmapOf(const Layer& layer) {
-    return dynamic_cast<const PixmapSurface*>(layer.surface);
-}
-
-// The index of the highest layer that covers `area` whole, so that nothing
-// beneath it needs drawing; none when no layer does.
-std::optional<size_t> coveringLayer(const std::vector<Layer>& layers, const Rect& area) {
-    for (size_t i = layers.size(); i-- > 0;) {
-        if (layers[i].bounds.containsRect(area)) return i;
-    }
-    return std::nullopt;
 }
 
 void nameWindow(Display* display, ::Window window) {
@@ -100,9 +88,7 @@ void X11Backend::captureScreen(Surface& target, const Rect& area) {
     Rect source = onRoot(area);
     Point destination{0, 0};
     if (!clipCopy(source, destination, onRoot(Rect::fromSize({}, screen_)), Rect::fromSize({}, pixmap->size()))) return;
-    XCopyArea(display(), connection_->root(), pixmap->pixmap(), captureGc_.get(), source.left, source.top,
-              static_cast<unsigned>(source.width()), static_cast<unsigned>(source.height()), destination.x,
-              destination.y);
+    pixmap->copyFromDrawable(connection_->root(), captureGc_.get(), source, destination);
 }
 
 bool X11Backend::isSaver(const Layer& layer) const {
@@ -156,7 +142,6 @@ void X11Backend::showSaver(const Layer& layer) {
     guardian_.grabbing();
     if (!grab_->takeWithin(grabPatience)) InputGrab::refuseToLock();
     // Both grabs are held: from here on the screen may be covered.
-    nextGrabCheck_ = now() + grabCheckInterval;
     guardian_.retainWindows(d);
 
     covers_ = std::make_unique<BlackCovers>(d, layout_);
@@ -167,6 +152,8 @@ void X11Backend::showSaver(const Layer& layer) {
     // would sink unseen behind the server's blanking: end that blanking. The
     // server may blank again after its next timeout, as power saving.
     XForceScreenSaver(d, ScreenSaverReset);
+    presenter_ = std::make_unique<SaverPresenter>(d, saverWindow_.get(), layer.window, windowGc_.get(),
+                                                  format_->pixels.pixelOf(0));
     // Every other top-level window is composed into the saver from now on.
     ownWindows_.clear();
     XFlush(d);
@@ -177,6 +164,8 @@ void X11Backend::hideSaver() {
     guardian_.releaseWindows(d);
     grab_.reset();
     XSelectInput(d, connection_->root(), NoEventMask);
+    presenter_->windowLeaving(shownLayers_);
+    presenter_.reset();
     saverWindow_.reset();
     covers_.reset();
     saverHandle_.reset();
@@ -247,24 +236,6 @@ void X11Backend::windowHidden(uint16_t window) {
     XFlush(display());
 }
 
-void X11Backend::composeIntoSaver(const std::vector<Layer>& layers, const Rect& area) {
-    Display* d = display();
-    const std::optional<size_t> first = coveringLayer(layers, area);
-    if (!first) {
-        // Nothing of the desktop may show through the saver.
-        XSetForeground(d, windowGc_.get(), format_->pixels.pixelOf(0));
-        XFillRectangle(d, saverWindow_.get(), windowGc_.get(), area.left, area.top, dimension(area.width()),
-                       dimension(area.height()));
-    }
-    for (size_t i = first.value_or(0); i < layers.size(); ++i) {
-        const Rect part = area.intersect(layers[i].bounds);
-        const PixmapSurface* surface = pixmapOf(layers[i]);
-        if (part.empty() || surface == nullptr) continue;
-        surface->copyTo(saverWindow_.get(), windowGc_.get(), part.offset(-layers[i].bounds.left, -layers[i].bounds.top),
-                        Point{part.left, part.top});
-    }
-}
-
 void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Rect& area) {
     Display* d = display();
     for (size_t i = coveringLayer(layers, area).value_or(0); i < layers.size(); ++i) {
@@ -291,18 +262,15 @@ void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Rect&
 
 void X11Backend::present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) {
     shownLayers_ = layers;
-    for (const Rect& area : changed) {
-        if (saverWindow_) {
-            composeIntoSaver(layers, area);
-        } else {
-            presentOwnWindows(layers, area);
-        }
+    if (presenter_) {
+        presenter_->present(layers, changed);
+    } else {
+        for (const Rect& area : changed) presentOwnWindows(layers, area);
     }
     if (saverWindow_ && !changed.empty()) saverFramePresented_ = true;
     releaseSleepLockOnceLocked();
-    // Queued for the server without waiting on it: the next frame is due in
-    // a tick, and a round trip per tick would only add latency.
-    XFlush(display());
+    // Flushed by wait(), once a turn: the next frame is due in a tick, and a
+    // round trip per tick would only add latency.
 }
 
 void X11Backend::releaseSleepLockOnceLocked() {
@@ -313,14 +281,6 @@ void X11Backend::releaseSleepLockOnceLocked() {
 }
 
 void X11Backend::repaintExposed(::Window window, const Rect& area) {
-    if (saverWindow_ && window == saverWindow_.get()) {
-        // Before the first frame the window still shows the desktop, which
-        // is right; only a scene with the saver in it is drawn again.
-        const bool saverShown = std::any_of(shownLayers_.begin(), shownLayers_.end(),
-                                            [this](const Layer& layer) { return layer.window == saverHandle_; });
-        if (saverShown) composeIntoSaver(shownLayers_, area);
-        return;
-    }
     OwnWindow* own = ownWindowOf(window);
     if (own == nullptr) return;
     for (const Layer& layer : shownLayers_) {
@@ -355,13 +315,7 @@ int X11Backend::dotsPerInch() {
 
 void X11Backend::maintainGrab() {
     if (!grab_) return;
-    const uint64_t time = now();
-    if (!grab_->held()) {
-        grab_->take();
-    } else if (time >= nextGrabCheck_) {
-        grab_->confirm();
-        nextGrabCheck_ = time + grabCheckInterval;
-    }
+    if (!grab_->held()) grab_->take();
     releaseSleepLockOnceLocked();
     if (!grab_->held() && !grabComplaintMade_) {
         std::fputs("sinkwell: the saver lost the keyboard or the pointer to another program and keeps asking\n",
@@ -373,28 +327,36 @@ void X11Backend::maintainGrab() {
 void X11Backend::wait(std::optional<uint64_t> deadline) {
     Display* d = display();
     maintainGrab();
-    // Events already read from the connection would not wake poll().
-    if (!pending_.empty() || XEventsQueued(d, QueuedAfterFlush) > 0) return;
+    if (!pending_.empty()) return;
+    // The turn's one flush. While Xlib writes it also reads what the server
+    // has sent meanwhile, and events read then would not wake poll(): they
+    // are looked for as part of the flush.
+    if (XEventsQueued(d, QueuedAfterFlush) > 0) return;
 
     const uint64_t time = now();
     long long timeout = -1;
     if (deadline) timeout = *deadline > time ? static_cast<long long>(*deadline - time) : 0;
-    if (grab_) {
-        const uint64_t due = grab_->held() ? nextGrabCheck_ : time + grabRetryInterval;
-        const long long untilGrab = due > time ? static_cast<long long>(due - time) : 0;
-        timeout = timeout < 0 ? untilGrab : std::min(timeout, untilGrab);
+    if (grab_ && !grab_->held()) {
+        timeout = timeout < 0 ? static_cast<long long>(grabRetryInterval)
+                              : std::min(timeout, static_cast<long long>(grabRetryInterval));
     }
     if (timeout == 0) return;
     pollfd connection{ConnectionNumber(d), POLLIN, 0};
     const int ready = poll(&connection, 1, static_cast<int>(std::min<long long>(timeout, INT_MAX)));
     // A server that went away shows as a hang-up; reading makes Xlib notice
     // and end the program through its I/O error handler.
-    if (ready > 0 && (connection.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) XEventsQueued(d, QueuedAfterReading);
+    if (ready > 0) connectionReadable_ = true;
 }
 
 std::optional<InputEvent> X11Backend::takeInput() {
     Display* d = display();
-    while (pending_.empty() && XEventsQueued(d, QueuedAfterReading) > 0) {
+    // The connection is read only when poll() found something on it; what
+    // Xlib has read already waits in its queue.
+    if (connectionReadable_) {
+        connectionReadable_ = false;
+        XEventsQueued(d, QueuedAfterReading);
+    }
+    while (pending_.empty() && QLength(d) > 0) {
         XEvent event;
         XNextEvent(d, &event);
         handle(event);
@@ -564,15 +526,26 @@ void X11Backend::handle(XEvent& event) {
             break;
         case Expose: {
             const XExposeEvent& expose = event.xexpose;
-            repaintExposed(expose.window, Rect::fromSize({expose.x, expose.y}, {expose.width, expose.height}));
+            const Rect area = Rect::fromSize({expose.x, expose.y}, {expose.width, expose.height});
+            if (presenter_ && expose.window == saver) {
+                presenter_->exposed(shownLayers_, area, expose.count);
+            } else {
+                repaintExposed(expose.window, area);
+            }
             XFlush(display());
             break;
         }
         case VisibilityNotify:
-            if (event.xvisibility.window == saver && event.xvisibility.state != VisibilityUnobscured) keepSaverOnTop();
+            if (event.xvisibility.window == saver && event.xvisibility.state != VisibilityUnobscured) {
+                grabMayBeLost();
+                keepSaverOnTop();
+            }
             break;
         case MapNotify:
-            if (!isSaverOrCover(event.xmap.window)) keepSaverOnTop();
+            if (!isSaverOrCover(event.xmap.window)) {
+                grabMayBeLost();
+                keepSaverOnTop();
+            }
             break;
         case ConfigureNotify:
             if (event.xconfigure.window == connection_->root()) {
@@ -609,9 +582,19 @@ void X11Backend::setCursorVisible(bool visible) {
     applyCursor();
 }
 
+void X11Backend::grabMayBeLost() {
+    // Another client may have taken the keyboard or the pointer without any
+    // event of ours saying so; the next wait asks for both again.
+    if (!grab_) return;
+    grab_->keyboardMayBeLost();
+    grab_->pointerMayBeLost();
+}
+
 void X11Backend::taskEnded() {
     guardian_.releaseWindows(display());
     grab_.reset();
+    if (presenter_) presenter_->windowLeaving(shownLayers_);
+    presenter_.reset();
     saverWindow_.reset();
     ownWindows_.clear();
     XFlush(display());

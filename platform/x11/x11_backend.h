@@ -22,6 +22,7 @@
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_display.h"
+#include "platform/x11/x11_present.h"
 #include "platform/x11/x11_resources.h"
 #include "platform/x11/x11_toplevel_windows.h"
 
@@ -70,8 +71,6 @@ class X11Backend final : public Backend {
     OwnWindow* ownWindowOf(uint16_t handle);
     OwnWindow* ownWindowOf(::Window window);
 
-    // Draws `area` (screen pixels) of the scene into the saver's window.
-    void composeIntoSaver(const std::vector<Layer>& layers, const Rect& area);
     void presentOwnWindows(const std::vector<Layer>& layers, const Rect& area);
     void repaintExposed(::Window window, const Rect& area);
 
@@ -90,6 +89,7 @@ class X11Backend final : public Backend {
     // Pointer position of an event, in screen pixels.
     Point positionOf(::Window window, int x, int y, int rootX, int rootY);
     void maintainGrab();
+    void grabMayBeLost();
     // Lets the machine sleep once the saver's window covers the screen with
     // its first frame and both grabs are held.
     void releaseSleepLockOnceLocked();
@@ -114,9 +114,11 @@ class X11Backend final : public Backend {
     Size saverWindowSize_;
     std::unique_ptr<InputGrab> grab_;
     bool grabComplaintMade_ = false;
+    std::unique_ptr<SaverPresenter> presenter_;
+    // poll() found the connection readable and nothing has read it since.
+    bool connectionReadable_ = false;
     SleepLock sleepLock_ = SleepLock::fromEnvironment();
     bool saverFramePresented_ = false;
-    uint64_t nextGrabCheck_ = 0;
 
     std::vector<OwnWindow> ownWindows_;
     // The scene as last shown, to repaint what the server exposes.

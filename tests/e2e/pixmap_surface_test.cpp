@@ -107,6 +107,12 @@ const Drawing drawings[] = {
      }},
 };
 
+// The pictures every drawing starts from, on the surface and the other one.
+void paintStart(Surface& surface, Surface& other) {
+    surface.putImage(gradient(surfaceSize), {0, 0});
+    other.putImage(gradient({40, 30}), {-2, -1});
+}
+
 class e2ePixmapSurface : public testing::Test {
   protected:
     void SetUp() override {
@@ -135,14 +141,43 @@ TEST_F(e2ePixmapSurface, DrawsAsAMemorySurfaceDoes) {
     for (const Drawing& drawing : drawings) {
         platform::x11::PixmapSurface pixmap(format_, surfaceSize), pixmapOther(format_, surfaceSize);
         platform::MemorySurface memory(surfaceSize), memoryOther(surfaceSize);
-        pixmap.putImage(gradient(surfaceSize), {0, 0});
-        memory.putImage(gradient(surfaceSize), {0, 0});
-        pixmapOther.putImage(gradient({40, 30}), {-2, -1});
-        memoryOther.putImage(gradient({40, 30}), {-2, -1});
+        paintStart(pixmap, pixmapOther);
+        paintStart(memory, memoryOther);
         drawing.draw(pixmap, pixmapOther);
         drawing.draw(memory, memoryOther);
         const Rect all = Rect::fromSize({}, surfaceSize);
         EXPECT_EQ(pixmap.read(all).pixels, memory.read(all).pixels) << drawing.name;
+    }
+}
+
+TEST_F(e2ePixmapSurface, DrawsStraightOnAWindowWhatItWouldDrawOnItsPixmap) {
+    Display* display = format_->display;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixmap = None;
+    platform::x11::UniqueWindow window(
+        display, XCreateWindow(display, format_->root, 0, 0, static_cast<unsigned>(surfaceSize.width),
+                               static_cast<unsigned>(surfaceSize.height), 0, CopyFromParent, InputOutput,
+                               CopyFromParent, CWOverrideRedirect | CWBackPixmap, &attributes));
+    XMapRaised(display, window.get());
+    XGCValues values{};
+    values.graphics_exposures = False;
+    platform::x11::UniqueGC gc(display, XCreateGC(display, window.get(), GCGraphicsExposures, &values));
+    const Rect all = Rect::fromSize({}, surfaceSize);
+    for (const Drawing& drawing : drawings) {
+        platform::x11::PixmapSurface surface(format_, surfaceSize), other(format_, surfaceSize);
+        platform::MemorySurface memory(surfaceSize), memoryOther(surfaceSize);
+        paintStart(surface, other);
+        paintStart(memory, memoryOther);
+        // The window shows the surface, then the drawing moves onto it and,
+        // after the drawing, back into the pixmap.
+        surface.copyTo(window.get(), gc.get(), all, {0, 0});
+        surface.drawOnWindow(window.get());
+        drawing.draw(surface, other);
+        drawing.draw(memory, memoryOther);
+        EXPECT_EQ(surface.read(all).pixels, memory.read(all).pixels) << drawing.name << ", on the window";
+        surface.drawOnPixmap(platform::x11::PixmapSurface::Handover::CopyWindow);
+        EXPECT_EQ(surface.read(all).pixels, memory.read(all).pixels) << drawing.name << ", back in the pixmap";
     }
 }
 

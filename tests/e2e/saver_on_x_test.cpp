@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <thread>
 
 #include "child_process.h"
 #include "password/scrambler.h"
+#include "platform/gdi/memory_surface.h"
 #include "platform/headless/png_file.h"
 #include "tests/support/run_command.h"
 #include "x_test_display.h"
@@ -350,6 +353,108 @@ TEST_F(e2eSaverOnX, AskedForItsPasswordItEndsOnlyOnTheRightOne) {
     xdotool({"key", "Return"});
     EXPECT_EQ(saver_->waitForExit(3s), 0) << saverOutput();
 }
+
+// The saver's drawing calls as its trace shows them, one a line.
+struct Drawn {
+    bool copy;  // BitBlt of a column onto itself; else a PatBlt
+    int x, y, width, height, sourceX, sourceY;
+};
+
+std::vector<Drawn> drawingCalls(const std::string& trace, size_t upTo = std::string::npos) {
+    std::vector<Drawn> calls;
+    std::istringstream lines(trace.substr(0, upTo));
+    std::string line;
+    while (std::getline(lines, line)) {
+        unsigned dest = 0, source = 0, rop = 0;
+        Drawn call{};
+        if (std::sscanf(line.c_str(), "BitBlt(0x%x, %d, %d, %d, %d, 0x%x, %d, %d, 0x%x)", &dest, &call.x, &call.y,
+                        &call.width, &call.height, &source, &call.sourceX, &call.sourceY, &rop) == 9 &&
+            dest == source && rop == 0x00CC0020) {
+            call.copy = true;
+            calls.push_back(call);
+        } else if (std::sscanf(line.c_str(), "PatBlt(0x%x, %d, %d, %d, %d, 0x%x)", &dest, &call.x, &call.y,
+                               &call.width, &call.height, &rop) == 6 &&
+                   rop == 0x00000042) {
+            calls.push_back(call);
+        }
+    }
+    return calls;
+}
+
+// How many of `calls`, drawn in memory over the picture, give `screen`
+// exactly; none when no number of them does.
+std::optional<size_t> callsShown(const std::vector<Drawn>& calls, const platform::Image& screen) {
+    platform::MemorySurface drawn(platform::Size{screenWidth, screenHeight});
+    drawn.putImage(picture(), {0, 0});
+    const platform::Rect all{0, 0, screenWidth, screenHeight};
+    for (size_t done = 0;; ++done) {
+        if (drawn.read(all).pixels == screen.pixels) return done;
+        if (done == calls.size()) return std::nullopt;
+        const Drawn& call = calls[done];
+        const platform::Size size{std::max(0, call.width), std::max(0, call.height)};
+        if (call.copy) {
+            drawn.copyWithin(platform::Rect::fromSize({call.sourceX, call.sourceY}, size), {call.x, call.y});
+        } else {
+            drawn.fill(platform::Rect::fromSize({call.x, call.y}, size), 0);
+        }
+    }
+}
+
+struct DialogCase {
+    const char* name;
+    bool dialog;  // the password dialog is shown and cancelled midway
+};
+
+void PrintTo(const DialogCase& run, std::ostream* out) {
+    *out << run.name;
+}
+
+class e2eSaverPicture : public e2eSaverOnX, public testing::WithParamInterface<DialogCase> {};
+
+// Whether or not a dialog came up over it for a while, the saver's window
+// shows exactly what its drawing calls make of the picture.
+TEST_P(e2eSaverPicture, IsWhatItsDrawingMakesOfTheDesktop) {
+    std::ofstream(scratch_.file("settings/control.ini"))
+        << "[ScreenSaver.Sinkwell]\r\nPWProtected=" << (GetParam().dialog ? 1 : 0) << "\r\n";
+    const std::string traceFile = scratch_.file("trace.txt");
+    std::vector<std::string> command = saverCommand();
+    command.insert(command.begin() + 1, "--trace=" + traceFile);
+    saver_ = std::make_unique<ChildProcess>(command, saverOptions("saver.log"));
+    ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 5s)) << saverOutput();
+    std::this_thread::sleep_for(600ms);
+    if (GetParam().dialog) {
+        xdotool({"key", "space"});
+        ASSERT_TRUE(eventually([&] { return dialogShown(client_->screenshot()); }, 3s)) << saverOutput();
+        std::this_thread::sleep_for(600ms);
+        xdotool({"key", "Escape"});
+    } else {
+        std::this_thread::sleep_for(600ms);
+    }
+    std::this_thread::sleep_for(600ms);
+
+    // With the server held, the saver's later drawing waits: the screen and
+    // the calls traced so far can be compared.
+    XGrabServer(client_->display());
+    const platform::Image screen = client_->screenshot();
+    const std::string trace = readFile(traceFile);
+    XUngrabServer(client_->display());
+    client_->sync();
+
+    const std::optional<size_t> shown = callsShown(drawingCalls(trace), screen);
+    ASSERT_TRUE(shown.has_value()) << "the screen is not the picture after any number of the saver's drawing calls";
+    EXPECT_GE(*shown, 20u) << "the saver hardly drew";
+    if (GetParam().dialog) {
+        const size_t dismissed = trace.find("EndDialog(");
+        ASSERT_NE(dismissed, std::string::npos) << "no dialog came and went";
+        EXPECT_GT(*shown, drawingCalls(trace, dismissed).size()) << "the screen misses the calls after the dialog";
+    }
+    EXPECT_TRUE(saver_->running()) << saverOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, e2eSaverPicture,
+                         testing::Values(DialogCase{"WithoutADialog", false},
+                                         DialogCase{"WithADialogShownAndDismissedMidway", true}),
+                         [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 // Sets the size of the X screen, as a monitor added or a new resolution does.
 void resizeScreen(const std::string& display, int width, int height) {

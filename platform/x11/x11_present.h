@@ -1,0 +1,66 @@
+// How the saver's scene reaches its X window. While the saver's own surface
+// is all the scene holds, that surface draws straight onto the window, so a
+// tick costs the server one copy and one fill per column and a present has
+// nothing left to copy. While a dialog or a box of the program lies over it,
+// the surface draws into its pixmap again (filled from the window once) and
+// each present composes the changed parts of every layer onto the window;
+// when the last one goes, the window is brought up to date and drawing moves
+// back onto it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/backend/backend.h"
+#include "platform/x11/pixmap_surface.h"
+
+namespace platform::x11 {
+
+// The layer's surface as the X backend made it; null for any other kind.
+PixmapSurface* pixmapOf(const Layer& layer);
+// The index of the highest layer that covers `area` whole, so that nothing
+// beneath it needs drawing; none when no layer does.
+std::optional<size_t> coveringLayer(const std::vector<Layer>& layers, const Rect& area);
+
+class SaverPresenter {
+  public:
+    // `window` was just mapped over the whole root and, never erased, shows
+    // the screen as it was; `gc` draws on it without exposure events.
+    SaverPresenter(Display* display, ::Window window, uint16_t saverHandle, GC gc, unsigned long blackPixel);
+    ~SaverPresenter();
+    SaverPresenter(const SaverPresenter&) = delete;
+    SaverPresenter& operator=(const SaverPresenter&) = delete;
+
+    // Shows the scene where it changed.
+    void present(const std::vector<Layer>& layers, const std::vector<Rect>& changed);
+    // The server lost `area` of the window (one Expose event; `more` counts
+    // the ones of the same series still to come).
+    void exposed(const std::vector<Layer>& layers, const Rect& area, int more);
+    // The window is about to go: drawing moves back into the saver's pixmap,
+    // which keeps the picture. `layers` is the scene as last shown.
+    void windowLeaving(const std::vector<Layer>& layers);
+
+  private:
+    void compose(const std::vector<Layer>& layers, const Rect& area);
+    void fillBlack(const Rect& area);
+    // The layer of the saver's own window that draws straight onto it.
+    bool drawsDirect(const Layer& layer) const;
+
+    Display* display_;
+    ::Window window_;
+    uint16_t saverHandle_;
+    GC gc_;
+    unsigned long blackPixel_;
+    // The surface drawing on the window now; only compared with the scene's
+    // surfaces, since the one it names may have gone with a resize.
+    PixmapSurface* direct_ = nullptr;
+    // Nothing was presented since the window was mapped.
+    bool fresh_ = true;
+    // The Expose events of the mapping itself are still to come.
+    bool mapExposePending_ = true;
+};
+
+}  // namespace platform::x11
