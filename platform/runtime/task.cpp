@@ -221,6 +221,10 @@ int runTask(int argc, char** argv) {
         }
     }
     const bool another = Session::backend().anotherInstanceRunning();
+    if (another && settings.session.saverMode) {
+        std::fputs("sinkwell: another saver runs on this display already; this one ends without covering the screen\n",
+                   stderr);
+    }
 
     std::string commandLine = line->words;
     INT result = SaverMain(programInstance, another ? otherInstance : 0, commandLine.data(), SW_SHOWNORMAL);
