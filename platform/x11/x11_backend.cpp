@@ -4,7 +4,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <poll.h>
-#include <time.h>
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/backend/monotonic_clock.h"
 #include "platform/user/keyboard.h"
 #include "platform/x11/x11_active_window.h"
 #include "platform/x11/x11_input.h"
@@ -305,9 +305,7 @@ void X11Backend::repaintExposed(::Window window, const Rect& area) {
 }
 
 uint64_t X11Backend::now() {
-    timespec clock{};
-    clock_gettime(CLOCK_MONOTONIC, &clock);
-    return static_cast<uint64_t>(clock.tv_sec) * 1000u + static_cast<uint64_t>(clock.tv_nsec) / 1000000u;
+    return monotonicMilliseconds();
 }
 
 int X11Backend::dotsPerInch() {
