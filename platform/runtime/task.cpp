@@ -20,6 +20,7 @@
 #include "platform/runtime/session.h"
 #include "platform/runtime/settings_directory.h"
 #include "platform/runtime/trace.h"
+#include "platform/user/dialog_fonts.h"
 
 namespace platform {
 
@@ -224,8 +225,17 @@ int runTask(int argc, char** argv) {
     Session::start(std::move(backend), settings.session, ModuleDefinition());
     if (settings.session.saverMode) {
         if (std::optional<std::string> problem = profile::settingsFileProblem()) return refuse(*problem);
+        // A lock whose password dialog cannot be drawn could never be opened.
+        if (DialogFonts::instance().normal() == nullptr) {
+            return refuse("no font for the password dialog (" + DialogFonts::instance().error() +
+                          "); the saver does not start. Install the Debian package " + fontPackage + ".");
+        }
     }
     const bool another = Session::backend().anotherInstanceRunning();
+    if (another && settings.session.saverMode) {
+        std::fputs("sinkwell: another saver runs on this display already; this one ends without covering the screen\n",
+                   stderr);
+    }
 
     std::string commandLine = line->words;
     INT result = SaverMain(programInstance, another ? otherInstance : 0, commandLine.data(), SW_SHOWNORMAL);

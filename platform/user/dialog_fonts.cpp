@@ -1,5 +1,7 @@
 #include "platform/user/dialog_fonts.h"
 
+#include <cstdio>
+
 #include "platform/gdi/look_canvas.h"
 #include "platform/runtime/session.h"
 
@@ -25,6 +27,12 @@ void DialogFonts::open() {
     std::string boldError;
     bold_ = Font::open(request, boldError);
     if (!bold_ && error_.empty()) error_ = boldError;
+    if (normal_ != nullptr && !normal_->standIn().empty()) {
+        std::fprintf(stderr,
+                     "sinkwell: neither Liberation Sans nor DejaVu Sans can be had for the dialogs; they use %s "
+                     "(%s) instead. The Debian package %s has the intended font.\n",
+                     normal_->standIn().c_str(), normal_->fileName().c_str(), fontPackage);
+    }
 }
 
 const Font* DialogFonts::normal() {

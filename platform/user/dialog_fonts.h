@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The Debian package that holds the dialogs' intended font.
+inline constexpr const char* fontPackage = "fonts-liberation2";
+
 class DialogFonts {
   public:
     static DialogFonts& instance();
