@@ -60,7 +60,8 @@ class X11Backend final : public Backend {
         Rect bounds;
         UniqueWindow window;
         Framing framing = Framing::Own;
-        Rect shown;  // the part of the window the X window shows, screen pixels
+        Rect shown;    // the part of the window the X window shows, screen pixels
+        Point inside;  // where that part starts in the window: the frame's size
         std::string caption;
     };
 
@@ -79,6 +80,7 @@ class X11Backend final : public Backend {
     void handleKey(XKeyEvent& key, bool down);
     void handleFocusOut(const XFocusChangeEvent& focus);
     void handleFocusIn(const XFocusChangeEvent& focus);
+    void handleReshape(OwnWindow& own, const XConfigureEvent& configure);
     void rootResized(Size size);
     void keepSaverOnTop();
     bool isSaverOrCover(::Window window) const;

@@ -149,7 +149,7 @@ TEST_F(e2eConfigureOnX, WithoutAWindowManagerTheDialogDrawsItsOwnFrameAndTakesTh
     EXPECT_EQ(client_->screenPosition(configure), (platform::Point{137, 81}));
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(client_->display(), configure, &attributes));
-    EXPECT_EQ(platform::Size(attributes.width, attributes.height), (platform::Size{182 + 10, 150 + 29}));
+    EXPECT_EQ((platform::Size{attributes.width, attributes.height}), (platform::Size{182 + 10, 150 + 29}));
     EXPECT_TRUE(eventually([&] { return client_->screenshot().at(137 + 28, 81 + 6) == 0x000080; }, 3s))
         << "no active caption drawn";
     // The keyboard reaches it without a manager to hand it over.
