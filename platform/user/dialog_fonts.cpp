@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/gdi/look_canvas.h"
 #include "platform/runtime/session.h"
 
 namespace platform {
@@ -42,6 +43,10 @@ const Font* DialogFonts::normal() {
 const Font* DialogFonts::bold() {
     open();
     return bold_ != nullptr ? bold_.get() : normal_.get();
+}
+
+int DialogFonts::lookUnit() {
+    return look::lookUnit(Session::backend().dotsPerInch(), baseUnits().height);
 }
 
 Size DialogFonts::baseUnits() {

@@ -22,6 +22,8 @@ class DialogFonts {
     const std::string& error() const { return error_; }
     // The dialog base units: the average character width and the height.
     Size baseUnits();
+    // The look's pixel at the screen's resolution (look::lookUnit).
+    int lookUnit();
 
   private:
     void open();
