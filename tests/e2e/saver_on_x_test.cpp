@@ -9,7 +9,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "child_process.h"
 #include "password/scrambler.h"
@@ -421,16 +420,28 @@ TEST_P(e2eSaverPicture, IsWhatItsDrawingMakesOfTheDesktop) {
     command.insert(command.begin() + 1, "--trace=" + traceFile);
     saver_ = std::make_unique<ChildProcess>(command, saverOptions("saver.log"));
     ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 5s)) << saverOutput();
-    std::this_thread::sleep_for(600ms);
+    // Waits until the trace shows `more` drawing calls than it has now or,
+    // with `since`, than it had when the first line starting so was written.
+    auto drawsOn = [&](size_t more, const char* since = nullptr) {
+        const size_t now = drawingCalls(readFile(traceFile)).size();
+        return eventually(
+            [&] {
+                const std::string trace = readFile(traceFile);
+                const size_t mark = since == nullptr ? std::string::npos : trace.find(since);
+                if (since != nullptr && mark == std::string::npos) return false;
+                const size_t before = since == nullptr ? now : drawingCalls(trace, mark).size();
+                return drawingCalls(trace).size() >= before + more;
+            },
+            5s);
+    };
+    ASSERT_TRUE(drawsOn(20)) << "the saver hardly drew";
     if (GetParam().dialog) {
         xdotool({"key", "space"});
         ASSERT_TRUE(eventually([&] { return dialogShown(client_->screenshot()); }, 3s)) << saverOutput();
-        std::this_thread::sleep_for(600ms);
+        ASSERT_TRUE(drawsOn(8)) << "the saver does not draw on behind the dialog";
         xdotool({"key", "Escape"});
-    } else {
-        std::this_thread::sleep_for(600ms);
+        ASSERT_TRUE(drawsOn(8, "EndDialog(")) << "the saver does not draw on after the dialog";
     }
-    std::this_thread::sleep_for(600ms);
 
     // With the server held, the saver's later drawing waits: the screen and
     // the calls traced so far can be compared.
