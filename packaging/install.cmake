@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS sinkwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES demo/sink.script resources/control.hlp DESTINATION ${CMAKE_INSTALL_DATADIR}/sinkwell)
+install(FILES resources/sink.script resources/control.hlp DESTINATION ${CMAKE_INSTALL_DATADIR}/sinkwell)
 install(FILES packaging/sinkwell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 

@@ -82,7 +82,13 @@ static LRESULT MovementTest(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-// Moves the cursor a pixel right and up (left and up where it cannot go right).
+// Moves the cursor a pixel right and down, then two up, and two left only
+// when that first move changed neither coordinate (the bottom-right corner,
+// where the platform keeps the cursor on the screen). It ends a pixel right of
+// and above where it was, or in that corner a pixel left of and above it; at
+// the right edge alone it stays in its column, at the top in its row. The
+// press calls this before the wake-up, so it happens even while a wake check
+// already runs and the press is refused.
 static void NudgeCursor(void)
 {
     POINT asked;

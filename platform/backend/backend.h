@@ -32,6 +32,8 @@ struct Layer {
     Rect client;
     // The caption (Windows-1252), for a window manager's title bar.
     std::string caption;
+    // Whether the user may size the window (it has a sizing frame).
+    bool resizable = false;
 };
 
 // A top-level window of another program, as the display reports it. The

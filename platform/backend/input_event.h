@@ -21,6 +21,9 @@ struct InputEvent {
         // button does, or gave it the keyboard focus.
         CloseRequested,
         ActivationRequested,
+        // The display moved or sized `window`: its client area is now at
+        // `position`, `size` large.
+        Reshaped,
     };
     Kind kind = Kind::MouseMove;
     Point position;
@@ -28,7 +31,8 @@ struct InputEvent {
     uint8_t virtualKey = 0;
     uint8_t scanCode = 0;
     uint8_t character = 0;
-    uint16_t window = 0;  // CloseRequested, ActivationRequested: a top-level window
+    uint16_t window = 0;  // CloseRequested, ActivationRequested, Reshaped: a top-level window
+    Size size{};          // Reshaped
 };
 
 }  // namespace platform

@@ -5,7 +5,10 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -55,24 +58,76 @@ constexpr char32_t upperControlBlock[32] = {
 
 struct Match {
     std::string file;
+    std::string family;
     int index = 0;
     int weight = FC_WEIGHT_REGULAR;
 };
 
-std::optional<Match> matchFont(const FontRequest& request, int pixelSize, std::string& error) {
+// The families named in the aliases above: anything else is a stand-in.
+bool isIntendedFamily(std::string_view family) {
+    return family == "Liberation Sans" || family == "DejaVu Sans" || family == "MS Sans Serif";
+}
+
+std::optional<Match> matchOf(FcPattern* pattern) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+    Match match;
+    match.file = reinterpret_cast<const char*>(file);
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch) {
+        match.family = reinterpret_cast<const char*>(family);
+    }
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &match.index);
+    FcPatternGetInteger(pattern, FC_WEIGHT, 0, &match.weight);
+    return match;
+}
+
+// Every font fontconfig knows whose family is a sans but no monospace one,
+// those of the asked-for weight first: what may stand in when the intended
+// families are missing or cannot be read.
+std::vector<Match> sansFonts(FcConfig* config, FontWeight weight) {
+    std::vector<Match> found;
+    Pattern any(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr), FcObjectSetDestroy);
+    if (!any || !objects) return found;
+    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(FcFontList(config, any.get(), objects.get()),
+                                                                  FcFontSetDestroy);
+    if (!fonts) return found;
+    const int wanted = weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        int slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(fonts->fonts[i], FC_SLANT, 0, &slant);
+        std::optional<Match> match = matchOf(fonts->fonts[i]);
+        if (!match || slant != FC_SLANT_ROMAN || match->family.find("Sans") == std::string::npos ||
+            match->family.find("Mono") != std::string::npos) {
+            continue;
+        }
+        found.push_back(*match);
+    }
+    std::stable_sort(found.begin(), found.end(), [wanted](const Match& a, const Match& b) {
+        return std::abs(a.weight - wanted) < std::abs(b.weight - wanted);
+    });
+    return found;
+}
+
+// The fonts to try, best first: fontconfig's match for the request, then,
+// when that is a stand-in for the intended families, every sans it lists.
+std::vector<Match> candidateFonts(const FontRequest& request, int pixelSize, std::string& error) {
+    std::vector<Match> candidates;
     Config config(FcInitLoadConfigAndFonts());
     if (!config) {
         error = "fontconfig could not load its configuration";
-        return std::nullopt;
+        return candidates;
     }
     if (!FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(familyAliases), FcTrue)) {
         error = "fontconfig refused the font family aliases";
-        return std::nullopt;
+        return candidates;
     }
     Pattern pattern(FcPatternCreate());
     if (!pattern) {
         error = "out of memory asking fontconfig for a font";
-        return std::nullopt;
+        return candidates;
     }
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT,
@@ -83,16 +138,13 @@ std::optional<Match> matchFont(const FontRequest& request, int pixelSize, std::s
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     Pattern matched(FcFontMatch(config.get(), pattern.get(), &result));
-    FcChar8* file = nullptr;
-    if (!matched || FcPatternGetString(matched.get(), FC_FILE, 0, &file) != FcResultMatch) {
-        error = "no font is installed that could stand in for \"" + request.family + "\"";
-        return std::nullopt;
-    }
-    Match match;
-    match.file = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(matched.get(), FC_INDEX, 0, &match.index);
-    FcPatternGetInteger(matched.get(), FC_WEIGHT, 0, &match.weight);
-    return match;
+    std::optional<Match> best = matched ? matchOf(matched.get()) : std::nullopt;
+    // A match outside the intended families is whatever fontconfig ranks
+    // first, a serif or a symbol font as likely as not: a sans comes first.
+    if (!best || !isIntendedFamily(best->family)) candidates = sansFonts(config.get(), request.weight);
+    if (best) candidates.insert(best && isIntendedFamily(best->family) ? candidates.begin() : candidates.end(), *best);
+    if (candidates.empty()) error = "no font is installed that could stand in for \"" + request.family + "\"";
+    return candidates;
 }
 
 int ceilPixels(FT_Pos value) {
@@ -138,28 +190,32 @@ std::unique_ptr<Font> Font::open(const FontRequest& request, std::string& error)
                 " dpi has no pixels";
         return nullptr;
     }
-    std::optional<Match> match = matchFont(request, pixelSize, error);
-    if (!match) return nullptr;
-
-    auto faces = std::make_unique<Faces>();
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
-        error = "FreeType could not start";
-        return nullptr;
+    const std::vector<Match> candidates = candidateFonts(request, pixelSize, error);
+    for (const Match& match : candidates) {
+        auto faces = std::make_unique<Faces>();
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0) {
+            error = "FreeType could not start";
+            return nullptr;
+        }
+        faces->library.reset(library);
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, match.file.c_str(), match.index, &face) != 0) {
+            error = "FreeType cannot read the font file " + match.file;
+            continue;
+        }
+        faces->face.reset(face);
+        if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) {
+            error = "the font " + match.file + " has no " + std::to_string(pixelSize) + "-pixel size";
+            continue;
+        }
+        faces->embolden =
+            request.weight == FontWeight::Bold && match.weight < FC_WEIGHT_DEMIBOLD && FT_IS_SCALABLE(face);
+        std::unique_ptr<Font> font(new Font(std::move(faces), match.file, pixelSize));
+        if (!isIntendedFamily(match.family)) font->standIn_ = match.family.empty() ? match.file : match.family;
+        return font;
     }
-    faces->library.reset(library);
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, match->file.c_str(), match->index, &face) != 0) {
-        error = "FreeType cannot read the font file " + match->file;
-        return nullptr;
-    }
-    faces->face.reset(face);
-    if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) {
-        error = "the font " + match->file + " has no " + std::to_string(pixelSize) + "-pixel size";
-        return nullptr;
-    }
-    faces->embolden = request.weight == FontWeight::Bold && match->weight < FC_WEIGHT_DEMIBOLD && FT_IS_SCALABLE(face);
-    return std::unique_ptr<Font>(new Font(std::move(faces), match->file, pixelSize));
+    return nullptr;
 }
 
 Font::Font(std::unique_ptr<Faces> faces, std::string fileName, int pixelSize)

@@ -40,6 +40,9 @@ class Font {
 
     // The file that stood in for the family asked for.
     const std::string& fileName() const { return fileName_; }
+    // The family used because none of the intended free families could be
+    // had; empty when one of them is used.
+    const std::string& standIn() const { return standIn_; }
     int pixelSize() const { return pixelSize_; }
     // Pixels from the top of the cell to the baseline.
     int ascent() const { return ascent_; }
@@ -72,6 +75,7 @@ class Font {
 
     std::unique_ptr<Faces> faces_;
     std::string fileName_;
+    std::string standIn_;
     int pixelSize_ = 0;
     int ascent_ = 0;
     int descent_ = 0;

@@ -59,8 +59,9 @@ IconArt exclamationIcon() {
     return IconArt{32, 32, exclamationRows};
 }
 
-void drawIcon(Surface& surface, Point topLeft, const char* const* rows, int width, int height, const Rect& clip) {
-    if (rows == nullptr || width <= 0 || height <= 0) return;
+void drawIcon(Surface& surface, Point topLeft, const char* const* rows, int width, int height, const Rect& clip,
+              int factor) {
+    if (rows == nullptr || width <= 0 || height <= 0 || factor < 1) return;
     // One mask a colour: at most sixteen calls, each painting only its pixels.
     std::array<Mask, 16> masks;
     std::array<bool, 16> used{};
@@ -70,12 +71,18 @@ void drawIcon(Surface& surface, Point topLeft, const char* const* rows, int widt
             const int index = paletteIndex(row[x]);
             if (index < 0) continue;
             Mask& mask = masks[index];
+            const int scaledWidth = width * factor;
             if (!used[index]) {
-                mask.size = Size{width, height};
-                mask.bits.assign(static_cast<size_t>(width) * height, 0);
+                mask.size = Size{scaledWidth, height * factor};
+                mask.bits.assign(static_cast<size_t>(scaledWidth) * height * factor, 0);
                 used[index] = true;
             }
-            mask.bits[static_cast<size_t>(y) * width + x] = 1;
+            // Each of the art's pixels becomes a square of factor x factor.
+            for (int dy = 0; dy < factor; ++dy) {
+                for (int dx = 0; dx < factor; ++dx) {
+                    mask.bits[static_cast<size_t>(y * factor + dy) * scaledWidth + x * factor + dx] = 1;
+                }
+            }
         }
     }
     for (size_t index = 0; index < masks.size(); ++index) {
@@ -83,8 +90,8 @@ void drawIcon(Surface& surface, Point topLeft, const char* const* rows, int widt
     }
 }
 
-void drawIcon(Surface& surface, Point topLeft, const IconArt& icon, const Rect& clip) {
-    drawIcon(surface, topLeft, icon.rows, icon.width, icon.height, clip);
+void drawIcon(Surface& surface, Point topLeft, const IconArt& icon, const Rect& clip, int factor) {
+    drawIcon(surface, topLeft, icon.rows, icon.width, icon.height, clip, factor);
 }
 
 }  // namespace platform

@@ -26,7 +26,10 @@ IconArt exclamationIcon();
 
 // Paints the icon with its top-left at `topLeft`, inside `clip`, leaving
 // the transparent pixels (and those past the end of a short row) alone.
-void drawIcon(Surface& surface, Point topLeft, const char* const* rows, int width, int height, const Rect& clip);
-void drawIcon(Surface& surface, Point topLeft, const IconArt& icon, const Rect& clip);
+// Each pixel of the art is drawn as a square of `factor` x `factor` pixels,
+// so that a whole-number enlargement stays crisp.
+void drawIcon(Surface& surface, Point topLeft, const char* const* rows, int width, int height, const Rect& clip,
+              int factor = 1);
+void drawIcon(Surface& surface, Point topLeft, const IconArt& icon, const Rect& clip, int factor = 1);
 
 }  // namespace platform

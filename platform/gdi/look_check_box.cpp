@@ -17,11 +17,12 @@ void drawCheckBox(const Canvas& canvas, const Rect& bounds, std::string_view lab
     const Rect box = Rect::fromSize(Point{bounds.left, bounds.top + (bounds.height() - side) / 2}, Size{side, side});
     inside.frame(box, windowFrame);
     if (check == CheckState::Checked) {
-        // Two diagonals from corner to corner of the white inside.
-        const int span = side - 2;
-        for (int step = 0; step < span; ++step) {
-            inside.pixel(Point{box.left + 1 + step, box.top + 1 + step}, windowFrame);
-            inside.pixel(Point{box.left + 1 + step, box.bottom - 2 - step}, windowFrame);
+        // Two diagonals from corner to corner of the white inside, a unit thick.
+        const int u = inside.unit();
+        const int span = side - 2 * u;
+        for (int step = 0; step + u <= span; ++step) {
+            inside.pixel(Point{box.left + u + step, box.top + u + step}, windowFrame);
+            inside.pixel(Point{box.left + u + step, box.bottom - 2 * u - step}, windowFrame);
         }
     }
 
@@ -32,7 +33,7 @@ void drawCheckBox(const Canvas& canvas, const Rect& bounds, std::string_view lab
     const bool enabled = enablement == Enablement::Enabled;
     drawLabel(inside, font, topLeft, text, enabled ? windowText : grayText);
     if (enabled && focus == Focus::Focused && !text.text.empty()) {
-        inside.dottedFrame(focusRectAround(topLeft, size), windowFrame);
+        inside.dottedFrame(focusRectAround(topLeft, size, inside.unit()), windowFrame);
     }
 }
 
@@ -45,9 +46,10 @@ void drawGroupBox(const Canvas& canvas, const Rect& bounds, std::string_view lab
     if (text.text.empty()) return;
     const Size size = labelSize(font, text);
     // In by about an average character and a bit: 8 pixels with the system font.
-    const Point topLeft{bounds.left + font.averageCharWidth() + 2, bounds.top};
+    const Point topLeft{bounds.left + font.averageCharWidth() + 2 * canvas.unit(), bounds.top};
     // The line stops a pixel short of the text on either side.
-    inside.fill(Rect{topLeft.x - 1, topLeft.y, topLeft.x + size.width + 1, topLeft.y + size.height}, dialogBackground);
+    const int u = inside.unit();
+    inside.fill(Rect{topLeft.x - u, topLeft.y, topLeft.x + size.width + u, topLeft.y + size.height}, dialogBackground);
     drawLabel(inside, font, topLeft, text, enablement == Enablement::Enabled ? windowText : grayText);
 }
 

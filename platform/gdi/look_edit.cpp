@@ -7,7 +7,6 @@ namespace platform::look {
 namespace {
 
 constexpr int textMargin = 2;
-constexpr int caretWidth = 1;
 
 int starAdvance(const Font& font) {
     return font.charWidth('*') + 1;
@@ -17,8 +16,8 @@ int characterWidth(const Font& font, EditKind kind, char character) {
     return kind == EditKind::Password ? starAdvance(font) : font.charWidth(static_cast<uint8_t>(character));
 }
 
-int textTop(const Rect& bounds, const Font& font) {
-    const Rect area = editTextArea(bounds);
+int textTop(const Rect& bounds, const Font& font, int unit) {
+    const Rect area = editTextArea(bounds, unit);
     return area.top + (area.height() - font.height()) / 2;
 }
 
@@ -49,25 +48,27 @@ MeasureText editMeasure(const Font& font, EditKind kind) {
     return [&font](std::string_view text) { return font.textWidth(text); };
 }
 
-Rect editTextArea(const Rect& bounds) {
-    return Rect{bounds.left + 1 + textMargin, bounds.top + 1, bounds.right - 1 - textMargin, bounds.bottom - 1};
+Rect editTextArea(const Rect& bounds, int unit) {
+    return Rect{bounds.left + (1 + textMargin) * unit, bounds.top + unit, bounds.right - (1 + textMargin) * unit,
+                bounds.bottom - unit};
 }
 
-Rect editCaretRect(const Rect& bounds, const EditView& view, const Font& font) {
+Rect editCaretRect(const Rect& bounds, const EditView& view, const Font& font, int unit) {
     if (!view.caret || *view.caret < view.firstVisible) return Rect{};
     const std::string shown = shownEditText(view);
     const size_t caret = std::min(*view.caret, shown.size());
     const size_t first = std::min(view.firstVisible, caret);
-    const Rect area = editTextArea(bounds);
+    const Rect area = editTextArea(bounds, unit);
     const int x = area.left + editMeasure(font, view.kind)(std::string_view(shown).substr(first, caret - first));
     if (x >= area.right) return Rect{};
-    const int top = textTop(bounds, font);
-    return Rect{x, top, x + caretWidth, top + font.height()};
+    const int top = textTop(bounds, font, unit);
+    // The caret is a unit wide.
+    return Rect{x, top, x + unit, top + font.height()};
 }
 
-size_t editCharacterAt(const Rect& bounds, const EditView& view, const Font& font, int x) {
+size_t editCharacterAt(const Rect& bounds, const EditView& view, const Font& font, int x, int unit) {
     const size_t size = view.text.size();
-    int left = editTextArea(bounds).left;
+    int left = editTextArea(bounds, unit).left;
     for (size_t index = std::min(view.firstVisible, size); index < size; ++index) {
         const int width = characterWidth(font, view.kind, view.text[index]);
         if (x < left + width / 2) return index;
@@ -77,16 +78,17 @@ size_t editCharacterAt(const Rect& bounds, const EditView& view, const Font& fon
 }
 
 void drawEdit(const Canvas& canvas, const Rect& bounds, const EditView& view, const Font& font) {
+    const int u = canvas.unit();
     const Canvas inside = canvas.within(bounds);
     inside.frame(bounds, windowFrame);
-    const Rect interior{bounds.left + 1, bounds.top + 1, bounds.right - 1, bounds.bottom - 1};
+    const Rect interior{bounds.left + u, bounds.top + u, bounds.right - u, bounds.bottom - u};
     inside.fill(interior, editInterior);
 
     const std::string shown = shownEditText(view);
     const size_t first = std::min(view.firstVisible, shown.size());
-    const Rect area = editTextArea(bounds);
+    const Rect area = editTextArea(bounds, u);
     const Canvas onText = inside.within(area);
-    const Point topLeft{area.left, textTop(bounds, font)};
+    const Point topLeft{area.left, textTop(bounds, font, u)};
     const bool enabled = view.enablement == Enablement::Enabled;
     drawRun(onText, font, view.kind, shown, first, shown.size(), topLeft, enabled ? windowText : grayText);
 
@@ -101,7 +103,7 @@ void drawEdit(const Canvas& canvas, const Rect& bounds, const EditView& view, co
         drawRun(onText.within(band), font, view.kind, shown, from, to, Point{left, topLeft.y}, highlightText);
     }
     // A disabled edit cannot have the focus, so it has no caret either.
-    if (enabled) inside.within(interior).fill(editCaretRect(bounds, view, font), windowText);
+    if (enabled) inside.within(interior).fill(editCaretRect(bounds, view, font, u), windowText);
 }
 
 }  // namespace platform::look

@@ -41,16 +41,17 @@ std::string shownEditText(const EditView& view);
 // set a pixel apart: the sans fonts' small stars would otherwise run into
 // one zigzag in which nobody can count the characters typed.
 MeasureText editMeasure(const Font& font, EditKind kind);
-// Where the text goes: inside the border, two pixels in from the left and
-// the right, as tall as the inside.
-Rect editTextArea(const Rect& bounds);
-// The caret: a pixel wide, as tall as the font, just after the characters
+// Where the text goes: inside the border, two of the look's pixels (`unit`
+// surface pixels each, see lookUnit) in from the left and the right, as tall
+// as the inside.
+Rect editTextArea(const Rect& bounds, int unit = 1);
+// The caret: a unit wide, as tall as the font, just after the characters
 // before it; empty when there is no caret or it falls outside the view.
-Rect editCaretRect(const Rect& bounds, const EditView& view, const Font& font);
+Rect editCaretRect(const Rect& bounds, const EditView& view, const Font& font, int unit = 1);
 
 // The character boundary nearest to `x`, for a click: an index into the
 // text from firstVisible to text.size().
-size_t editCharacterAt(const Rect& bounds, const EditView& view, const Font& font, int x);
+size_t editCharacterAt(const Rect& bounds, const EditView& view, const Font& font, int x, int unit = 1);
 
 void drawEdit(const Canvas& canvas, const Rect& bounds, const EditView& view, const Font& font);
 

@@ -35,8 +35,9 @@ struct FrameMetrics {
 };
 
 // The caption bar's height, its black lines above and below included: the
-// font's height and 7, 20 pixels with the 13-pixel caption font.
-int captionBarHeight(const Font& captionFont);
+// font's height and 7 of the look's pixels (`unit`, see lookUnit), 20 pixels
+// with the 13-pixel caption font.
+int captionBarHeight(const Font& captionFont, int unit = 1);
 
 // A modal frame is a black line, a band of 3 pixels and a black line on each
 // side (5); its caption bar's upper line is the frame's inner one, so the
@@ -44,7 +45,8 @@ int captionBarHeight(const Font& captionFont);
 // border's grey, with a notch across the band where each corner's grip
 // ends. A border is 1 pixel, and a caption bar on a border (or on nothing)
 // starts with that border's line.
-FrameMetrics nonClientInsets(const FrameStyle& style, int captionHeight);
+// All of it in the look's pixels, `unit` surface pixels each.
+FrameMetrics nonClientInsets(const FrameStyle& style, int captionHeight, int unit = 1);
 
 // The bar in `bar` (captionBarHeight tall): a black outline, the system-menu
 // box at the left, a black line, then the caption centred in the bold font

@@ -10,9 +10,9 @@ namespace platform::look {
 // The cell the label's text takes: its width by the font's height.
 Size labelSize(const Font& font, const MnemonicLabel& label);
 
-// Where the dotted focus rectangle goes around a label's cell: two pixels
-// off its sides, along its top and bottom rows.
-Rect focusRectAround(Point topLeft, Size cell);
+// Where the dotted focus rectangle goes around a label's cell: two of the look's
+// pixels (`unit`) off its sides, along its top and bottom rows.
+Rect focusRectAround(Point topLeft, Size cell, int unit = 1);
 
 // Draws the text with its cell's top-left at `topLeft`, and the mnemonic's
 // underline on the row below the baseline, as wide as the character.

@@ -7,7 +7,7 @@ namespace platform::look {
 
 namespace {
 
-constexpr int iconSide = 32;
+constexpr int classicIconSide = 32;
 
 int roundedRatio(int value, int numerator, int denominator) {
     return (value * numerator + denominator / 2) / denominator;
@@ -35,6 +35,7 @@ MessageBoxLayout layoutMessageBox(const MessageBoxRequest& request) {
     const int gapY = verticalDialogUnits(8, base);
     const Size button{horizontalDialogUnits(40, base), verticalDialogUnits(14, base)};
     const bool withIcon = request.icon == MessageIcon::Shown;
+    const int iconSide = classicIconSide * request.unit;
     const int textLeft = marginX + (withIcon ? iconSide + gapX : 0);
 
     const int widestClient = request.screenWidth * 5 / 8 - request.frame.left - request.frame.right;

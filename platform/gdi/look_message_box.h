@@ -31,6 +31,7 @@ struct MessageBoxRequest {
     Size baseUnits{6, 13};   // the dialog font's average character width and height
     TextMetrics title;       // the caption font
     int captionHeight = 20;  // captionBarHeight of the caption font
+    int unit = 1;            // the look's pixel (lookUnit): the icon grows by it
 };
 
 // In client coordinates. With base units of 6 x 13 the margins are 12

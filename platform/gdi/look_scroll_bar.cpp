@@ -9,14 +9,15 @@ namespace {
 // A black outline with a raised face inside: white on the top and left, a
 // line of shadow on the bottom and right.
 void drawRaisedBox(const Canvas& canvas, const Rect& box) {
+    const int u = canvas.unit();
     canvas.frame(box, windowFrame);
-    const Rect face{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
+    const Rect face{box.left + u, box.top + u, box.right - u, box.bottom - u};
     if (face.empty()) return;
     canvas.fill(face, buttonFace);
-    canvas.fill(Rect{face.left, face.top, face.right - 1, face.top + 1}, buttonHighlight);
-    canvas.fill(Rect{face.left, face.top, face.left + 1, face.bottom - 1}, buttonHighlight);
-    canvas.fill(Rect{face.left, face.bottom - 1, face.right, face.bottom}, buttonShadow);
-    canvas.fill(Rect{face.right - 1, face.top, face.right, face.bottom}, buttonShadow);
+    canvas.fill(Rect{face.left, face.top, face.right - u, face.top + u}, buttonHighlight);
+    canvas.fill(Rect{face.left, face.top, face.left + u, face.bottom - u}, buttonHighlight);
+    canvas.fill(Rect{face.left, face.bottom - u, face.right, face.bottom}, buttonShadow);
+    canvas.fill(Rect{face.right - u, face.top, face.right, face.bottom}, buttonShadow);
 }
 
 enum class Pointing { Up, Down };

@@ -6,7 +6,6 @@
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/backend/monotonic_clock.h"
 #include "platform/guardian/cover_window.h"
 
 namespace platform::guardian {
@@ -33,12 +33,6 @@ void onChildEnded(int) {
     const char byte = 1;
     [[maybe_unused]] ssize_t written = ::write(childEndedPipe[1], &byte, 1);
     errno = saved;
-}
-
-uint64_t now() {
-    timespec clock{};
-    clock_gettime(CLOCK_MONOTONIC, &clock);
-    return static_cast<uint64_t>(clock.tv_sec) * 1000u + static_cast<uint64_t>(clock.tv_nsec) / 1000000u;
 }
 
 // The descriptor `xss-lock --transfer-sleep-lock` hands the saver: the
@@ -189,7 +183,7 @@ std::optional<int> guard(char** argv) {
         }
         cover.raise(childWindow);
         releaseSleepLock();
-        const uint64_t time = now();
+        const uint64_t time = platform::monotonicMilliseconds();
         crashes.push_back(time);
         while (!crashes.empty() && time - crashes.front() > crashWindow) crashes.pop_front();
         std::fprintf(stderr, "sinkwell: the saver's program %s; the screen stays locked\n", describe(status).c_str());

@@ -24,6 +24,8 @@ struct HeadlessOptions {
     bool previousInstance = false;
     // Another program's window, active at launch (screen pixels, frame included).
     std::optional<Rect> activeWindow;
+    // The virtual screen's resolution, which the dialogs' text and look follow.
+    int dotsPerInch = 96;
 };
 
 // The caption of the stand-in for another program's active window.
@@ -34,6 +36,7 @@ class HeadlessBackend final : public Backend {
     explicit HeadlessBackend(HeadlessOptions options);
 
     Size screenSize() override { return screen_.size(); }
+    int dotsPerInch() override { return options_.dotsPerInch; }
     std::unique_ptr<Surface> createSurface(Size size) override;
     void captureScreen(Surface& target, const Rect& area) override;
     void windowShown(const Layer&) override {}

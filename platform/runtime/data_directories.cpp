@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace platform {
 
@@ -30,6 +31,15 @@ std::vector<std::string> installedDataDirectories() {
     directories.push_back(SINKWELL_SOURCE_RESOURCES_DIR);
     directories.erase(std::unique(directories.begin(), directories.end()), directories.end());
     return directories;
+}
+
+std::string findDataFile(const std::string& name) {
+    for (const std::string& directory : installedDataDirectories()) {
+        const std::string path = directory + "/" + name;
+        char resolved[PATH_MAX];
+        if (::access(path.c_str(), R_OK) == 0 && ::realpath(path.c_str(), resolved) != nullptr) return resolved;
+    }
+    return "";
 }
 
 }  // namespace platform

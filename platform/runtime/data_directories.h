@@ -11,4 +11,8 @@ namespace platform {
 
 std::vector<std::string> installedDataDirectories();
 
+// The full path of the first of those directories' files called `name`;
+// empty when none has one.
+std::string findDataFile(const std::string& name);
+
 }  // namespace platform

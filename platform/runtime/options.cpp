@@ -19,6 +19,7 @@ const std::vector<OptionInfo>& optionTable() {
         {"--script", "FILE", true, "input script: wait, move, press, key, type, snapshot lines"},
         {"--snapshot", "FILE.png", true, "write the screen when the run ends"},
         {"--time-limit", "MS", true, "stop a run still going after MS of virtual time, status 124 (default 600000)"},
+        {"--dpi", "N", true, "the virtual screen's resolution, 72 to 384 dots per inch (default 96)"},
         {"--pen", nullptr, true, "a pen extension with RegisterPenApp is present"},
         {"--previous-instance", nullptr, true, "another instance of the program runs"},
         {"--active-window", "X,Y,WxH", true, "another program's window, active at launch: it owns the dialog of /c"},

@@ -26,8 +26,9 @@ void Session::start(std::unique_ptr<Backend> backend, const SessionOptions& opti
     state().backend = std::move(backend);
     state().options = options;
     state().module = &module;
-    // The settings fuzzer starts a session without a display.
-    if (state().backend != nullptr) adoptForeignWindow(*state().backend);
+    // The settings fuzzer starts a session without a display. The saver
+    // needs no other program's window: it owns nothing and asks nobody.
+    if (state().backend != nullptr && !options.saverMode) adoptForeignWindow(*state().backend);
 }
 
 bool Session::running() {

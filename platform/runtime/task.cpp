@@ -20,6 +20,7 @@
 #include "platform/runtime/session.h"
 #include "platform/runtime/settings_directory.h"
 #include "platform/runtime/trace.h"
+#include "platform/user/dialog_fonts.h"
 
 namespace platform {
 
@@ -138,6 +139,10 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
         auto limit = parseNumber(text);
         if (!limit) return "--time-limit takes milliseconds";
         settings.headless.timeLimit = *limit;
+    } else if (name == "--dpi") {
+        auto dpi = parseNumber(text);
+        if (!dpi || *dpi < 72 || *dpi > 384) return "--dpi takes dots per inch from 72 to 384";
+        settings.headless.dotsPerInch = static_cast<int>(*dpi);
     } else if (name == "--pen") {
         settings.session.penExtension = true;
     } else if (name == "--previous-instance") {
@@ -177,9 +182,12 @@ int runTask(int argc, char** argv) {
         if (std::string why = apply(name, value, settings); !why.empty()) return refuse(why);
     }
     if (headlessOptionGiven && settings.backend == "x11") {
-        return refuse(
-            "the --screen, --background, --clock, --script, --snapshot, --time-limit, --pen, "
-            "--previous-instance and --active-window options belong to the headless backend (--backend=headless)");
+        // Named from the option table, so that a new headless option is listed too.
+        std::string names;
+        for (const OptionInfo& option : optionTable()) {
+            if (option.headlessOnly) names += std::string(names.empty() ? "" : ", ") + option.name;
+        }
+        return refuse("the options " + names + " belong to the headless backend (--backend=headless)");
     }
     if (!settings.backgroundFile.empty()) {
         std::string why;
@@ -201,9 +209,13 @@ int runTask(int argc, char** argv) {
         std::string why;
         backend = createX11Backend(why);
         if (!backend) {
+            // The demonstration script by its full path, so that the example
+            // works from whatever folder the user is in.
+            const std::string script = findDataFile("sink.script");
             return refuse(why +
                           "\nTo watch the saver without a display, run it on the headless backend, for example:\n"
-                          "  sinkwell --backend=headless --script=demo/sink.script /s   (writes sinkwell.png)");
+                          "  sinkwell --backend=headless --script=" +
+                          (script.empty() ? std::string("sink.script") : script) + " /s   (writes sinkwell.png)");
         }
     }
 
@@ -213,8 +225,17 @@ int runTask(int argc, char** argv) {
     Session::start(std::move(backend), settings.session, ModuleDefinition());
     if (settings.session.saverMode) {
         if (std::optional<std::string> problem = profile::settingsFileProblem()) return refuse(*problem);
+        // A lock whose password dialog cannot be drawn could never be opened.
+        if (DialogFonts::instance().normal() == nullptr) {
+            return refuse("no font for the password dialog (" + DialogFonts::instance().error() +
+                          "); the saver does not start. Install the Debian package " + fontPackage + ".");
+        }
     }
     const bool another = Session::backend().anotherInstanceRunning();
+    if (another && settings.session.saverMode) {
+        std::fputs("sinkwell: another saver runs on this display already; this one ends without covering the screen\n",
+                   stderr);
+    }
 
     std::string commandLine = line->words;
     INT result = SaverMain(programInstance, another ? otherInstance : 0, commandLine.data(), SW_SHOWNORMAL);

@@ -1,6 +1,7 @@
 #include "platform/user/client_painter.h"
 
 #include "platform/gdi/compositor.h"
+#include "platform/user/dialog_fonts.h"
 
 namespace platform {
 
@@ -18,7 +19,7 @@ ClientPainter::ClientPainter(HWND hwnd) {
     const int dx = -top->bounds.left;
     const int dy = -top->bounds.top;
     client_ = manager.clientBounds(*window).offset(dx, dy);
-    canvas_.emplace(*top->surface, clip.offset(dx, dy));
+    canvas_.emplace(look::Canvas(*top->surface, clip.offset(dx, dy)).scaled(DialogFonts::instance().lookUnit()));
 }
 
 ClientPainter::~ClientPainter() {

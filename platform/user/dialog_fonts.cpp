@@ -1,5 +1,8 @@
 #include "platform/user/dialog_fonts.h"
 
+#include <cstdio>
+
+#include "platform/gdi/look_canvas.h"
 #include "platform/runtime/session.h"
 
 namespace platform {
@@ -24,6 +27,12 @@ void DialogFonts::open() {
     std::string boldError;
     bold_ = Font::open(request, boldError);
     if (!bold_ && error_.empty()) error_ = boldError;
+    if (normal_ != nullptr && !normal_->standIn().empty()) {
+        std::fprintf(stderr,
+                     "sinkwell: neither Liberation Sans nor DejaVu Sans can be had for the dialogs; they use %s "
+                     "(%s) instead. The Debian package %s has the intended font.\n",
+                     normal_->standIn().c_str(), normal_->fileName().c_str(), fontPackage);
+    }
 }
 
 const Font* DialogFonts::normal() {
@@ -34,6 +43,10 @@ const Font* DialogFonts::normal() {
 const Font* DialogFonts::bold() {
     open();
     return bold_ != nullptr ? bold_.get() : normal_.get();
+}
+
+int DialogFonts::lookUnit() {
+    return look::lookUnit(Session::backend().dotsPerInch(), baseUnits().height);
 }
 
 Size DialogFonts::baseUnits() {

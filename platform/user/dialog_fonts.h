@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The Debian package that holds the dialogs' intended font.
+inline constexpr const char* fontPackage = "fonts-liberation2";
+
 class DialogFonts {
   public:
     static DialogFonts& instance();
@@ -19,6 +22,8 @@ class DialogFonts {
     const std::string& error() const { return error_; }
     // The dialog base units: the average character width and the height.
     Size baseUnits();
+    // The look's pixel at the screen's resolution (look::lookUnit).
+    int lookUnit();
 
   private:
     void open();

@@ -138,7 +138,8 @@ INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     request.body = platform::look::textMetrics(*fonts.normal());
     request.baseUnits = fonts.baseUnits();
     request.title = platform::look::textMetrics(*fonts.bold());
-    request.captionHeight = platform::look::captionBarHeight(*fonts.bold());
+    request.unit = fonts.lookUnit();
+    request.captionHeight = platform::look::captionBarHeight(*fonts.bold(), request.unit);
     const platform::look::MessageBoxLayout parts = platform::look::layoutMessageBox(request);
 
     // A message box is centred on the screen.

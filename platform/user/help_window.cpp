@@ -46,7 +46,8 @@ HelpState& state() {
 // As wide as the caption bar is high without its two lines: 18 pixels with
 // the 13-pixel font, the era's bar at 96 dpi.
 int scrollBarWidth(const Font& bold) {
-    return look::captionBarHeight(bold) - 2;
+    const int unit = DialogFonts::instance().lookUnit();
+    return look::captionBarHeight(bold, unit) - 2 * unit;
 }
 
 look::HelpPage pageOf(HWND hwnd) {

@@ -7,7 +7,9 @@
 #include "platform/user/activation.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/window_frame.h"
 #include "platform/user/window_manager.h"
+#include "platform/user/window_operations.h"
 
 namespace platform {
 
@@ -60,6 +62,7 @@ std::optional<MSG> InputRouter::route(const InputEvent& event) {
         case InputEvent::Kind::FocusLost: Activation::instance().taskDeactivated(); return std::nullopt;
         case InputEvent::Kind::CloseRequested: return routeClose(event);
         case InputEvent::Kind::ActivationRequested: activateForDisplay(event.window); return std::nullopt;
+        case InputEvent::Kind::Reshaped: reshapeForDisplay(event); return std::nullopt;
     }
     return std::nullopt;
 }
@@ -196,6 +199,17 @@ void InputRouter::activateForDisplay(HWND hwnd) {
         return;
     }
     Activation::instance().activate(target);
+}
+
+void InputRouter::reshapeForDisplay(const InputEvent& event) {
+    // The program's idea of the window follows what the display did with it,
+    // so that what it places beside the window lands beside it, and a sized
+    // window lays itself out anew.
+    Window* window = WindowManager::instance().find(event.window);
+    if (window == nullptr || window->isChild() || window->foreign) return;
+    const Rect bounds = frameInsets(*window).outside(Rect::fromSize(event.position, event.size));
+    if (bounds == window->bounds) return;
+    moveWindow(window->handle, bounds.left, bounds.top, bounds.width(), bounds.height());
 }
 
 bool InputRouter::translate(const MSG& msg) {

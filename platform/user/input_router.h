@@ -30,6 +30,7 @@ class InputRouter {
     std::optional<MSG> routeKey(const InputEvent& event);
     std::optional<MSG> routeClose(const InputEvent& event);
     void activateForDisplay(HWND hwnd);
+    void reshapeForDisplay(const InputEvent& event);
 
     struct LastClick {
         UINT message = 0;

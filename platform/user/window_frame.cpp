@@ -27,7 +27,8 @@ look::FrameStyle styleOf(const Window& window) {
 
 int captionHeight() {
     const Font* font = DialogFonts::instance().bold();
-    return font != nullptr ? look::captionBarHeight(*font) : classicCaptionHeight;
+    const int unit = DialogFonts::instance().lookUnit();
+    return font != nullptr ? look::captionBarHeight(*font, unit) : classicCaptionHeight * unit;
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ int captionHeight() {
 look::FrameMetrics frameInsets(const Window& window) {
     look::FrameStyle style = styleOf(window);
     if (style.kind == look::FrameKind::None && style.caption == look::CaptionBar::Without) return {};
-    return look::nonClientInsets(style, captionHeight());
+    return look::nonClientInsets(style, captionHeight(), DialogFonts::instance().lookUnit());
 }
 
 void paintFrame(Window& window, bool active) {
@@ -46,7 +47,7 @@ void paintFrame(Window& window, bool active) {
         (style.kind == look::FrameKind::None && style.caption == look::CaptionBar::Without)) {
         return;
     }
-    look::Canvas canvas(*window.surface);
+    const look::Canvas canvas = look::Canvas(*window.surface).scaled(DialogFonts::instance().lookUnit());
     Rect local =
         Rect::fromSize({}, window.bounds.width() > 0 ? Size{window.bounds.width(), window.bounds.height()} : Size{});
     look::drawWindowFrame(canvas, local, style, window.text,

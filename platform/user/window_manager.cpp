@@ -167,6 +167,7 @@ Layer WindowManager::layerOf(const Window& window) {
     layer.topmost = window.topmost();
     layer.client = clientBounds(window);
     layer.caption = window.text;
+    layer.resizable = (window.style & sizingFrameStyle) != 0;
     if (Window* owner = find(window.owner)) {
         layer.owner = owner->handle;
         if (owner->foreign) layer.foreignOwner = owner->foreignDisplayId;

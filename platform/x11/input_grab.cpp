@@ -5,18 +5,14 @@
 
 #include <cstdio>
 
+#include "platform/backend/monotonic_clock.h"
+
 namespace platform::x11 {
 
 namespace {
 
 constexpr unsigned pointerEvents =
     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
-
-uint64_t monotonicMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
-// One saver per user: a lock file held for the life of the process. The
-// kernel drops the lock when the process ends, however it ends, so a crashed
-// saver never keeps the next one from starting.
+// One saver per display: a lock file held for the life of the process,
+// named after the display, so that savers on two displays of one user both
+// run. The kernel drops the lock when the process ends, however it ends, so
+// a crashed saver never keeps the next one from starting.
 #pragma once
 
 #include <string>
@@ -9,8 +10,7 @@ namespace platform::x11 {
 
 class InstanceLock {
   public:
-    // Takes the lock in $XDG_RUNTIME_DIR/sinkwell.lock, or
-    // /tmp/sinkwell-<uid>.lock without a runtime directory.
+    // Takes the lock of the display named by $DISPLAY (see defaultPath()).
     InstanceLock();
     // Takes the lock in `path`; for tests.
     explicit InstanceLock(const std::string& path);
@@ -22,7 +22,14 @@ class InstanceLock {
     bool heldElsewhere() const { return heldElsewhere_; }
     bool held() const { return descriptor_ >= 0; }
 
+    // $XDG_RUNTIME_DIR/sinkwell-display-<display>.lock; without a runtime
+    // directory the same name in /tmp/sinkwell-<uid>, a folder of this
+    // user's with mode 0700 (made when missing). Empty when that folder
+    // exists but is not such a folder.
     static std::string defaultPath();
+    // The part of the name that tells displays apart: ":0", ":0.1",
+    // "unix:0" and "localhost/unix:0" are all "0"; "host:3" is "host_3".
+    static std::string displayKey(const std::string& displayName);
 
   private:
     void take(const std::string& path);

@@ -4,7 +4,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <poll.h>
-#include <time.h>
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/backend/monotonic_clock.h"
 #include "platform/user/keyboard.h"
 #include "platform/x11/x11_active_window.h"
 #include "platform/x11/x11_input.h"
@@ -178,7 +178,8 @@ void X11Backend::showOwnWindow(const Layer& layer) {
     Display* d = display();
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;
-    attributes.event_mask = ExposureMask | FocusChangeMask | inputEvents;
+    // Structure events: a window manager moves and sizes what it frames.
+    attributes.event_mask = ExposureMask | FocusChangeMask | StructureNotifyMask | inputEvents;
     attributes.cursor = pointerShapes_.shape(cursorVisible_);
     const Framing framing = framingOnScreen(d, connection_->root());
     const Rect shown = shownPart(layer, framing);
@@ -191,8 +192,9 @@ void X11Backend::showOwnWindow(const Layer& layer) {
     if (const OwnWindow* owner = layer.owner != 0 ? ownWindowOf(layer.owner) : nullptr)
         transientFor = owner->window.get();
     describeTopLevel(d, window, layer, placed, transientFor);
+    const Point inside{shown.left - layer.bounds.left, shown.top - layer.bounds.top};
     ownWindows_.push_back(
-        OwnWindow{layer.window, layer.bounds, UniqueWindow(d, window), framing, shown, layer.caption});
+        OwnWindow{layer.window, layer.bounds, UniqueWindow(d, window), framing, shown, inside, layer.caption});
     XMapRaised(d, window);
     XFlush(d);
 }
@@ -206,7 +208,13 @@ void X11Backend::windowActivated(uint16_t handle) {
 }
 
 std::optional<ForeignWindow> X11Backend::activeForeignWindow() {
-    return activeWindowOnScreen(display(), connection_->root());
+    std::optional<ForeignWindow> found = activeWindowOnScreen(display(), connection_->root());
+    if (!found) return found;
+    // The display tells root coordinates; the program's screen may start elsewhere.
+    const Point origin = fromRoot(0, 0);
+    found->bounds = found->bounds.offset(origin.x, origin.y);
+    if (found->client) found->client = found->client->offset(origin.x, origin.y);
+    return found;
 }
 
 X11Backend::OwnWindow* X11Backend::ownWindowOf(uint16_t handle) {
@@ -241,9 +249,12 @@ void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Rect&
         const PixmapSurface* surface = pixmapOf(layer);
         if (own == nullptr || surface == nullptr) continue;
         if (own->bounds != layer.bounds) {
-            own->shown = shownPart(layer, own->framing);
-            XMoveResizeWindow(d, own->window.get(), onRoot(own->shown).left, onRoot(own->shown).top, dimension(own->shown.width()),
-                              dimension(own->shown.height()));
+            // A change the window manager made is already where it shows.
+            if (const Rect shown = shownPart(layer, own->framing); shown != own->shown) {
+                own->shown = shown;
+                XMoveResizeWindow(d, own->window.get(), onRoot(shown).left, onRoot(shown).top, dimension(shown.width()),
+                                  dimension(shown.height()));
+            }
             own->bounds = layer.bounds;
         }
         if (own->caption != layer.caption) {
@@ -252,8 +263,9 @@ void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Rect&
         }
         const Rect part = area.intersect(own->shown);
         if (part.empty()) continue;
-        surface->copyTo(own->window.get(), windowGc_.get(), part.offset(-layer.bounds.left, -layer.bounds.top),
-                        Point{part.left - own->shown.left, part.top - own->shown.top});
+        const Rect local = part.offset(-own->shown.left, -own->shown.top);
+        surface->copyTo(own->window.get(), windowGc_.get(), local.offset(own->inside.x, own->inside.y),
+                        Point{local.left, local.top});
     }
 }
 
@@ -291,16 +303,14 @@ void X11Backend::repaintExposed(::Window window, const Rect& area) {
     for (const Layer& layer : shownLayers_) {
         const PixmapSurface* surface = pixmapOf(layer);
         if (layer.window == own->handle && surface != nullptr) {
-            const Point inside{own->shown.left - own->bounds.left, own->shown.top - own->bounds.top};
-            surface->copyTo(window, windowGc_.get(), area.offset(inside.x, inside.y), Point{area.left, area.top});
+            surface->copyTo(window, windowGc_.get(), area.offset(own->inside.x, own->inside.y),
+                            Point{area.left, area.top});
         }
     }
 }
 
 uint64_t X11Backend::now() {
-    timespec clock{};
-    clock_gettime(CLOCK_MONOTONIC, &clock);
-    return static_cast<uint64_t>(clock.tv_sec) * 1000u + static_cast<uint64_t>(clock.tv_nsec) / 1000000u;
+    return monotonicMilliseconds();
 }
 
 int X11Backend::dotsPerInch() {
@@ -441,6 +451,28 @@ bool X11Backend::isSaverOrCover(::Window window) const {
     return (saverWindow_ && window == saverWindow_.get()) || (covers_ && covers_->owns(window));
 }
 
+void X11Backend::handleReshape(OwnWindow& own, const XConfigureEvent& configure) {
+    // The event's place is relative to the manager's frame; the root's
+    // coordinates are asked for.
+    int x = 0, y = 0;
+    ::Window child = None;
+    if (!XTranslateCoordinates(display(), own.window.get(), connection_->root(), 0, 0, &x, &y, &child)) return;
+    const Rect shown = Rect::fromSize(fromRoot(x, y), {configure.width, configure.height});
+    if (shown == own.shown) return;
+    own.shown = shown;
+    // A window of a new size gets a new surface from the program: the old one
+    // is not to be read again, and the next present brings the new one.
+    for (Layer& layer : shownLayers_) {
+        if (layer.window == own.handle) layer.surface = nullptr;
+    }
+    InputEvent event;
+    event.kind = InputEvent::Kind::Reshaped;
+    event.window = own.handle;
+    event.position = Point{shown.left, shown.top};
+    event.size = Size{shown.width(), shown.height()};
+    pending_.push_back(event);
+}
+
 void X11Backend::keepSaverOnTop() {
     if (!saverWindow_) return;
     if (covers_) covers_->raise();
@@ -555,6 +587,8 @@ void X11Backend::handle(XEvent& event) {
         case ConfigureNotify:
             if (event.xconfigure.window == connection_->root()) {
                 rootResized(Size{event.xconfigure.width, event.xconfigure.height});
+            } else if (OwnWindow* own = ownWindowOf(event.xconfigure.window)) {
+                handleReshape(*own, event.xconfigure);
             } else if (!isSaverOrCover(event.xconfigure.window)) {
                 keepSaverOnTop();
             }

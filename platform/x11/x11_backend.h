@@ -20,8 +20,8 @@
 #include "platform/x11/pixmap_surface.h"
 #include "platform/x11/sleep_lock.h"
 #include "platform/x11/x11_cursor.h"
-#include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_display.h"
+#include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_present.h"
 #include "platform/x11/x11_resources.h"
 #include "platform/x11/x11_toplevel_windows.h"
@@ -59,7 +59,8 @@ class X11Backend final : public Backend {
         Rect bounds;
         UniqueWindow window;
         Framing framing = Framing::Own;
-        Rect shown;  // the part of the window the X window shows, screen pixels
+        Rect shown;    // the part of the window the X window shows, screen pixels
+        Point inside;  // where that part starts in the window: the frame's size
         std::string caption;
     };
 
@@ -78,6 +79,7 @@ class X11Backend final : public Backend {
     void handleKey(XKeyEvent& key, bool down);
     void handleFocusOut(const XFocusChangeEvent& focus);
     void handleFocusIn(const XFocusChangeEvent& focus);
+    void handleReshape(OwnWindow& own, const XConfigureEvent& configure);
     void rootResized(Size size);
     void keepSaverOnTop();
     bool isSaverOrCover(::Window window) const;

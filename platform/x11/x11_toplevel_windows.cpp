@@ -86,11 +86,20 @@ void describeTopLevel(Display* display, ::Window window, const Layer& layer, con
     XSetClassHint(display, window, &hint);
 
     XSizeHints size{};
-    size.flags = USPosition | USSize | PMinSize | PMaxSize | PWinGravity;
+    size.flags = USPosition | USSize | PMinSize | PWinGravity;
     size.x = shown.left;
     size.y = shown.top;
-    size.width = size.min_width = size.max_width = std::max(1, shown.width());
-    size.height = size.min_height = size.max_height = std::max(1, shown.height());
+    size.width = std::max(1, shown.width());
+    size.height = std::max(1, shown.height());
+    if (layer.resizable) {
+        // Down to half its size: room enough for the button and a few lines.
+        size.min_width = std::max(1, size.width / 2);
+        size.min_height = std::max(1, size.height / 2);
+    } else {
+        size.flags |= PMaxSize;
+        size.min_width = size.max_width = size.width;
+        size.min_height = size.max_height = size.height;
+    }
     // The client area stays where it was put; the manager's frame goes round it.
     size.win_gravity = StaticGravity;
     XSetWMNormalHints(display, window, &size);

@@ -25,7 +25,8 @@ Rect shownPart(const Layer& layer, Framing framing);
 
 // Everything a window manager is told of a new window: its caption, that it
 // stays at its size where the program put it (the client area's own place,
-// whatever the frame adds), that the manager's close button is to ask the
+// whatever the frame adds; only a window with a sizing frame may be sized,
+// down to half), that the manager's close button is to ask the
 // program (WM_DELETE_WINDOW), that it takes the keyboard when the manager
 // gives it, and the window it is transient for (None for none).
 void describeTopLevel(Display* display, ::Window window, const Layer& layer, const Rect& shown, ::Window transientFor);

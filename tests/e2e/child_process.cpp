@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/die_with_parent.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -45,10 +47,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
     variables.push_back(nullptr);
     const std::string output = options.outputFile.empty() ? "/dev/null" : options.outputFile;
 
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
+        // A group of its own, so that stopping it stops what it started too.
         setpgid(0, 0);
+        testing_support::dieWithParent(parent);
         int sink = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         int nothing = open("/dev/null", O_RDONLY);
         if (sink >= 0) {
@@ -62,10 +67,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
         execve(arguments[0], arguments.data(), variables.data());
         _exit(127);
     }
+    // Set from both sides, so that the group exists before either goes on.
+    setpgid(pid_, pid_);
 }
 
 ChildProcess::~ChildProcess() {
-    if (!status_) stop(SIGKILL);
+    stop(SIGKILL);
 }
 
 std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
@@ -88,10 +95,12 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) 
 }
 
 void ChildProcess::stop(int signal) {
+    // Once the child is reaped its number is free, and the group's with it;
+    // until then both are still ours.
     if (status_) return;
-    kill(pid_, signal);
+    kill(-pid_, signal);
     if (!waitForExit(std::chrono::seconds(1))) {
-        kill(pid_, SIGKILL);
+        kill(-pid_, SIGKILL);
         waitForExit(std::chrono::seconds(5));
     }
 }

@@ -1,5 +1,6 @@
-// Programs a test starts: each one is killed and reaped when its owner goes,
-// whatever happened in the test, so no test leaves a process behind.
+// Programs a test starts: each one runs in a process group of its own, which
+// is killed (and the program reaped) when its owner goes, whatever happened in
+// the test; and it dies with the test process if that is killed outright.
 #pragma once
 
 #include <sys/types.h>
@@ -33,7 +34,8 @@ class ChildProcess {
     // within `timeout`; none while it still runs.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
     bool running() { return !waitForExit(std::chrono::milliseconds(0)); }
-    // Sends `signal` and reaps the child (SIGKILL if it outlives a second).
+    // Sends `signal` to the child and its process group and reaps the child
+    // (SIGKILL if it outlives a second).
     void stop(int signal);
 
   private:

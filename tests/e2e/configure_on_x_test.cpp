@@ -149,10 +149,34 @@ TEST_F(e2eConfigureOnX, WithoutAWindowManagerTheDialogDrawsItsOwnFrameAndTakesTh
     EXPECT_EQ(client_->screenPosition(configure), (platform::Point{137, 81}));
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(client_->display(), configure, &attributes));
-    EXPECT_EQ(platform::Size(attributes.width, attributes.height), (platform::Size{182 + 10, 150 + 29}));
+    EXPECT_EQ((platform::Size{attributes.width, attributes.height}), (platform::Size{182 + 10, 150 + 29}));
     EXPECT_TRUE(eventually([&] { return client_->screenshot().at(137 + 28, 81 + 6) == 0x000080; }, 3s))
         << "no active caption drawn";
     // The keyboard reaches it without a manager to hand it over.
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(sinkwell.waitForExit(5s), 1) << readFile(scratch_.file("sinkwell.log"));
+}
+
+TEST_F(e2eConfigureOnX, WithoutAWindowManagerTheFocusedWindowOwnsTheDialog) {
+    ChildProcess ownerProgram({SINKWELL_OWNER_WINDOW, "40", "40", "400", "300", "Control Panel"},
+                              withDisplay("owner.log"));
+    ::Window owner = 0;
+    ASSERT_TRUE(eventually(
+        [&] {
+            owner = static_cast<::Window>(std::strtoul(readFile(scratch_.file("owner.log")).c_str(), nullptr, 10));
+            return owner != 0;
+        },
+        5s));
+    // Nobody names an active window: the keyboard focus tells which one is.
+    XSetInputFocus(client_->display(), owner, RevertToParent, CurrentTime);
+    client_->sync();
+    ChildProcess sinkwell({SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/c"},
+                          withDisplay("sinkwell.log"));
+    const ::Window configure = waitForWindow("Configure Sinkwell");
+    ASSERT_NE(configure, 0u);
+    EXPECT_EQ(client_->transientFor(configure), owner);
+    // The template's place from the owner's client area, which here is the whole unframed window.
+    EXPECT_EQ(client_->screenPosition(configure), (platform::Point{40 + 137, 40 + 81}));
     xdotool({"key", "Escape"});
     EXPECT_EQ(sinkwell.waitForExit(5s), 1) << readFile(scratch_.file("sinkwell.log"));
 }

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
+#include <optional>
 
 #include "child_process.h"
-#include "tests/support/run_command.h"
 #include "platform/x11/instance_lock.h"
+#include "tests/support/run_command.h"
+#include "x_test_display.h"
 
 namespace {
 
@@ -44,17 +47,76 @@ TEST(e2eInstanceLock, RefusesWhatIsNoPlainFile) {
     }
 }
 
-TEST(e2eInstanceLock, LivesInTheRuntimeDirectoryWhenThereIsOne) {
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* saved = getenv(name)) saved_ = saved;
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(e2eInstanceLock, IsNamedAfterTheDisplayInTheRuntimeDirectory) {
     testing_support::TemporaryDirectory scratch;
-    const char* saved = getenv("XDG_RUNTIME_DIR");
-    const std::string previous = saved != nullptr ? saved : "";
-    setenv("XDG_RUNTIME_DIR", scratch.path().c_str(), 1);
-    EXPECT_EQ(InstanceLock::defaultPath(), scratch.file("sinkwell.lock"));
-    setenv("XDG_RUNTIME_DIR", scratch.file("missing").c_str(), 1);
-    EXPECT_EQ(InstanceLock::defaultPath(), "/tmp/sinkwell-" + std::to_string(getuid()) + ".lock");
-    unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(InstanceLock::defaultPath(), "/tmp/sinkwell-" + std::to_string(getuid()) + ".lock");
-    if (saved != nullptr) setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+    ScopedVariable runtime("XDG_RUNTIME_DIR", scratch.path());
+    ScopedVariable display("DISPLAY", ":7.1");
+    EXPECT_EQ(InstanceLock::defaultPath(), scratch.file("sinkwell-display-7.lock"));
+}
+
+TEST(e2eInstanceLock, TellsDisplaysApart) {
+    const std::pair<const char*, const char*> cases[] = {
+        {":0", "0"}, {":0.0", "0"},        {"unix:0", "0"},    {"localhost/unix:0.2", "0"},
+        {":1", "1"}, {"host:3", "host_3"}, {"a/b:4", "a_b_4"}, {"localhost:5", "5"},
+        {"", "_"},
+    };
+    for (const auto& [name, key] : cases) EXPECT_EQ(InstanceLock::displayKey(name), key) << name;
+}
+
+TEST(e2eInstanceLock, WithoutARuntimeDirectoryLivesInAFolderOfTheUsersOwn) {
+    ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedVariable display("DISPLAY", ":9");
+    const std::string folder = "/tmp/sinkwell-" + std::to_string(getuid());
+    EXPECT_EQ(InstanceLock::defaultPath(), folder + "/sinkwell-display-9.lock");
+    struct stat status {};
+    ASSERT_EQ(lstat(folder.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+TEST(e2eInstanceLock, SaversOnTwoDisplaysOfOneUserBothLock) {
+    using namespace std::chrono_literals;
+    e2e::XvfbServer first, second;
+    ASSERT_TRUE(first.started() && second.started());
+    testing_support::TemporaryDirectory scratch;
+    std::vector<std::unique_ptr<e2e::ChildProcess>> savers;
+    for (const e2e::XvfbServer* server : {&first, &second}) {
+        e2e::ChildOptions options;
+        options.environment["DISPLAY"] = server->name();
+        options.environment["XDG_RUNTIME_DIR"] = scratch.path();  // one user's, shared by both
+        options.outputFile = scratch.file("saver" + std::to_string(savers.size()) + ".log");
+        savers.push_back(std::make_unique<e2e::ChildProcess>(
+            std::vector<std::string>{SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"}, options));
+    }
+    for (const e2e::XvfbServer* server : {&first, &second}) {
+        e2e::TestClient client(server->name());
+        EXPECT_TRUE(e2e::eventually([&] { return client.saverWindow().has_value(); }, 5s)) << server->name();
+    }
+    for (auto& saver : savers) EXPECT_TRUE(saver->running());
+
+    // A second saver on the first display ends at once, saying why.
+    e2e::ChildOptions options;
+    options.environment["DISPLAY"] = first.name();
+    options.environment["XDG_RUNTIME_DIR"] = scratch.path();
+    options.outputFile = scratch.file("third.log");
+    EXPECT_EQ(e2e::runToEnd({SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"}, options, 5s), 0);
+    EXPECT_NE(e2e::readFile(scratch.file("third.log")).find("another saver runs on this display already"),
+              std::string::npos)
+        << e2e::readFile(scratch.file("third.log"));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "child_process.h"
 #include "password/scrambler.h"
@@ -141,24 +140,24 @@ TEST_F(e2eSaverOnX, SinksColumnsOverTheDesktopWithTheCursorHidden) {
     startSaver();
     ASSERT_TRUE(client_->overrideRedirect(*client_->saverWindow()));
 
-    // A screenshot can fall between the copies of one frame; one of a few
-    // taken a moment apart shows a whole frame.
-    std::this_thread::sleep_for(1500ms);
+    // A screenshot can fall between the copies of one frame; one of those
+    // taken until a few slides have passed shows a whole frame.
     std::string fault = "no screenshot taken";
     int sunkColumns = 0;
-    for (int attempt = 0; attempt < 5 && !fault.empty(); ++attempt) {
-        fault = sunkColumnsFault(client_->screenshot(), sunkColumns);
-        if (!fault.empty()) std::this_thread::sleep_for(30ms);
-    }
-    EXPECT_EQ(fault, "");
-    EXPECT_GE(sunkColumns, 4);
+    EXPECT_TRUE(eventually(
+        [&] {
+            fault = sunkColumnsFault(client_->screenshot(), sunkColumns);
+            return fault.empty() && sunkColumns >= 4;
+        },
+        5s))
+        << (fault.empty() ? std::to_string(sunkColumns) + " columns sunk" : fault);
     EXPECT_TRUE(client_->cursorInvisible()) << "the saver should hide the cursor";
     EXPECT_TRUE(saver_->running()) << saverOutput();
 }
 
 struct WakeCase {
     const char* name;
-    std::vector<std::vector<std::string>> actions;  // xdotool commands, 300 ms apart
+    std::vector<std::vector<std::string>> actions;  // xdotool commands, one after the other
     bool ends;
 };
 
@@ -172,7 +171,12 @@ TEST_P(e2eSaverWakeUp, EndsOnlyOnRealInput) {
     startSaver();
     for (const std::vector<std::string>& action : GetParam().actions) {
         xdotool(action);
-        std::this_thread::sleep_for(300ms);
+        // A move is done once the server has the pointer there; the saver
+        // reads the moves in the order the server made them.
+        if (action.front() == "mousemove") {
+            const std::pair<int, int> target{std::stoi(action.at(1)), std::stoi(action.at(2))};
+            ASSERT_TRUE(eventually([&] { return client_->pointer() == target; }, 2s)) << action.at(1);
+        }
     }
     if (GetParam().ends) {
         EXPECT_EQ(saver_->waitForExit(3s), 0) << saverOutput();
@@ -302,26 +306,33 @@ bool dialogShown(const platform::Image& screen) {
     return screen.at(screenWidth / 2, screenHeight / 2 + 40) == 0xFFFFFF;
 }
 
+// The invalid-password box shows its stop sign, whose pure red the picture
+// beneath never has.
+bool invalidBoxShown(const platform::Image& screen) {
+    return containsColor(screen, 0xFF0000);
+}
+
 TEST_F(e2eSaverOnX, AskedForItsPasswordItEndsOnlyOnTheRightOne) {
     char stored[] = "Open Sesame";
     ScramblePassword(stored);
     std::ofstream(scratch_.file("settings/control.ini"))
         << "[ScreenSaver]\r\nPassword=" << stored << "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n";
     startSaver();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(eventually([&] { return sunkColumnCount(client_->screenshot()) > 0; }, 3s)) << "the saver sinks";
     xdotool({"key", "space"});
     ASSERT_TRUE(eventually([&] { return dialogShown(client_->screenshot()); }, 3s)) << saverOutput();
     // The dialog is drawn into the saver's own window, which stays the only one.
     EXPECT_EQ(client_->mappedTopLevels().size(), 1u);
     const platform::Image asked = client_->screenshot();
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_GT(sunkColumnCount(client_->screenshot()), sunkColumnCount(asked)) << "the saver sinks on behind the dialog";
+    EXPECT_TRUE(eventually([&] { return sunkColumnCount(client_->screenshot()) > sunkColumnCount(asked); }, 3s))
+        << "the saver sinks on behind the dialog";
+    EXPECT_FALSE(invalidBoxShown(asked));
 
     xdotool({"type", "--delay", "20", "not it"});
     xdotool({"key", "Return"});
-    std::this_thread::sleep_for(500ms);
-    const platform::Image refused = client_->screenshot();
-    EXPECT_NE(refused.pixels, asked.pixels) << "the invalid-password box came up";
+    platform::Image refused;
+    EXPECT_TRUE(eventually([&] { return invalidBoxShown(refused = client_->screenshot()); }, 3s))
+        << "the invalid-password box came up";
     if (const char* shots = std::getenv("SINKWELL_E2E_SHOTS")) {
         std::string error;
         platform::writePng(std::string(shots) + "/x11-enter-password.png", asked, error);
@@ -409,16 +420,28 @@ TEST_P(e2eSaverPicture, IsWhatItsDrawingMakesOfTheDesktop) {
     command.insert(command.begin() + 1, "--trace=" + traceFile);
     saver_ = std::make_unique<ChildProcess>(command, saverOptions("saver.log"));
     ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 5s)) << saverOutput();
-    std::this_thread::sleep_for(600ms);
+    // Waits until the trace shows `more` drawing calls than it has now or,
+    // with `since`, than it had when the first line starting so was written.
+    auto drawsOn = [&](size_t more, const char* since = nullptr) {
+        const size_t now = drawingCalls(readFile(traceFile)).size();
+        return eventually(
+            [&] {
+                const std::string trace = readFile(traceFile);
+                const size_t mark = since == nullptr ? std::string::npos : trace.find(since);
+                if (since != nullptr && mark == std::string::npos) return false;
+                const size_t before = since == nullptr ? now : drawingCalls(trace, mark).size();
+                return drawingCalls(trace).size() >= before + more;
+            },
+            5s);
+    };
+    ASSERT_TRUE(drawsOn(20)) << "the saver hardly drew";
     if (GetParam().dialog) {
         xdotool({"key", "space"});
         ASSERT_TRUE(eventually([&] { return dialogShown(client_->screenshot()); }, 3s)) << saverOutput();
-        std::this_thread::sleep_for(600ms);
+        ASSERT_TRUE(drawsOn(8)) << "the saver does not draw on behind the dialog";
         xdotool({"key", "Escape"});
-    } else {
-        std::this_thread::sleep_for(600ms);
+        ASSERT_TRUE(drawsOn(8, "EndDialog(")) << "the saver does not draw on after the dialog";
     }
-    std::this_thread::sleep_for(600ms);
 
     // With the server held, the saver's later drawing waits: the screen and
     // the calls traced so far can be compared.

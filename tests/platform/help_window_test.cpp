@@ -202,3 +202,40 @@ TEST(HelpWindow, IsUsableWhileAModalDialogIsUpAndItsCloseButtonCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HelpWindow, FollowsTheDisplayWhenItIsMovedAndSized) {
+    HelpFiles files;
+    files.settings.write("test.hlp", longTopic("[1] Long topic"));
+    platform::HeadlessBackend& backend = testing_support::startHeadless({}, files.session());
+    ASSERT_EQ(WinHelp(0, "test.hlp", HELP_CONTEXT, 1), TRUE);
+    const HWND help = platform::helpWindow();
+    platform::WindowManager& manager = platform::WindowManager::instance();
+    scriptAt(backend, 100, "key End\n");
+    stepAt(backend, 200, [&] {
+        platform::InputEvent reshaped;
+        reshaped.kind = platform::InputEvent::Kind::Reshaped;
+        reshaped.window = help;
+        reshaped.position = {30, 40};
+        reshaped.size = {400, 400};
+        backend.inject(reshaped);
+    });
+    stepAt(backend, 300, [] { PostQuitMessage(0); });
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    platform::Window* window = manager.find(help);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(manager.clientBounds(*window), platform::Rect::fromSize({30, 40}, {400, 400}));
+    // The Close button stays in the middle of the bottom row, and a taller
+    // window shows more lines, so its last page starts earlier.
+    const platform::Rect close = manager.find(manager.childrenOf(help).front())->bounds;
+    EXPECT_EQ(close.left + close.width() / 2, 30 + 200);
+    EXPECT_EQ(close.bottom, 40 + 400 - 7);
+    EXPECT_EQ(platform::helpWindowFirstLine(), 119 - (400 - 7 - 23 - 7 - 7) / 13);
+}
+
+}  // namespace

@@ -12,14 +12,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/die_with_parent.h"
+
 namespace testing_support {
 
 CommandResult runCommand(const std::vector<std::string>& argv, int seconds) {
     CommandResult result;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return result;
+    const pid_t parent = getpid();
     pid_t child = fork();
     if (child == 0) {
+        dieWithParent(parent);
         dup2(out[1], 1);
         dup2(err[1], 2);
         close(out[0]);

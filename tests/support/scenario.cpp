@@ -14,6 +14,7 @@
 #include "platform/runtime/faults.h"
 #include "platform/runtime/saver_mode.h"
 #include "platform/runtime/trace.h"
+#include "tests/support/die_with_parent.h"
 
 namespace testing_support {
 
@@ -89,8 +90,10 @@ Outcome runScenario(const Scenario& scenario) {
     int fds[2];
     if (pipe(fds) != 0) return Outcome{};
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     pid_t child = fork();
     if (child == 0) {
+        dieWithParent(parent);
         close(fds[0]);
         reportPipe = fds[1];
         runChild(scenario);

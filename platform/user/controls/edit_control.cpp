@@ -69,7 +69,7 @@ void scrollToCaret(HWND hwnd, EditState& edit) {
     look::EditView view = viewOf(*window, edit);
     edit.firstVisible =
         firstVisibleCharacter(look::shownEditText(view), edit.caret, edit.firstVisible,
-                              look::editTextArea(window->bounds).width(), look::editMeasure(*font, view.kind));
+                              look::editTextArea(window->bounds, DialogFonts::instance().lookUnit()).width(), look::editMeasure(*font, view.kind));
     invalidateWindow(hwnd);
 }
 
@@ -246,7 +246,8 @@ LRESULT editControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(hwnd);
             if (const Font* font = DialogFonts::instance().normal()) {
                 const int x = window->bounds.left + static_cast<INT>(LOWORD(lParam));
-                edit->caret = edit->anchor = look::editCharacterAt(window->bounds, viewOf(*window, *edit), *font, x);
+                edit->caret = edit->anchor = look::editCharacterAt(window->bounds, viewOf(*window, *edit), *font, x,
+                                                                   DialogFonts::instance().lookUnit());
             }
             scrollToCaret(hwnd, *edit);
             return 0;

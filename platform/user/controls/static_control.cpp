@@ -32,7 +32,8 @@ void paintStatic(Window& window) {
             canvas.fill(painter.client(), look::dialogBackground);
             IconArt art = iconArt(icons()[window.handle]);
             if (art.rows != nullptr) {
-                drawIcon(canvas.surface(), {painter.client().left, painter.client().top}, art, canvas.clip());
+                drawIcon(canvas.surface(), {painter.client().left, painter.client().top}, art, canvas.clip(),
+                         canvas.unit());
             }
             break;
         }
@@ -62,9 +63,11 @@ LRESULT staticControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if ((window->style & 0x0F) != SS_ICON) return 0;
             HICON previous = icons()[hwnd];
             icons()[hwnd] = static_cast<HICON>(wParam);
-            // An icon control takes the icon's size, whatever its template says.
-            window->bounds.right = window->bounds.left + 32;
-            window->bounds.bottom = window->bounds.top + 32;
+            // An icon control takes the icon's size, whatever its template
+            // says: 32 pixels, a whole multiple of that on a fine screen.
+            const int side = GetSystemMetrics(SM_CXICON);
+            window->bounds.right = window->bounds.left + side;
+            window->bounds.bottom = window->bounds.top + side;
             invalidateWindow(hwnd);
             return previous;
         }

@@ -1,0 +1,71 @@
+// What a display (a window manager) asks of the program's windows: to close
+// one, as its close button does, and to make one active, as its focus does.
+#include <gtest/gtest.h>
+
+#include "platform/api/platform.h"
+#include "platform/user/dialog_manager.h"
+#include "tests/support/headless_session.h"
+
+namespace {
+
+using testing_support::stepAt;
+
+std::vector<std::string> commands;
+HWND dialog = 0;
+
+BOOL CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) dialog = hwnd;
+    if (message == WM_COMMAND) commands.push_back("command " + std::to_string(wParam));
+    return FALSE;
+}
+
+platform::InputEvent request(platform::InputEvent::Kind kind, HWND window) {
+    platform::InputEvent event;
+    event.kind = kind;
+    event.window = window;
+    return event;
+}
+
+TEST(DisplayRequests, CloseAndActivationReachTheModalDialogNotItsDisabledOwner) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    WNDCLASS wndClass{};
+    wndClass.lpfnWndProc = DefWindowProc;
+    wndClass.lpszClassName = "Plain";
+    RegisterClass(&wndClass);
+    const HWND owner =
+        CreateWindowEx(0, "Plain", "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, NULL);
+    const HWND other = CreateWindowEx(0, "Plain", "Other", WS_POPUP | WS_CAPTION, 320, 0, 300, 200, 0, 0, 0, NULL);
+    using Kind = platform::InputEvent::Kind;
+    std::vector<std::string> seen;
+    stepAt(backend, 100, [&] {
+        backend.inject(request(Kind::CloseRequested, owner));  // disabled: refused
+        ShowWindow(other, SW_SHOWNORMAL);                      // another window takes the activation
+    });
+    stepAt(backend, 200, [&] {
+        seen.push_back(std::string("owner ") + (IsWindow(owner) ? "kept" : "closed") + ", active " +
+                       (GetActiveWindow() == other ? "other" : "?"));
+        backend.inject(request(Kind::ActivationRequested, owner));  // handed on to its dialog
+    });
+    stepAt(backend, 300, [&] {
+        seen.push_back(std::string("active ") + (GetActiveWindow() == dialog ? "dialog" : "?"));
+        backend.inject(request(Kind::ActivationRequested, other));
+    });
+    stepAt(backend, 400, [&] {
+        seen.push_back(std::string("active ") + (GetActiveWindow() == other ? "other" : "?"));
+        backend.inject(request(Kind::CloseRequested, dialog));  // as Cancel
+    });
+    platform::DialogLayout layout;
+    layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    layout.bounds = platform::Rect::fromSize({20, 20}, {200, 120});
+    layout.caption = "Dialog";
+    layout.items = {{IDCANCEL, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE,
+                     platform::Rect::fromSize({10, 10}, {60, 23}), "Cancel"}};
+    stepAt(backend, 500, [] { EndDialog(dialog, 3); });
+    const HWND made = platform::createDialog(layout, owner, RecordingProc, platform::programInstance);
+    ASSERT_NE(made, 0);
+    platform::runModalDialog(made, owner);
+    EXPECT_EQ(seen, (std::vector<std::string>{"owner kept, active other", "active dialog", "active other"}));
+    EXPECT_EQ(commands, std::vector<std::string>{"command 2"}) << "the close request pressed Cancel";
+}
+
+}  // namespace
