@@ -66,8 +66,13 @@ struct OpenMenu {
 };
 OpenMenu* openMenu = nullptr;
 
+// The look's pixel: the menu's lines and spacing grow with it on a fine screen.
+int unit() {
+    return DialogFonts::instance().lookUnit();
+}
+
 int entryHeight(const Font& font, const Entry& entry) {
-    return entry.label != nullptr ? font.height() + 5 : 9;
+    return entry.label != nullptr ? font.height() + 5 * unit() : 9 * unit();
 }
 
 void paintMenu(HWND hwnd) {
@@ -78,29 +83,30 @@ void paintMenu(HWND hwnd) {
     const Rect area = painter.client();
     canvas.fill(area, look::white);
     canvas.frame(area, look::black);
-    int y = area.top + 1;
+    const int u = canvas.unit();
+    int y = area.top + u;
     for (int i = 0; i < entryCount; ++i) {
         const Entry& entry = entries[i];
         const int height = entryHeight(*font, entry);
         if (entry.label == nullptr) {
-            canvas.fill(Rect{area.left + 1, y + 4, area.right - 1, y + 5}, look::black);
+            canvas.fill(Rect{area.left + u, y + 4 * u, area.right - u, y + 5 * u}, look::black);
         } else {
             const bool lit = i == openMenu->selected;
             const bool enabled = entryEnabled(*openMenu->state, entry);
             Color text = enabled ? look::black : look::grayText;
             if (lit) {
-                canvas.fill(Rect{area.left + 1, y, area.right - 1, y + height}, look::highlight);
+                canvas.fill(Rect{area.left + u, y, area.right - u, y + height}, look::highlight);
                 text = enabled ? look::highlightText : look::grayText;
             }
             MnemonicLabel label = parseMnemonic(entry.label);
             const int top = y + (height - font->height()) / 2;
-            canvas.text(*font, {area.left + 16, top}, label.text, text);
+            canvas.text(*font, {area.left + 16 * u, top}, label.text, text);
             if (label.index >= 0) {
-                int left = area.left + 16 + font->textWidth(std::string_view(label.text).substr(0, label.index));
+                int left = area.left + 16 * u + font->textWidth(std::string_view(label.text).substr(0, label.index));
                 int width = font->charWidth(static_cast<uint8_t>(label.text[label.index]));
-                canvas.fill(Rect{left, top + font->ascent() + 1, left + width, top + font->ascent() + 2}, text);
+                canvas.fill(Rect{left, top + font->ascent() + u, left + width, top + font->ascent() + 2 * u}, text);
             }
-            canvas.text(*font, {area.right - 10 - font->textWidth(entry.keys), top}, entry.keys, text);
+            canvas.text(*font, {area.right - 10 * u - font->textWidth(entry.keys), top}, entry.keys, text);
         }
         y += height;
     }
@@ -134,7 +140,7 @@ void choose(int index) {
 int entryAt(const Window& popup, Point point) {
     const Font* font = DialogFonts::instance().normal();
     if (font == nullptr || !popup.bounds.contains(point)) return -1;
-    int y = popup.bounds.top + 1;
+    int y = popup.bounds.top + unit();
     for (int i = 0; i < entryCount; ++i) {
         int height = entryHeight(*font, entries[i]);
         if (point.y >= y && point.y < y + height) return entries[i].label != nullptr ? i : -1;
@@ -239,11 +245,11 @@ void runSystemMenu(HWND hwnd) {
     }
 
     int width = 0;
-    int height = 2;
+    int height = 2 * unit();
     for (const Entry& entry : entries) {
         if (entry.label != nullptr) {
-            width =
-                std::max(width, font->textWidth(parseMnemonic(entry.label).text) + font->textWidth(entry.keys) + 40);
+            width = std::max(width, font->textWidth(parseMnemonic(entry.label).text) + font->textWidth(entry.keys) +
+                                        40 * unit());
         }
         height += entryHeight(*font, entry);
     }
@@ -252,8 +258,8 @@ void runSystemMenu(HWND hwnd) {
     open.state = state;
     open.selected = entryEnabled(*state, entries[1]) ? 1 : 3;
     openMenu = &open;
-    open.popup = createWindow(0, menuClassName, "", WS_POPUP, static_cast<INT>(window->bounds.left + frame.left - 1),
-                              static_cast<INT>(window->bounds.top + frame.top - 1), static_cast<INT>(width),
+    open.popup = createWindow(0, menuClassName, "", WS_POPUP, static_cast<INT>(window->bounds.left + frame.left - unit()),
+                              static_cast<INT>(window->bounds.top + frame.top - unit()), static_cast<INT>(width),
                               static_cast<INT>(height), hwnd, 0, window->instance, nullptr);
     if (open.popup == 0) {
         openMenu = nullptr;
