@@ -97,8 +97,10 @@ void PixmapSurface::stopWaiting() const {
 }
 
 void PixmapSurface::drawOnWindow(::Window window) {
-    // The window shows the screen the capture would have copied.
+    // The window shows the screen the capture would have copied, and holds
+    // the picture from now on: a pixmap would only go stale.
     stopWaiting();
+    pixmap_.reset();
     window_ = window;
 }
 

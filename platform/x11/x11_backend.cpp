@@ -141,8 +141,7 @@ void X11Backend::showSaver(const Layer& layer) {
     // Both grabs are held: from here on the screen may be covered.
     guardian_.retainWindows(d);
     lockLayer_ = std::make_unique<LockLayer>(d, root);
-    const PixmapSurface* picture = dynamic_cast<const PixmapSurface*>(layer.surface);
-    lockLayer_->adopt(saverWindow_.get(), picture != nullptr ? picture->pixmap() : None);
+    lockLayer_->adopt(saverWindow_.get());
 
     covers_ = std::make_unique<BlackCovers>(d, layout_);
     XMapRaised(d, saverWindow_.get());
