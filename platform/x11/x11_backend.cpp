@@ -143,6 +143,9 @@ void X11Backend::showSaver(const Layer& layer) {
     if (!grab_->takeWithin(grabPatience)) InputGrab::refuseToLock();
     // Both grabs are held: from here on the screen may be covered.
     guardian_.retainWindows(d);
+    lockLayer_ = std::make_unique<LockLayer>(d, root);
+    const PixmapSurface* picture = dynamic_cast<const PixmapSurface*>(layer.surface);
+    lockLayer_->adopt(saverWindow_.get(), picture != nullptr ? picture->pixmap() : None);
 
     covers_ = std::make_unique<BlackCovers>(d, layout_);
     XMapRaised(d, saverWindow_.get());
@@ -167,6 +170,7 @@ void X11Backend::hideSaver() {
     presenter_->windowLeaving(shownLayers_);
     presenter_.reset();
     saverWindow_.reset();
+    lockLayer_.reset();
     covers_.reset();
     saverHandle_.reset();
     saverWindowSize_ = Size{};
@@ -279,7 +283,10 @@ void X11Backend::present(const std::vector<Layer>& layers, const std::vector<Rec
     } else {
         for (const Rect& area : changed) presentOwnWindows(layers, area);
     }
-    if (saverWindow_ && !changed.empty()) saverFramePresented_ = true;
+    if (saverWindow_ && !changed.empty() && !saverFramePresented_) {
+        saverFramePresented_ = true;
+        if (lockLayer_) lockLayer_->pictureShown(saverWindow_.get());
+    }
     releaseSleepLockOnceLocked();
     // Flushed by wait(), once a turn: the next frame is due in a tick, and a
     // round trip per tick would only add latency.
@@ -470,6 +477,7 @@ void X11Backend::handleReshape(OwnWindow& own, const XConfigureEvent& configure)
 
 void X11Backend::keepSaverOnTop() {
     if (!saverWindow_) return;
+    if (lockLayer_) lockLayer_->raiseBackdrop();
     if (covers_) covers_->raise();
     XRaiseWindow(display(), saverWindow_.get());
     XFlush(display());
@@ -630,6 +638,7 @@ void X11Backend::taskEnded() {
     if (presenter_) presenter_->windowLeaving(shownLayers_);
     presenter_.reset();
     saverWindow_.reset();
+    lockLayer_.reset();
     ownWindows_.clear();
     XFlush(display());
 }

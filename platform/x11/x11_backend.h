@@ -17,6 +17,7 @@
 #include "platform/x11/guardian_link.h"
 #include "platform/x11/input_grab.h"
 #include "platform/x11/instance_lock.h"
+#include "platform/x11/lock_layer.h"
 #include "platform/x11/pixmap_surface.h"
 #include "platform/x11/sleep_lock.h"
 #include "platform/x11/x11_cursor.h"
@@ -111,6 +112,8 @@ class X11Backend final : public Backend {
     PointerShapes pointerShapes_{connection_->get()};
 
     std::optional<uint16_t> saverHandle_;
+    // Declared before the saver's window, so that the window goes first.
+    std::unique_ptr<LockLayer> lockLayer_;
     UniqueWindow saverWindow_;
     std::unique_ptr<BlackCovers> covers_;
     Size saverWindowSize_;

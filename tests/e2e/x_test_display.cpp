@@ -1,5 +1,7 @@
 #include "x_test_display.h"
 
+#include <algorithm>
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -134,28 +136,65 @@ platform::Image TestClient::screenshot(::Window window) {
     return result;
 }
 
-std::vector<::Window> TestClient::mappedTopLevels() {
+namespace {
+
+// The children of `window`, bottom to top.
+std::vector<::Window> childrenOf(Display* display, ::Window window) {
     ::Window rootReturn = 0, parent = 0;
     ::Window* children = nullptr;
     unsigned count = 0;
+    std::vector<::Window> result;
+    if (!XQueryTree(display, window, &rootReturn, &parent, &children, &count)) return result;
+    result.assign(children, children + count);
+    if (children != nullptr) XFree(children);
+    return result;
+}
+
+}  // namespace
+
+bool TestClient::named(::Window window, const char* name) {
+    char* text = nullptr;
+    const bool same = XFetchName(display_, window, &text) && text != nullptr && std::strcmp(text, name) == 0;
+    if (text != nullptr) XFree(text);
+    return same;
+}
+
+std::optional<::Window> TestClient::overlayWindow() {
+    // The composite overlay window lies over the whole screen, under the
+    // pointer wherever that is; the root lists it or not, depending on the
+    // server. It is known by what it holds: the saver's window.
+    ::Window rootReturn = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(display_, root(), &rootReturn, &child, &rootX, &rootY, &x, &y, &mask) || child == None) {
+        return std::nullopt;
+    }
+    for (::Window inside : childrenOf(display_, child)) {
+        if (named(inside, "Sinkwell")) return child;
+    }
+    return std::nullopt;
+}
+
+std::vector<::Window> TestClient::mappedTopLevels() {
+    std::vector<::Window> candidates = childrenOf(display_, root());
+    // What lives in the overlay window shows above everything else.
+    if (std::optional<::Window> overlay = overlayWindow()) {
+        std::erase(candidates, *overlay);
+        for (::Window window : childrenOf(display_, *overlay)) candidates.push_back(window);
+    }
     std::vector<::Window> mapped;
-    if (!XQueryTree(display_, root(), &rootReturn, &parent, &children, &count)) return mapped;
-    for (unsigned i = 0; i < count; ++i) {
+    for (::Window window : candidates) {
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable) {
-            mapped.push_back(children[i]);
+        if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable) {
+            mapped.push_back(window);
         }
     }
-    if (children != nullptr) XFree(children);
     return mapped;
 }
 
 std::optional<::Window> TestClient::saverWindow() {
     for (::Window window : mappedTopLevels()) {
-        char* name = nullptr;
-        bool isSaver = XFetchName(display_, window, &name) && name != nullptr && std::strcmp(name, "Sinkwell") == 0;
-        if (name != nullptr) XFree(name);
-        if (isSaver) return window;
+        if (named(window, "Sinkwell")) return window;
     }
     return std::nullopt;
 }

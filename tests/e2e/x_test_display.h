@@ -55,8 +55,11 @@ class TestClient {
     platform::Image screenshot();
     // What `window` (the root of another X screen, say) shows.
     platform::Image screenshot(::Window window);
-    // The root's children, bottom to top, and which of them are mapped.
+    // The mapped children of the root, bottom to top, and above them those
+    // of the composite overlay window while a client holds it up.
     std::vector<::Window> mappedTopLevels();
+    std::optional<::Window> overlayWindow();
+    bool named(::Window window, const char* name);
     // The saver's window: a mapped top-level named "Sinkwell".
     std::optional<::Window> saverWindow();
     bool overrideRedirect(::Window window);

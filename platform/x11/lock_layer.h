@@ -1,0 +1,43 @@
+// Where the saver's window lives so that nothing shows above it. With the
+// Composite extension that is the composite overlay window, which the server
+// keeps above every other window, override-redirect ones included; without
+// it, the root, where the saver raises itself whenever another window comes
+// up. There the saver's window lies in a black backdrop far larger than any
+// screen, so that where the root grows, or a monitor shows no saver, the
+// server paints black by itself.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace platform::x11 {
+
+class LockLayer {
+  public:
+    // Asks for the overlay window where there is one; it shows at once, so
+    // this comes only once the grabs are held.
+    LockLayer(Display* display, ::Window root);
+    ~LockLayer();
+    LockLayer(const LockLayer&) = delete;
+    LockLayer& operator=(const LockLayer&) = delete;
+
+    // Moves the (unmapped) saver window into the backdrop, where it stays.
+    // The backdrop, and the overlay window, are black already: until the
+    // saver draws its first frame, the server paints `picture` (the screen
+    // as the saver captured it) as the window's background instead.
+    void adopt(::Window saver, Pixmap picture);
+    // The first frame is on the screen: from now on the server paints black
+    // where the saver's window grows or is exposed.
+    void pictureShown(::Window saver);
+    // True when the saver lives in the overlay window, above everything.
+    bool overlay() const { return overlay_ != None; }
+    // Raises the backdrop, and with it the saver, over every other window.
+    void raiseBackdrop();
+
+  private:
+    Display* display_;
+    ::Window root_;
+    ::Window overlay_ = None;
+    ::Window backdrop_ = None;
+};
+
+}  // namespace platform::x11

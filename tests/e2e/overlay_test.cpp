@@ -1,0 +1,65 @@
+// Nothing shows above the lock: another client that raises a window of its
+// own in a tight loop never gets it on the screen.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "child_process.h"
+#include "tests/support/run_command.h"
+#include "x_test_display.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr platform::Color intruderColor = 0xFF0000;
+
+TEST(e2eNothingAboveTheLock, AnOverrideRedirectWindowRaisedAgainAndAgainNeverShows) {
+    XvfbServer server;
+    ASSERT_TRUE(server.started());
+    TestClient client(server.name());
+    // The desktop holds no pure red, so any red pixel is the intruder's.
+    platform::Image desktop{platform::Size{640, 480}, std::vector<platform::Color>(640 * 480, 0x336699)};
+    client.paintRoot(desktop);
+    testing_support::TemporaryDirectory scratch;
+    ChildOptions options;
+    options.environment["DISPLAY"] = server.name();
+    options.environment["XDG_RUNTIME_DIR"] = scratch.path();
+    options.outputFile = scratch.file("saver.log");
+    ChildProcess saver({SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"}, options);
+    ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s))
+        << readFile(scratch.file("saver.log"));
+
+    // Another client maps its window over the saver and raises it every
+    // 0.2 ms for 10 s.
+    std::atomic<bool> stop{false};
+    std::thread intruder([&] {
+        TestClient other(server.name());
+        const ::Window window = other.showWindow(100, 100, 200, 150, intruderColor, true);
+        while (!stop) {
+            XRaiseWindow(other.display(), window);
+            XFlush(other.display());
+            std::this_thread::sleep_for(200us);
+        }
+    });
+    int shots = 0, shown = 0;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < end) {
+        const platform::Image screen = client.screenshot();
+        ++shots;
+        if (std::find(screen.pixels.begin(), screen.pixels.end(), intruderColor) != screen.pixels.end()) ++shown;
+        std::this_thread::sleep_for(5ms);
+    }
+    stop = true;
+    intruder.join();
+    EXPECT_EQ(shown, 0) << "the intruder showed in " << shown << " of " << shots << " screenshots";
+    EXPECT_GT(shots, 10);
+    EXPECT_TRUE(saver.running()) << readFile(scratch.file("saver.log"));
+}
+
+}  // namespace
+}  // namespace e2e
