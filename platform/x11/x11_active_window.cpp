@@ -1,30 +1,14 @@
 #include "platform/x11/x11_active_window.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <string>
 
+#include "platform/x11/x11_toplevel_windows.h"
+
 namespace platform::x11 {
 
 namespace {
-
-::Window namedActiveWindow(Display* display, ::Window root) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    ::Window found = None;
-    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
-    if (active != None &&
-        XGetWindowProperty(display, root, active, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        type == XA_WINDOW && format == 32 && count == 1) {
-        found = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
-    }
-    if (data != nullptr) XFree(data);
-    return found;
-}
 
 // The child of the root that holds `window`: a top-level window (or, under a
 // window manager that names no active window, the frame round one).
@@ -64,7 +48,7 @@ std::string captionOf(Display* display, ::Window window) {
 }  // namespace
 
 std::optional<ForeignWindow> activeWindowOnScreen(Display* display, ::Window root) {
-    ::Window window = namedActiveWindow(display, root);
+    ::Window window = windowProperty(display, root, "_NET_ACTIVE_WINDOW");
     if (window == None) window = focusedTopLevel(display, root);
     if (window == None || window == root) return std::nullopt;
     XWindowAttributes attributes{};

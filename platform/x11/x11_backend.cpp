@@ -36,12 +36,7 @@ unsigned dimension(int length) {
 
 void nameWindow(Display* display, ::Window window) {
     XStoreName(display, window, "Sinkwell");
-    XClassHint hint{};
-    char name[] = "sinkwell";
-    char className[] = "Sinkwell";
-    hint.res_name = name;
-    hint.res_class = className;
-    XSetClassHint(display, window, &hint);
+    setProgramClass(display, window);
 }
 
 }  // namespace

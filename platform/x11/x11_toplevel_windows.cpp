@@ -16,23 +16,6 @@ Atom atom(Display* display, const char* name) {
     return XInternAtom(display, name, False);
 }
 
-// The window a window manager names as its own check window, None when the
-// property is missing or names nothing.
-::Window checkWindowOf(Display* display, ::Window window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    ::Window found = None;
-    if (XGetWindowProperty(display, window, atom(display, "_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data) == Success &&
-        type == XA_WINDOW && format == 32 && count == 1) {
-        found = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
-    }
-    if (data != nullptr) XFree(data);
-    return found;
-}
-
 std::string utf8Of(std::string_view text) {
     std::string utf8;
     for (char byte : text) {
@@ -64,11 +47,38 @@ std::string latin1Of(std::string_view text) {
 
 }  // namespace
 
+::Window windowProperty(Display* display, ::Window window, const char* property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window found = None;
+    const Atom name = XInternAtom(display, property, True);
+    if (name != None &&
+        XGetWindowProperty(display, window, name, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1) {
+        found = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+void setProgramClass(Display* display, ::Window window) {
+    XClassHint hint{};
+    char name[] = "sinkwell";
+    char className[] = "Sinkwell";
+    hint.res_name = name;
+    hint.res_class = className;
+    XSetClassHint(display, window, &hint);
+}
+
 Framing framingOnScreen(Display* display, ::Window root) {
     // The check window must name itself too: a property left behind by a
     // window manager that has gone names a window that is gone or not its own.
-    const ::Window check = checkWindowOf(display, root);
-    return check != None && checkWindowOf(display, check) == check ? Framing::ByWindowManager : Framing::Own;
+    const char* const property = "_NET_SUPPORTING_WM_CHECK";
+    const ::Window check = windowProperty(display, root, property);
+    return check != None && windowProperty(display, check, property) == check ? Framing::ByWindowManager : Framing::Own;
 }
 
 Rect shownPart(const Layer& layer, Framing framing) {
@@ -78,12 +88,7 @@ Rect shownPart(const Layer& layer, Framing framing) {
 
 void describeTopLevel(Display* display, ::Window window, const Layer& layer, const Rect& shown, ::Window transientFor) {
     setCaption(display, window, layer.caption);
-    XClassHint hint{};
-    char name[] = "sinkwell";
-    char className[] = "Sinkwell";
-    hint.res_name = name;
-    hint.res_class = className;
-    XSetClassHint(display, window, &hint);
+    setProgramClass(display, window);
 
     XSizeHints size{};
     size.flags = USPosition | USSize | PMinSize | PWinGravity;

@@ -15,6 +15,14 @@ namespace platform::x11 {
 
 enum class Framing { ByWindowManager, Own };
 
+// The window that a property of type WINDOW on `window` names; None when the
+// property is missing or names nothing.
+::Window windowProperty(Display* display, ::Window window, const char* property);
+
+// The program's name and class on a window (WM_CLASS), for window managers
+// and tools that tell programs apart.
+void setProgramClass(Display* display, ::Window window);
+
 // Whether a window manager that follows the desktop conventions (it names
 // itself through _NET_SUPPORTING_WM_CHECK) runs on the screen.
 Framing framingOnScreen(Display* display, ::Window root);

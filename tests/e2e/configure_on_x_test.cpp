@@ -64,6 +64,21 @@ class e2eConfigureOnX : public testing::Test {
         return found.value_or(0);
     }
 
+    // The other program, its window's client area at (40, 40), 400 x 300; its window.
+    ::Window startOwner() {
+        ownerProgram_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{SINKWELL_OWNER_WINDOW, "40", "40", "400", "300", "Control Panel"},
+            withDisplay("owner.log"));
+        ::Window owner = 0;
+        eventually(
+            [&] {
+                owner = static_cast<::Window>(std::strtoul(readFile(scratch_.file("owner.log")).c_str(), nullptr, 10));
+                return owner != 0;
+            },
+            5s);
+        return owner;
+    }
+
     bool becomesActive(::Window window) {
         return eventually([&] { return client_->activeWindow() == window; }, 3s);
     }
@@ -71,6 +86,7 @@ class e2eConfigureOnX : public testing::Test {
     XvfbServer server_;
     testing_support::TemporaryDirectory scratch_;
     std::unique_ptr<TestClient> client_;
+    std::unique_ptr<ChildProcess> ownerProgram_;
 };
 
 TEST_F(e2eConfigureOnX, SetsAPasswordAndShowsHelpInDialogsOwnedByTheActiveWindow) {
@@ -78,15 +94,8 @@ TEST_F(e2eConfigureOnX, SetsAPasswordAndShowsHelpInDialogsOwnedByTheActiveWindow
     ASSERT_TRUE(manager.ready()) << "openbox manages no windows: " << manager.log();
 
     // The other program's window, active when sinkwell starts.
-    ChildProcess ownerProgram({SINKWELL_OWNER_WINDOW, "40", "40", "400", "300", "Control Panel"},
-                              withDisplay("owner.log"));
-    ::Window owner = 0;
-    ASSERT_TRUE(eventually(
-        [&] {
-            owner = static_cast<::Window>(std::strtoul(readFile(scratch_.file("owner.log")).c_str(), nullptr, 10));
-            return owner != 0;
-        },
-        5s));
+    const ::Window owner = startOwner();
+    ASSERT_NE(owner, 0u) << "the owner program showed no window";
     ASSERT_TRUE(becomesActive(owner)) << "the window manager did not activate the owner";
 
     ChildProcess sinkwell({SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/c"},
@@ -158,15 +167,8 @@ TEST_F(e2eConfigureOnX, WithoutAWindowManagerTheDialogDrawsItsOwnFrameAndTakesTh
 }
 
 TEST_F(e2eConfigureOnX, WithoutAWindowManagerTheFocusedWindowOwnsTheDialog) {
-    ChildProcess ownerProgram({SINKWELL_OWNER_WINDOW, "40", "40", "400", "300", "Control Panel"},
-                              withDisplay("owner.log"));
-    ::Window owner = 0;
-    ASSERT_TRUE(eventually(
-        [&] {
-            owner = static_cast<::Window>(std::strtoul(readFile(scratch_.file("owner.log")).c_str(), nullptr, 10));
-            return owner != 0;
-        },
-        5s));
+    const ::Window owner = startOwner();
+    ASSERT_NE(owner, 0u) << "the owner program showed no window";
     // Nobody names an active window: the keyboard focus tells which one is.
     XSetInputFocus(client_->display(), owner, RevertToParent, CurrentTime);
     client_->sync();

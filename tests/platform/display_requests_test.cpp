@@ -54,12 +54,7 @@ TEST(DisplayRequests, CloseAndActivationReachTheModalDialogNotItsDisabledOwner) 
         seen.push_back(std::string("active ") + (GetActiveWindow() == other ? "other" : "?"));
         backend.inject(request(Kind::CloseRequested, dialog));  // as Cancel
     });
-    platform::DialogLayout layout;
-    layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    layout.bounds = platform::Rect::fromSize({20, 20}, {200, 120});
-    layout.caption = "Dialog";
-    layout.items = {{IDCANCEL, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE,
-                     platform::Rect::fromSize({10, 10}, {60, 23}), "Cancel"}};
+    const platform::DialogLayout layout = testing_support::oneButtonDialog(IDCANCEL, "Cancel");
     stepAt(backend, 500, [] { EndDialog(dialog, 3); });
     const HWND made = platform::createDialog(layout, owner, RecordingProc, platform::programInstance);
     ASSERT_NE(made, 0);

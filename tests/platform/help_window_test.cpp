@@ -162,12 +162,7 @@ TEST(HelpWindow, IsUsableWhileAModalDialogIsUpAndItsCloseButtonCloses) {
     HelpFiles files;
     files.settings.write("test.hlp", longTopic("[1] Long topic"));
     platform::HeadlessBackend& backend = testing_support::startHeadless({}, files.session());
-    platform::DialogLayout layout;
-    layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    layout.bounds = platform::Rect::fromSize({20, 20}, {200, 120});
-    layout.caption = "Dialog";
-    layout.items = {{IDOK, "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE,
-                     platform::Rect::fromSize({10, 10}, {60, 23}), "OK"}};
+    const platform::DialogLayout layout = testing_support::oneButtonDialog(IDOK, "OK");
 
     HWND help = 0;
     std::vector<std::string> seen;

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "platform/api/dialogs.h"
 #include "platform/api/module.h"
+#include "platform/api/user.h"
 #include "platform/runtime/trace.h"
 
 namespace testing_support {
@@ -53,6 +55,16 @@ void appendStep(platform::HeadlessBackend& backend, uint64_t at, std::function<v
     platform::ScriptAction action = platform::ScriptAction::make(platform::ScriptAction::Kind::Call, at);
     action.call = std::move(call);
     backend.appendAction(std::move(action));
+}
+
+platform::DialogLayout oneButtonDialog(INT id, const char* label) {
+    platform::DialogLayout layout;
+    layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    layout.bounds = platform::Rect::fromSize({20, 20}, {200, 120});
+    layout.caption = "Dialog";
+    layout.items = {{id, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE,
+                     platform::Rect::fromSize({10, 10}, {60, 23}), label}};
+    return layout;
 }
 
 TraceRecorder::TraceRecorder() {

@@ -10,6 +10,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/runtime/session.h"
+#include "platform/user/dialog_manager.h"
 #include "tests/support/trace_lines.h"
 
 namespace testing_support {
@@ -27,6 +28,9 @@ void stepAt(platform::HeadlessBackend& backend, uint64_t at, std::function<void(
 void appendScript(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines);
 // Adds a call of the test's own at virtual time `at`.
 void appendStep(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call);
+
+// A modal-framed dialog at (20, 20), 200 x 120, with one push button.
+platform::DialogLayout oneButtonDialog(INT id, const char* label);
 
 // Collects the trace lines from now on.
 class TraceRecorder {
