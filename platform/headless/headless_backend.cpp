@@ -36,33 +36,59 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options)
 }
 
 std::unique_ptr<Surface> HeadlessBackend::createSurface(Size size) {
+    // A new surface may replace one of the scene's, which goes right after.
+    composePending();
     return std::make_unique<MemorySurface>(size);
 }
 
 void HeadlessBackend::captureScreen(Surface& target, const Rect& area) {
+    composePending();
     target.copyFrom(screen_, area, {0, 0});
 }
 
 void HeadlessBackend::present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) {
+    pendingLayers_ = layers;
     for (const Rect& area : changed) {
+        // Areas that touch fold into one, so that the list stays short.
+        bool merged = false;
+        for (Rect& pending : pendingAreas_) {
+            if (!pending.intersect(area).empty()) {
+                pending = pending.unite(area);
+                merged = true;
+                break;
+            }
+        }
+        if (!merged) pendingAreas_.push_back(area);
+    }
+    if (pendingAreas_.size() > 64) {
+        Rect bounding = pendingAreas_.front();
+        for (const Rect& area : pendingAreas_) bounding = bounding.unite(area);
+        pendingAreas_.assign(1, bounding);
+    }
+}
+
+void HeadlessBackend::composePending() const {
+    for (const Rect& area : pendingAreas_) {
         // Only the layers from the highest one that covers the whole area up
         // can show in it.
         size_t first = 0;
-        for (size_t i = layers.size(); i-- > 0;) {
-            if (layers[i].bounds.containsRect(area)) {
+        for (size_t i = pendingLayers_.size(); i-- > 0;) {
+            if (pendingLayers_[i].bounds.containsRect(area)) {
                 first = i;
                 break;
             }
         }
-        bool covered = !layers.empty() && layers[first].bounds.containsRect(area);
+        bool covered = !pendingLayers_.empty() && pendingLayers_[first].bounds.containsRect(area);
         if (!covered) screen_.copyFrom(background_, area, {area.left, area.top});
-        for (size_t i = covered ? first : 0; i < layers.size(); ++i) {
-            Rect part = area.intersect(layers[i].bounds);
-            if (part.empty() || layers[i].surface == nullptr) continue;
-            screen_.copyFrom(*layers[i].surface, part.offset(-layers[i].bounds.left, -layers[i].bounds.top),
+        for (size_t i = covered ? first : 0; i < pendingLayers_.size(); ++i) {
+            Rect part = area.intersect(pendingLayers_[i].bounds);
+            if (part.empty() || pendingLayers_[i].surface == nullptr) continue;
+            screen_.copyFrom(*pendingLayers_[i].surface,
+                             part.offset(-pendingLayers_[i].bounds.left, -pendingLayers_[i].bounds.top),
                              {part.left, part.top});
         }
     }
+    pendingAreas_.clear();
 }
 
 void HeadlessBackend::wait(std::optional<uint64_t> deadline) {
@@ -183,6 +209,7 @@ void HeadlessBackend::perform(const ScriptAction& action) {
 }
 
 void HeadlessBackend::writeSnapshot(const std::string& file) {
+    composePending();
     std::string error;
     if (!writePng(file, screen_.read(Rect::fromSize({}, screen_.size())), error)) {
         std::fprintf(stderr, "sinkwell: cannot write the snapshot %s: %s\n", file.c_str(), error.c_str());

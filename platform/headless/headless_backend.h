@@ -40,7 +40,7 @@ class HeadlessBackend final : public Backend {
     std::unique_ptr<Surface> createSurface(Size size) override;
     void captureScreen(Surface& target, const Rect& area) override;
     void windowShown(const Layer&) override {}
-    void windowHidden(uint16_t) override {}
+    void windowHidden(uint16_t) override { composePending(); }
     void present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) override;
     void wait(std::optional<uint64_t> deadline) override;
     std::optional<InputEvent> takeInput() override;
@@ -53,7 +53,10 @@ class HeadlessBackend final : public Backend {
     void taskEnded() override;
 
     // For tests: what the screen shows now, and the pointer's state.
-    const MemorySurface& screen() const { return screen_; }
+    const MemorySurface& screen() const {
+        composePending();
+        return screen_;
+    }
     bool cursorVisible() const { return cursorVisible_; }
     // For tests: adds an action at its own time, after the script's others.
     void appendAction(ScriptAction action);
@@ -61,6 +64,11 @@ class HeadlessBackend final : public Backend {
     void inject(const InputEvent& event) { input_.push_back(event); }
 
   private:
+    // Brings the screen up to the scene last presented. Presenting only
+    // notes what changed: nobody looks at this screen between two ticks, so
+    // it is composed when something reads it, or before a surface of the
+    // scene may go.
+    void composePending() const;
     void perform(const ScriptAction& action);
     void writeSnapshot(const std::string& file);
     [[noreturn]] void stopAtTimeLimit();
@@ -68,7 +76,9 @@ class HeadlessBackend final : public Backend {
 
     HeadlessOptions options_;
     MemorySurface background_;
-    MemorySurface screen_;
+    mutable MemorySurface screen_;
+    mutable std::vector<Layer> pendingLayers_;
+    mutable std::vector<Rect> pendingAreas_;
     uint64_t now_;
     Point cursor_;
     bool cursorVisible_ = true;

@@ -22,13 +22,18 @@ LockLayer::LockLayer(Display* display, ::Window root) : display_(display), root_
     if (hasOverlayWindow(display_)) overlay_ = XCompositeGetOverlayWindow(display_, root_);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
+    // Mapped without a background, the backdrop goes on showing the screen
+    // (the overlay window shows it too until something draws there), so that
+    // it costs the server no pass over the screen; black paints only what is
+    // exposed later.
+    attributes.background_pixmap = None;
     backdrop_ =
         XCreateWindow(display_, overlay_ != None ? overlay_ : root_, 0, 0, everywhere, everywhere, 0, CopyFromParent,
-                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixmap, &attributes);
     // The saver's top-level window, as other programs see it.
     XStoreName(display_, backdrop_, "Sinkwell");
     XMapRaised(display_, backdrop_);
+    XSetWindowBackground(display_, backdrop_, BlackPixel(display_, DefaultScreen(display_)));
 }
 
 LockLayer::~LockLayer() {
@@ -36,11 +41,25 @@ LockLayer::~LockLayer() {
     if (overlay_ != None) XCompositeReleaseOverlayWindow(display_, root_);
 }
 
-void LockLayer::adopt(::Window saver, Pixmap picture) {
+void LockLayer::adopt(::Window saver) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, saver, &attributes);
-    if (picture != None) XSetWindowBackgroundPixmap(display_, saver, picture);
     XReparentWindow(display_, saver, backdrop_, attributes.x, attributes.y);
+    // Black wherever the saver's window will not lie, a monitor of its own
+    // or more; where it will, the screen stays as it is for it to show.
+    const int left = attributes.x, top = attributes.y;
+    const int right = left + attributes.width, bottom = top + attributes.height;
+    const int edge = static_cast<int>(everywhere);
+    auto blacken = [this](int x, int y, int width, int height) {
+        // A width or height of 0 would reach the far edge: skip empty bands.
+        if (width > 0 && height > 0) {
+            XClearArea(display_, backdrop_, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
+        }
+    };
+    blacken(0, 0, edge, top);
+    blacken(0, bottom, edge, edge - bottom);
+    blacken(0, top, left, bottom - top);
+    blacken(right, top, edge - right, bottom - top);
 }
 
 void LockLayer::pictureShown(::Window saver) {

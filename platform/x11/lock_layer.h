@@ -21,10 +21,10 @@ class LockLayer {
     LockLayer& operator=(const LockLayer&) = delete;
 
     // Moves the (unmapped) saver window into the backdrop, where it stays.
-    // The backdrop, and the overlay window, are black already: until the
-    // saver draws its first frame, the server paints `picture` (the screen
-    // as the saver captured it) as the window's background instead.
-    void adopt(::Window saver, Pixmap picture);
+    // Until the saver's first frame, neither has a background: mapped over
+    // the screen, the saver's window goes on showing it, which is the
+    // saver's picture.
+    void adopt(::Window saver);
     // The first frame is on the screen: from now on the server paints black
     // where the saver's window grows or is exposed.
     void pictureShown(::Window saver);

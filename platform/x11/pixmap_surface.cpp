@@ -9,49 +9,109 @@
 
 namespace platform::x11 {
 
+namespace {
+
+unsigned dimension(int length) {
+    return static_cast<unsigned>(std::max(1, length));
+}
+
+}  // namespace
+
 PixmapSurface::PixmapSurface(std::shared_ptr<const ScreenFormat> format, Size size)
     : format_(std::move(format)), size_(size) {
-    Display* display = format_->display;
-    const unsigned width = static_cast<unsigned>(std::max(1, size.width));
-    const unsigned height = static_cast<unsigned>(std::max(1, size.height));
-    pixmap_ = UniquePixmap(display,
-                           XCreatePixmap(display, format_->root, width, height, static_cast<unsigned>(format_->depth)));
-    // Copies between pixmaps need no exposure events: every part of a pixmap
-    // can be read. A window drawn on straight is unobscured while it is.
+    // Made on the root, of the root's depth, the GC draws on the pixmap and
+    // on a window alike. Copies between pixmaps need no exposure events:
+    // every part of a pixmap can be read. A window drawn on straight is
+    // unobscured while it is.
     XGCValues values{};
     values.graphics_exposures = False;
     values.foreground = format_->pixels.pixelOf(0);
-    gc_ = UniqueGC(display, XCreateGC(display, pixmap_.get(), GCGraphicsExposures | GCForeground, &values));
+    gc_ = UniqueGC(format_->display,
+                   XCreateGC(format_->display, format_->root, GCGraphicsExposures | GCForeground, &values));
 }
 
-void PixmapSurface::fillBlankPixmap() const {
-    if (!blank_) return;
-    blank_ = false;
+PixmapSurface::~PixmapSurface() {
+    stopWaiting();
+}
+
+Pixmap PixmapSurface::pixmap() const {
+    if (!pixmap_) makePixmap(Start::AsTheSurface);
+    return pixmap_.get();
+}
+
+void PixmapSurface::makePixmap(Start start) const {
     Display* display = format_->display;
+    pixmap_ = UniquePixmap(display, XCreatePixmap(display, format_->root, dimension(size_.width),
+                                                  dimension(size_.height), static_cast<unsigned>(format_->depth)));
+    if (start == Start::Overwritten) return;
+    if (waitingCapture_) {
+        captureNow();
+        return;
+    }
     XSetForeground(display, gc_.get(), format_->pixels.pixelOf(0));
-    XFillRectangle(display, pixmap_.get(), gc_.get(), 0, 0, static_cast<unsigned>(std::max(1, size_.width)),
-                   static_cast<unsigned>(std::max(1, size_.height)));
+    XFillRectangle(display, pixmap_.get(), gc_.get(), 0, 0, dimension(size_.width), dimension(size_.height));
     XSetForeground(display, gc_.get(), format_->pixels.pixelOf(foreground_));
 }
 
-void PixmapSurface::beforeDrawing() {
-    if (window_ == None) fillBlankPixmap();
-    showsCapture_ = false;
+void PixmapSurface::capture(const Rect& area, Point destination) {
+    if (area.empty()) return;
+    const Capture wanted{area, destination};
+    if (!pixmap_ && window_ == None && Rect::fromSize(destination, {area.width(), area.height()}).containsRect(bounds())) {
+        // Nothing of the surface is kept: the copy can wait until something
+        // needs the pixels, and a window over that part of the screen that
+        // is never erased shows them without any copy at all.
+        if (format_->waitingCapture != nullptr) format_->waitingCapture->captureNow();
+        waitingCapture_ = wanted;
+        format_->waitingCapture = this;
+        showsCapture_ = true;
+        return;
+    }
+    beforeDrawing();
+    if (window_ == None) pixmap();
+    copyFromScreen(wanted);
+}
+
+void PixmapSurface::captureNow() const {
+    if (!waitingCapture_) return;
+    const Capture waiting = *waitingCapture_;
+    stopWaiting();
+    if (!pixmap_) makePixmap(Start::Overwritten);
+    copyFromScreen(waiting);
+}
+
+void PixmapSurface::copyFromScreen(const Capture& capture) const {
+    Display* display = format_->display;
+    // The screen as it shows, windows of every client included.
+    XGCValues values{};
+    values.graphics_exposures = False;
+    values.subwindow_mode = IncludeInferiors;
+    UniqueGC screenGc(display, XCreateGC(display, format_->root, GCGraphicsExposures | GCSubwindowMode, &values));
+    XCopyArea(display, format_->root, target(), screenGc.get(), capture.area.left, capture.area.top,
+              static_cast<unsigned>(capture.area.width()), static_cast<unsigned>(capture.area.height()),
+              capture.destination.x, capture.destination.y);
+}
+
+void PixmapSurface::stopWaiting() const {
+    waitingCapture_.reset();
+    if (format_->waitingCapture == this) format_->waitingCapture = nullptr;
 }
 
 void PixmapSurface::drawOnWindow(::Window window) {
+    // The window shows the screen the capture would have copied, and holds
+    // the picture from now on: a pixmap would only go stale.
+    stopWaiting();
+    pixmap_.reset();
     window_ = window;
 }
 
 void PixmapSurface::drawOnPixmap(Handover handover) {
     if (window_ == None) return;
-    if (handover == Handover::CopyWindow) {
-        blank_ = false;
-        XCopyArea(format_->display, window_, pixmap_.get(), gc_.get(), 0, 0,
-                  static_cast<unsigned>(std::max(1, size_.width)), static_cast<unsigned>(std::max(1, size_.height)),
-                  0, 0);
-    }
-    window_ = None;
+    const ::Window window = std::exchange(window_, None);
+    showsCapture_ = false;
+    if (handover == Handover::DropWindow) return;
+    if (!pixmap_) makePixmap(Start::Overwritten);
+    XCopyArea(format_->display, window, pixmap_.get(), gc_.get(), 0, 0, dimension(size_.width),
+              dimension(size_.height), 0, 0);
 }
 
 void PixmapSurface::setForeground(Color color) {
@@ -63,7 +123,6 @@ void PixmapSurface::setForeground(Color color) {
 void PixmapSurface::copyTo(Drawable target, GC gc, const Rect& source, Point destination) const {
     Rect clipped = source.intersect(bounds());
     if (clipped.empty()) return;
-    if (window_ == None) fillBlankPixmap();
     destination.x += clipped.left - source.left;
     destination.y += clipped.top - source.top;
     XCopyArea(format_->display, this->target(), target, gc, clipped.left, clipped.top,
@@ -77,21 +136,6 @@ void PixmapSurface::copyWithin(const Rect& source, Point destination) {
     beforeDrawing();
     // The server reads the whole source before it writes, overlap or not.
     copyTo(target(), gc_.get(), clipped, destination);
-}
-
-void PixmapSurface::copyFromDrawable(Drawable source, GC gc, const Rect& area, Point destination) {
-    const Rect written = Rect::fromSize(destination, {area.width(), area.height()});
-    if (written.empty()) return;
-    if (written.containsRect(bounds()) && window_ == None) {
-        // Every pixel is overwritten: no black first, and the surface now
-        // shows what the screen showed there.
-        blank_ = false;
-        showsCapture_ = true;
-    } else {
-        beforeDrawing();
-    }
-    XCopyArea(format_->display, source, target(), gc, area.left, area.top, static_cast<unsigned>(area.width()),
-              static_cast<unsigned>(area.height()), destination.x, destination.y);
 }
 
 void PixmapSurface::copyFrom(const Surface& from, const Rect& source, Point destination) {
@@ -161,7 +205,6 @@ Image PixmapSurface::read(const Rect& area) const {
     Rect clipped = area.intersect(bounds());
     Image result{Size{clipped.width(), clipped.height()}, {}};
     if (clipped.empty()) return result;
-    if (window_ == None) fillBlankPixmap();
     UniqueImage picture(XGetImage(format_->display, target(), clipped.left, clipped.top,
                                   static_cast<unsigned>(clipped.width()), static_cast<unsigned>(clipped.height()),
                                   AllPlanes, ZPixmap));

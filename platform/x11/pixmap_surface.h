@@ -2,10 +2,13 @@
 // depth: drawing on it is a request, and no pixels cross the connection
 // except for images put on it and tests reading it back. While a window shows
 // nothing but this surface, the surface may draw straight onto that window
-// instead, which spares the server a copy of every change.
+// instead, which spares the server a copy of every change. The pixmap itself
+// is made only when something needs it, so a surface that draws on its
+// window from the start costs the server no memory and no pass over it.
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/backend/surface.h"
 #include "platform/x11/pixel_format.h"
@@ -17,6 +20,8 @@ namespace platform::x11 {
 // What every pixmap surface of one screen shares. Surfaces hold it, and with
 // it the connection, so that a surface freed after the backend (the window
 // manager's windows live in a static) still has a display to free it on.
+class PixmapSurface;
+
 struct ScreenFormat {
     std::shared_ptr<X11Display> connection;
     Display* display = nullptr;
@@ -24,6 +29,9 @@ struct ScreenFormat {
     int depth = 0;
     Visual* visual = nullptr;
     PixelFormat pixels;
+    // The surface whose copy of the whole screen is still to be made, if
+    // any: it must be made before anything changes the screen.
+    mutable PixmapSurface* waitingCapture = nullptr;
 };
 
 class PixmapSurface final : public Surface {
@@ -32,8 +40,11 @@ class PixmapSurface final : public Surface {
     // to the pixmap.
     enum class Handover { CopyWindow, DropWindow };
 
-    // A black pixmap of `size` (at least 1x1 in the server, as X requires).
+    // A black surface of `size` (at least 1x1 in the server, as X requires).
     PixmapSurface(std::shared_ptr<const ScreenFormat> format, Size size);
+    ~PixmapSurface() override;
+    PixmapSurface(const PixmapSurface&) = delete;
+    PixmapSurface& operator=(const PixmapSurface&) = delete;
 
     Size size() const override { return size_; }
     void copyWithin(const Rect& source, Point destination) override;
@@ -43,12 +54,16 @@ class PixmapSurface final : public Surface {
     void fillMask(const Mask& mask, Point destination, Color color, const Rect& clip) override;
     Image read(const Rect& area) const override;
 
-    Pixmap pixmap() const { return pixmap_.get(); }
+    // The pixmap, made now if it was not yet.
+    Pixmap pixmap() const;
     // Copies part of this surface onto any drawable of the same depth.
     void copyTo(Drawable target, GC gc, const Rect& source, Point destination) const;
-    // Copies part of a drawable of the same depth (the root, for a capture)
-    // onto this surface.
-    void copyFromDrawable(Drawable source, GC gc, const Rect& area, Point destination);
+    // Takes `area` of the screen as it shows (other clients' windows
+    // included) onto this surface at `destination`. A copy over the whole
+    // surface waits until something needs it (see ScreenFormat).
+    void capture(const Rect& area, Point destination);
+    // Makes a capture that waits, now.
+    void captureNow() const;
 
     // From now on drawing lands straight on `window`, which must show this
     // surface's pixels at its origin already.
@@ -63,23 +78,29 @@ class PixmapSurface final : public Surface {
     bool showsCapture() const { return showsCapture_; }
 
   private:
+    // What a new pixmap starts with.
+    enum class Start { AsTheSurface, Overwritten };
+    struct Capture {
+        Rect area;
+        Point destination;
+    };
+
     Rect bounds() const { return Rect::fromSize({}, size_); }
-    Drawable target() const { return window_ != None ? window_ : pixmap_.get(); }
-    // Drawing will change the surface: a pixmap still to be blackened is
-    // blackened now, and the capture is no longer what the surface shows.
-    void beforeDrawing();
-    void fillBlankPixmap() const;
+    Drawable target() const { return window_ != None ? window_ : pixmap(); }
+    void makePixmap(Start start) const;
+    void copyFromScreen(const Capture& capture) const;
+    // Drawing will change the surface: the capture is no longer all it shows.
+    void beforeDrawing() { showsCapture_ = false; }
+    void stopWaiting() const;
     void setForeground(Color color);
 
     std::shared_ptr<const ScreenFormat> format_;
     Size size_;
-    UniquePixmap pixmap_;
+    mutable UniquePixmap pixmap_;
     UniqueGC gc_;
     Color foreground_ = 0;
     ::Window window_ = None;
-    // A new pixmap is blackened only when something reads it or draws on
-    // part of it: a capture over all of it would overwrite the black at once.
-    mutable bool blank_ = true;
+    mutable std::optional<Capture> waitingCapture_;
     bool showsCapture_ = false;
 };
 

@@ -65,9 +65,6 @@ X11Backend::X11Backend(std::unique_ptr<X11Display> display) : connection_(std::m
     XGCValues values{};
     values.graphics_exposures = False;
     windowGc_ = UniqueGC(d, XCreateGC(d, root, GCGraphicsExposures, &values));
-    // The screen as it shows, windows of every client included.
-    values.subwindow_mode = IncludeInferiors;
-    captureGc_ = UniqueGC(d, XCreateGC(d, root, GCGraphicsExposures | GCSubwindowMode, &values));
 }
 
 X11Backend::~X11Backend() = default;
@@ -83,7 +80,7 @@ void X11Backend::captureScreen(Surface& target, const Rect& area) {
     Rect source = onRoot(area);
     Point destination{0, 0};
     if (!clipCopy(source, destination, onRoot(Rect::fromSize({}, screen_)), Rect::fromSize({}, pixmap->size()))) return;
-    pixmap->copyFromDrawable(connection_->root(), captureGc_.get(), source, destination);
+    pixmap->capture(source, destination);
 }
 
 bool X11Backend::isSaver(const Layer& layer) const {
@@ -139,8 +136,7 @@ void X11Backend::showSaver(const Layer& layer) {
     // Both grabs are held: from here on the screen may be covered.
     guardian_.retainWindows(d);
     lockLayer_ = std::make_unique<LockLayer>(d, root);
-    const PixmapSurface* picture = dynamic_cast<const PixmapSurface*>(layer.surface);
-    lockLayer_->adopt(saverWindow_.get(), picture != nullptr ? picture->pixmap() : None);
+    lockLayer_->adopt(saverWindow_.get());
 
     covers_ = std::make_unique<BlackCovers>(d, layout_);
     XMapRaised(d, saverWindow_.get());
@@ -273,6 +269,14 @@ void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Rect&
 
 void X11Backend::present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) {
     shownLayers_ = layers;
+    // A capture still waiting must read the screen before this present
+    // changes it. Only the saver's own may wait on while the saver is all
+    // there is: its window shows those pixels, and it draws on them there.
+    if (PixmapSurface* waiting = format_->waitingCapture) {
+        const bool saverAlone = presenter_ && layers.size() == 1 && layers.front().window == saverHandle_ &&
+                                pixmapOf(layers.front()) == waiting;
+        if (!saverAlone) waiting->captureNow();
+    }
     if (presenter_) {
         presenter_->present(layers, changed);
     } else {

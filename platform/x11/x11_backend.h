@@ -108,7 +108,6 @@ class X11Backend final : public Backend {
     bool detectableAutoRepeat_ = false;
     bool cursorVisible_ = true;
     UniqueGC windowGc_;
-    UniqueGC captureGc_;
     PointerShapes pointerShapes_{connection_->get()};
 
     std::optional<uint16_t> saverHandle_;

@@ -181,6 +181,35 @@ TEST_F(e2ePixmapSurface, DrawsStraightOnAWindowWhatItWouldDrawOnItsPixmap) {
     }
 }
 
+TEST_F(e2ePixmapSurface, CapturesTheScreenWholeOrInPart) {
+    e2e::TestClient client(server_.name());
+    Image desktop{Size{640, 480}, {}};
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) desktop.pixels.push_back(static_cast<Color>((x % 256) << 16 | (y % 256) << 8 | 77));
+    }
+    client.paintRoot(desktop);
+    struct Case {
+        const char* name;
+        Rect area;  // of the screen
+        Point destination;
+    };
+    const Case cases[] = {
+        // A copy over all of the surface may wait; what it shows is the same.
+        {"over the whole surface", Rect::fromSize({100, 50}, surfaceSize), {0, 0}},
+        {"over part of it", Rect::fromSize({200, 70}, {10, 8}), {4, 6}},
+    };
+    for (const Case& c : cases) {
+        platform::x11::PixmapSurface surface(format_, surfaceSize);
+        surface.capture(c.area, c.destination);
+        platform::MemorySurface memory(surfaceSize);
+        platform::MemorySurface screen(Size{640, 480});
+        screen.putImage(desktop, {0, 0});
+        memory.copyFrom(screen, c.area, c.destination);
+        const Rect all = Rect::fromSize({}, surfaceSize);
+        EXPECT_EQ(surface.read(all).pixels, memory.read(all).pixels) << c.name;
+    }
+}
+
 TEST_F(e2ePixmapSurface, ReadsBackOnlyWhatLiesOnTheSurface) {
     platform::x11::PixmapSurface surface(format_, surfaceSize);
     surface.putImage(gradient(surfaceSize), {0, 0});
