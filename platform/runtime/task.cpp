@@ -1,20 +1,20 @@
 #include "platform/runtime/task.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "platform/api/module.h"
 #include "platform/api/user.h"
 #include "platform/gdi/compositor.h"
 #include "platform/guardian/guardian.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/input_limits.h"
 #include "platform/headless/png_file.h"
 #include "platform/kernel/settings_check.h"
 #include "platform/runtime/backend_registry.h"
 #include "platform/runtime/data_directories.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/options.h"
+#include "platform/runtime/out_of_memory.h"
 #include "platform/runtime/process_privacy.h"
 #include "platform/runtime/saver_mode.h"
 #include "platform/runtime/session.h"
@@ -60,22 +60,6 @@ std::optional<Rect> parseWindowPlace(const std::string& text) {
                           {static_cast<int>(*width), static_cast<int>(*height)});
 }
 
-bool readFile(const std::string& path, std::string& contents, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    if (file.bad()) {
-        error = "cannot read " + path;
-        return false;
-    }
-    contents = buffer.str();
-    return true;
-}
-
 struct Settings {
     std::string backend;
     std::string settingsDirectory;
@@ -116,8 +100,9 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
         size_t x = text.find('x');
         auto width = parseNumber(text.substr(0, x));
         auto height = x == std::string::npos ? std::nullopt : parseNumber(text.substr(x + 1));
-        if (!width || !height || *width < 1 || *height < 1 || *width > 16384 || *height > 16384) {
-            return "--screen takes WIDTHxHEIGHT, each from 1 to 16384";
+        if (!width || !height || *width < 1 || *height < 1 || *width > maximumScreenSide ||
+            *height > maximumScreenSide) {
+            return "--screen takes WIDTHxHEIGHT, each from 1 to " + std::to_string(maximumScreenSide);
         }
         settings.screenGiven = true;
         settings.headless.screen = Size{static_cast<int>(*width), static_cast<int>(*height)};
@@ -128,9 +113,10 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
         if (!clock || *clock > 0xFFFFFFFFull) return "--clock takes milliseconds from 0 to 4294967295";
         settings.headless.clockStart = *clock;
     } else if (name == "--script") {
-        std::string contents, error;
-        if (!readFile(text, contents, error)) return error;
-        ParsedScript script = parseScript(contents);
+        std::string why;
+        std::optional<std::string> contents = readBoundedFile(text, maximumScriptBytes, why);
+        if (!contents) return "cannot read the script " + text + ": " + why;
+        ParsedScript script = parseScript(*contents);
         if (!script.error.empty()) return text + ":" + script.error;
         settings.headless.script = std::move(script.actions);
     } else if (name == "--snapshot") {
@@ -158,6 +144,7 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
 }  // namespace
 
 int runTask(int argc, char** argv) {
+    endRunsOutOfMemoryWithAMessage();
     std::string error;
     std::optional<CommandLine> line = splitCommandLine(argc, argv, error);
     if (!line) return refuse(error);
