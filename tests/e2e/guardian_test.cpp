@@ -248,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, e2eGuardianCrash,
     testing::Values(CrashCase{"SegvWhileSinking", SIGSEGV, false}, CrashCase{"AbrtWhileSinking", SIGABRT, false},
                     CrashCase{"KillWhileSinking", SIGKILL, false}, CrashCase{"SegvInTheDialog", SIGSEGV, true},
-                    CrashCase{"AbrtInTheDialog", SIGABRT, true}, CrashCase{"KillInTheDialog", SIGKILL, true}),
+                    CrashCase{"AbrtInTheDialog", SIGABRT, true}, CrashCase{"KillInTheDialog", SIGKILL, true},
+                    CrashCase{"TermWhileSinking", SIGTERM, false}),
     [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
 TEST_F(e2eGuardian, FiveCrashesLeaveTheScreenBlackAndGrabbed) {
