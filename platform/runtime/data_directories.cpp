@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstdlib>
 
 namespace platform {
 
@@ -26,9 +27,17 @@ std::vector<std::string> installedDataDirectories() {
     std::vector<std::string> directories;
     // An installed tree may have been moved as a whole: bin/ and share/ stay
     // side by side.
-    if (std::string bin = executableDirectory(); !bin.empty()) directories.push_back(bin + "/../share/sinkwell");
+    const std::string bin = executableDirectory();
+    if (!bin.empty()) directories.push_back(bin + "/../share/sinkwell");
     directories.push_back(SINKWELL_INSTALL_DATA_DIR);
-    directories.push_back(SINKWELL_SOURCE_RESOURCES_DIR);
+    // Only the program in its build tree reads the source's files: an
+    // installed one never picks up a checkout that happens to be there.
+    char build[PATH_MAX];
+    char running[PATH_MAX];
+    if (!bin.empty() && ::realpath(SINKWELL_BUILD_TREE_DIR, build) != nullptr &&
+        ::realpath(bin.c_str(), running) != nullptr && std::string(build) == running) {
+        directories.push_back(SINKWELL_SOURCE_RESOURCES_DIR);
+    }
     directories.erase(std::unique(directories.begin(), directories.end()), directories.end());
     return directories;
 }

@@ -1,7 +1,7 @@
 // Where the program's installed files (the help file) are found: beside the
 // executable's prefix (share/sinkwell), then in the prefix the build was
-// configured for, then the source's resources/, which is where a program run
-// from its build tree finds them.
+// configured for, then, for the program in its build tree only, the source's
+// resources/.
 #pragma once
 
 #include <string>
