@@ -327,6 +327,18 @@ platform::Point TestClient::screenPosition(::Window window) {
     return window;
 }
 
+void TestClient::requestClose(::Window window) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &message);
+    XSync(display_, False);
+}
+
 Openbox::Openbox(const XvfbServer& server, TestClient& client, const std::string& configDirectory)
     : logFile_(configDirectory + "/openbox.log") {
     const std::string openbox = findProgram("openbox");

@@ -79,6 +79,8 @@ class TestClient {
     platform::Point screenPosition(::Window window);
     // The window _NET_ACTIVE_WINDOW names, 0 for none.
     ::Window activeWindow();
+    // Asks the window's program to close it, as a window manager's close button does.
+    void requestClose(::Window window);
     // True when the cursor shown now has no visible pixel.
     bool cursorInvisible();
     // The cursor position as the server has it.
