@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/backend/windows_1252.h"
+
 namespace platform {
 
 namespace {
@@ -48,13 +50,6 @@ using Library = std::unique_ptr<FT_LibraryRec_, LibraryCloser>;
 using Face = std::unique_ptr<FT_FaceRec_, FaceCloser>;
 using Config = std::unique_ptr<FcConfig, ConfigCloser>;
 using Pattern = std::unique_ptr<FcPattern, PatternCloser>;
-
-// 0x80-0x9F of Windows-1252; 0 where the code page defines nothing.
-constexpr char32_t upperControlBlock[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 struct Match {
     std::string file;
@@ -178,11 +173,6 @@ int pixelsForPoints(int points, int dpi) {
     return static_cast<int>(std::lround(static_cast<double>(points) * dpi / 72.0));
 }
 
-char32_t unicodeFrom1252(uint8_t character) {
-    if (character >= 0x80 && character <= 0x9F) return upperControlBlock[character - 0x80];
-    return character;  // the rest is Latin-1, which Unicode starts with
-}
-
 std::unique_ptr<Font> Font::open(const FontRequest& request, std::string& error) {
     const int pixelSize = pixelsForPoints(request.points, request.dpi);
     if (pixelSize <= 0) {
@@ -246,7 +236,7 @@ const Font::Glyph& Font::glyph(uint8_t character) const {
     cached = Glyph{};
     // Control characters and the holes of the code page take no room;
     // characters the font lacks show its missing-glyph box.
-    const char32_t codePoint = unicodeFrom1252(character);
+    const char32_t codePoint = unicodeOfWindows1252(character);
     if (codePoint < 0x20) return *cached;
     FT_Face face = faces_->face.get();
     const FT_UInt index = FT_Get_Char_Index(face, codePoint);

@@ -25,10 +25,6 @@ struct FontRequest {
 // to the nearest pixel, so that 8 points at 96 dpi make an 11-pixel font.
 int pixelsForPoints(int points, int dpi);
 
-// The Unicode code point of a Windows-1252 byte; 0 for the five bytes the
-// code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D).
-char32_t unicodeFrom1252(uint8_t character);
-
 class Font {
   public:
     // The font, or nullptr with `error` saying why (no font configuration,

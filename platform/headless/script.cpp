@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/api/messages.h"
+#include "platform/backend/windows_1252.h"
 #include "platform/user/keyboard.h"
 
 namespace platform {
@@ -33,19 +34,6 @@ std::vector<std::string> words(const std::string& text) {
     return out;
 }
 
-// The Windows-1252 byte of a Unicode code point, 0 when the set lacks it.
-uint8_t codePointTo1252(uint32_t codePoint) {
-    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<uint8_t>(codePoint);
-    static const uint16_t block80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    for (int i = 0; i < 32; ++i) {
-        if (block80[i] != 0 && block80[i] == codePoint) return static_cast<uint8_t>(0x80 + i);
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::string utf8To1252(const std::string& text) {
@@ -63,7 +51,7 @@ std::string utf8To1252(const std::string& text) {
                 codePoint = (codePoint << 6) | (next & 0x3F);
             }
         }
-        uint8_t mapped = valid ? codePointTo1252(codePoint) : 0;
+        uint8_t mapped = valid ? windows1252OfUnicode(codePoint) : 0;
         out += mapped != 0 || (valid && codePoint == 0) ? static_cast<char>(mapped) : '?';
         i += valid ? static_cast<size_t>(length) : 1;
     }

@@ -1,12 +1,10 @@
 #include "platform/x11/x11_input.h"
 
-// The publishing and technical keysyms name the typographic characters of
-// Windows-1252.
-#define XK_PUBLISHING
-#define XK_TECHNICAL
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include "platform/api/messages.h"
+#include "platform/backend/windows_1252.h"
 
 namespace platform::x11 {
 
@@ -88,55 +86,6 @@ constexpr KeyMapping namedKeys[] = {
     {XK_apostrophe, 0xDE},
 };
 
-// Windows-1252 puts printable characters where Latin-1 has C1 controls.
-constexpr uint16_t codePointsFrom0x80[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-// Keysyms from before Unicode keysyms existed for the characters of that row.
-constexpr struct {
-    unsigned long keysym;
-    uint32_t codePoint;
-} legacyKeysyms[] = {
-    {XK_EuroSign, 0x20AC},
-    {XK_singlelowquotemark, 0x201A},
-    {XK_function, 0x0192},
-    {XK_doublelowquotemark, 0x201E},
-    {XK_ellipsis, 0x2026},
-    {XK_dagger, 0x2020},
-    {XK_doubledagger, 0x2021},
-    {XK_permille, 0x2030},
-    {XK_Scaron, 0x0160},
-    {XK_OE, 0x0152},
-    {XK_Zcaron, 0x017D},
-    {XK_leftsinglequotemark, 0x2018},
-    {XK_rightsinglequotemark, 0x2019},
-    {XK_leftdoublequotemark, 0x201C},
-    {XK_rightdoublequotemark, 0x201D},
-    {XK_enfilledcircbullet, 0x2022},
-    {XK_endash, 0x2013},
-    {XK_emdash, 0x2014},
-    {XK_trademark, 0x2122},
-    {XK_scaron, 0x0161},
-    {XK_oe, 0x0153},
-    {XK_zcaron, 0x017E},
-    {XK_Ydiaeresis, 0x0178},
-};
-
-// The Unicode code point of a keysym; 0 when it stands for no character.
-uint32_t codePointOf(unsigned long keysym) {
-    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) {
-        return static_cast<uint32_t>(keysym);
-    }
-    if ((keysym & 0xFF000000ul) == 0x01000000ul) return static_cast<uint32_t>(keysym & 0x00FFFFFFul);
-    for (const auto& legacy : legacyKeysyms) {
-        if (legacy.keysym == keysym) return legacy.codePoint;
-    }
-    return 0;
-}
-
 }  // namespace
 
 uint8_t virtualKeyOf(unsigned long keysym) {
@@ -151,14 +100,6 @@ uint8_t virtualKeyOf(unsigned long keysym) {
     return 0;
 }
 
-uint8_t windows1252Of(uint32_t codePoint) {
-    if (codePoint <= 0x7F || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<uint8_t>(codePoint);
-    for (int i = 0; i < 32; ++i) {
-        if (codePointsFrom0x80[i] == codePoint) return static_cast<uint8_t>(0x80 + i);
-    }
-    return 0;
-}
-
 uint8_t characterOf(unsigned long keysym, std::string_view text) {
     // Delete types nothing on the classic platform, although X gives it DEL.
     if (keysym == XK_Delete || keysym == XK_KP_Delete) return 0;
@@ -167,8 +108,8 @@ uint8_t characterOf(unsigned long keysym, std::string_view text) {
     if (text.size() == 1 && static_cast<uint8_t>(text[0]) < 0x80) return static_cast<uint8_t>(text[0]);
     // Beyond ASCII the text is in the locale's encoding (with XKB), so the
     // keysym says which character it is.
-    const uint32_t codePoint = codePointOf(keysym);
-    return codePoint >= 0x80 ? windows1252Of(codePoint) : 0;
+    const uint32_t codePoint = xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keysym));
+    return codePoint >= 0x80 ? windows1252OfUnicode(codePoint) : 0;
 }
 
 std::optional<MouseButton> mouseButtonOf(unsigned int button) {

@@ -18,9 +18,6 @@ uint8_t virtualKeyOf(unsigned long keysym);
 // XLookupString gave and `keysym` the keysym it looked up; 0 for none.
 uint8_t characterOf(unsigned long keysym, std::string_view text);
 
-// The Windows-1252 byte of a Unicode code point; 0 when it has none.
-uint8_t windows1252Of(uint32_t codePoint);
-
 // The mouse button of an X button number; none for the wheel and the rest.
 std::optional<MouseButton> mouseButtonOf(unsigned int button);
 

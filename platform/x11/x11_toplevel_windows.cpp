@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/gdi/font.h"
+#include "platform/backend/windows_1252.h"
 
 namespace platform::x11 {
 
@@ -19,7 +19,7 @@ Atom atom(Display* display, const char* name) {
 std::string utf8Of(std::string_view text) {
     std::string utf8;
     for (char byte : text) {
-        const char32_t code = unicodeFrom1252(static_cast<uint8_t>(byte));
+        const char32_t code = unicodeOfWindows1252(static_cast<uint8_t>(byte));
         if (code == 0) continue;
         if (code < 0x80) {
             utf8 += static_cast<char>(code);

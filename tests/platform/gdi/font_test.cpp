@@ -19,19 +19,6 @@ TEST(PixelsForPoints, RoundsToTheNearestPixel) {
     }
 }
 
-TEST(UnicodeFrom1252, MapsTheCodePage) {
-    struct Case {
-        uint8_t byte;
-        char32_t codePoint;
-    };
-    const Case cases[] = {
-        {'A', U'A'},  {0x00, 0}, {0x7F, 0x7F}, {0x80, U'€'}, {0x81, 0},    {0x82, U'‚'},
-        {0x83, U'ƒ'}, {0x8D, 0}, {0x8F, 0},    {0x90, 0},    {0x92, U'’'}, {0x96, U'–'},
-        {0x99, U'™'}, {0x9D, 0}, {0x9F, U'Ÿ'}, {0xA0, 0xA0}, {0xE9, U'é'}, {0xFF, U'ÿ'},
-    };
-    for (const Case& test : cases) EXPECT_EQ(unicodeFrom1252(test.byte), test.codePoint) << int(test.byte);
-}
-
 TEST(Font, TheDialogFontHasTheSystemFontsMetrics) {
     const Font& font = dialogFont();
     EXPECT_NE(font.fileName().find("LiberationSans-Regular"), std::string::npos) << font.fileName();
