@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "platform/api/messages.h"
+#include "platform/backend/key_tables.h"
 #include "platform/headless/png_file.h"
-#include "platform/user/keyboard.h"
 
 namespace platform {
 

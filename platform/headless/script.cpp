@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/api/messages.h"
+#include "platform/backend/key_tables.h"
 #include "platform/backend/windows_1252.h"
-#include "platform/user/keyboard.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include "platform/user/activation.h"
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/dialog_manager.h"
-#include "platform/user/keyboard.h"
+#include "platform/user/key_state.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_manager.h"
 

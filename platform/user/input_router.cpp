@@ -5,7 +5,7 @@
 #include "platform/api/user.h"
 #include "platform/runtime/session.h"
 #include "platform/user/activation.h"
-#include "platform/user/keyboard.h"
+#include "platform/user/key_state.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_frame.h"
 #include "platform/user/window_manager.h"

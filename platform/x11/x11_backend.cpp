@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/backend/key_tables.h"
 #include "platform/backend/monotonic_clock.h"
-#include "platform/user/keyboard.h"
 #include "platform/x11/x11_active_window.h"
 #include "platform/x11/x11_input.h"
 #include "platform/x11/x11_present.h"

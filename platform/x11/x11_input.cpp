@@ -4,23 +4,12 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include "platform/api/messages.h"
+#include "platform/backend/key_tables.h"
 #include "platform/backend/windows_1252.h"
 
 namespace platform::x11 {
 
 namespace {
-
-// Virtual keys the program never names, kept here so that every common key
-// reports a key of its own.
-constexpr uint8_t virtualKeyInsert = 0x2D;
-constexpr uint8_t virtualKeyPause = 0x13;
-constexpr uint8_t virtualKeyCapital = 0x14;
-constexpr uint8_t virtualKeyNumpad0 = 0x60;
-constexpr uint8_t virtualKeyMultiply = 0x6A;
-constexpr uint8_t virtualKeyAdd = 0x6B;
-constexpr uint8_t virtualKeySubtract = 0x6D;
-constexpr uint8_t virtualKeyDecimal = 0x6E;
-constexpr uint8_t virtualKeyDivide = 0x6F;
 
 struct KeyMapping {
     unsigned long keysym;
@@ -73,17 +62,17 @@ constexpr KeyMapping namedKeys[] = {
     {XK_KP_Decimal, virtualKeyDecimal},
     {XK_KP_Divide, virtualKeyDivide},
     // The US keyboard's punctuation keys.
-    {XK_semicolon, 0xBA},
-    {XK_equal, 0xBB},
-    {XK_comma, 0xBC},
-    {XK_minus, 0xBD},
-    {XK_period, 0xBE},
-    {XK_slash, 0xBF},
-    {XK_grave, 0xC0},
-    {XK_bracketleft, 0xDB},
-    {XK_backslash, 0xDC},
-    {XK_bracketright, 0xDD},
-    {XK_apostrophe, 0xDE},
+    {XK_semicolon, virtualKeySemicolon},
+    {XK_equal, virtualKeyEqual},
+    {XK_comma, virtualKeyComma},
+    {XK_minus, virtualKeyMinus},
+    {XK_period, virtualKeyPeriod},
+    {XK_slash, virtualKeySlash},
+    {XK_grave, virtualKeyGrave},
+    {XK_bracketleft, virtualKeyBracketLeft},
+    {XK_backslash, virtualKeyBackslash},
+    {XK_bracketright, virtualKeyBracketRight},
+    {XK_apostrophe, virtualKeyApostrophe},
 };
 
 }  // namespace

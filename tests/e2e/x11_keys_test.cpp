@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/api/messages.h"
-#include "platform/user/keyboard.h"
+#include "platform/backend/key_tables.h"
 #include "platform/x11/x11_input.h"
 
 namespace {

@@ -26,7 +26,8 @@ TEST(Windows1252, UnicodeComesBackToTheSameByte) {
         if (codePoint == 0) continue;
         EXPECT_EQ(windows1252OfUnicode(codePoint), byte) << byte;
     }
-    for (char32_t control = 0x80; control <= 0x9F; ++control) EXPECT_EQ(windows1252OfUnicode(control), 0) << static_cast<int>(control);
+    for (char32_t control = 0x80; control <= 0x9F; ++control)
+        EXPECT_EQ(windows1252OfUnicode(control), 0) << static_cast<int>(control);
     EXPECT_EQ(windows1252OfUnicode(U'α'), 0);
 }
 

@@ -14,7 +14,7 @@
 #include "platform/user/controls/edit_text.h"
 #include "platform/user/default_handling.h"
 #include "platform/user/dialog_fonts.h"
-#include "platform/user/keyboard.h"
+#include "platform/user/key_state.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/timers.h"

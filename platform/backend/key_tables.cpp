@@ -1,4 +1,4 @@
-#include "platform/user/keyboard.h"
+#include "platform/backend/key_tables.h"
 
 #include <cctype>
 #include <cstring>
@@ -29,8 +29,10 @@ struct PunctuationKey {
     char shifted;
 };
 constexpr PunctuationKey punctuation[] = {
-    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'},  {0xBD, '-', '_'}, {0xBE, '.', '>'},  {0xBF, '/', '?'},
-    {0xC0, '`', '~'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'},
+    {virtualKeySemicolon, ';', ':'},    {virtualKeyEqual, '=', '+'},       {virtualKeyComma, ',', '<'},
+    {virtualKeyMinus, '-', '_'},        {virtualKeyPeriod, '.', '>'},      {virtualKeySlash, '/', '?'},
+    {virtualKeyGrave, '`', '~'},        {virtualKeyBracketLeft, '[', '{'}, {virtualKeyBackslash, '\\', '|'},
+    {virtualKeyBracketRight, ']', '}'}, {virtualKeyApostrophe, '\'', '"'},
 };
 constexpr char shiftedDigits[] = ")!@#$%^&*(";
 
@@ -128,11 +130,6 @@ uint8_t characterForKey(uint8_t virtualKey, bool shift, bool control) {
         case VK_ESCAPE: return 0x1B;
         default: return 0;
     }
-}
-
-KeyState& KeyState::instance() {
-    static KeyState state;
-    return state;
 }
 
 }  // namespace platform
