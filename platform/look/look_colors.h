@@ -28,7 +28,8 @@ inline constexpr Color inactiveCaptionText = black;
 enum class Enablement { Enabled, Disabled };
 // Whether a control shows the keyboard focus.
 enum class Focus { Unfocused, Focused };
-// Whether a window is the active one.
-enum class Activation { Inactive, Active };
+// Whether a window is drawn as the active one (not to be confused with the
+// window manager's Activation, which decides which window that is).
+enum class ActiveState { Inactive, Active };
 
 }  // namespace platform::look

@@ -36,8 +36,8 @@ void drawRings(const Canvas& canvas, const Rect& window, Color band) {
 }
 
 // The band in the caption's colour.
-void drawModalRings(const Canvas& canvas, const Rect& window, Activation activation) {
-    drawRings(canvas, window, activation == Activation::Active ? activeCaption : inactiveCaption);
+void drawModalRings(const Canvas& canvas, const Rect& window, ActiveState state) {
+    drawRings(canvas, window, state == ActiveState::Active ? activeCaption : inactiveCaption);
 }
 
 // The band in the border's grey, whether active or not, and the notches that
@@ -88,7 +88,7 @@ FrameMetrics nonClientInsets(const FrameStyle& style, int captionHeight, int uni
     return metrics;
 }
 
-void drawCaptionBar(const Canvas& canvas, const Rect& bar, std::string_view caption, Activation activation,
+void drawCaptionBar(const Canvas& canvas, const Rect& bar, std::string_view caption, ActiveState state,
                     const Font& captionFont) {
     const int u = canvas.unit();
     if (bar.width() < 3 * u || bar.height() < 3 * u) return;
@@ -99,7 +99,7 @@ void drawCaptionBar(const Canvas& canvas, const Rect& bar, std::string_view capt
     drawSystemMenuBox(inside.within(interior), box);
     inside.fill(Rect{box.right, interior.top, box.right + u, interior.bottom}, windowFrame);
 
-    const bool active = activation == Activation::Active;
+    const bool active = state == ActiveState::Active;
     const Rect title{box.right + u, interior.top, interior.right, interior.bottom};
     const Canvas onTitle = inside.within(title);
     onTitle.fill(title, active ? activeCaption : inactiveCaption);
@@ -110,29 +110,28 @@ void drawCaptionBar(const Canvas& canvas, const Rect& bar, std::string_view capt
     onTitle.text(captionFont, Point{left, top}, caption, active ? activeCaptionText : inactiveCaptionText);
 }
 
-void drawModalFrame(const Canvas& canvas, const Rect& window, std::string_view caption, Activation activation,
+void drawModalFrame(const Canvas& canvas, const Rect& window, std::string_view caption, ActiveState state,
                     const Font& captionFont) {
-    drawModalRings(canvas.within(window), window, activation);
-    drawCaptionBar(canvas, barInsideRings(window, captionFont, canvas.unit()), caption, activation, captionFont);
+    drawModalRings(canvas.within(window), window, state);
+    drawCaptionBar(canvas, barInsideRings(window, captionFont, canvas.unit()), caption, state, captionFont);
 }
 
 void drawWindowFrame(const Canvas& canvas, const Rect& window, const FrameStyle& style, std::string_view caption,
-                     Activation activation, const Font& captionFont) {
+                     ActiveState state, const Font& captionFont) {
     const bool withCaption = style.caption == CaptionBar::With;
     switch (style.kind) {
         case FrameKind::ModalFrame:
             if (withCaption) {
-                drawModalFrame(canvas, window, caption, activation, captionFont);
+                drawModalFrame(canvas, window, caption, state, captionFont);
             } else {
-                drawModalRings(canvas.within(window), window, activation);
+                drawModalRings(canvas.within(window), window, state);
             }
             return;
         case FrameKind::SizingFrame:
             drawSizingRings(canvas.within(window), window,
                             (modalSide - 1) * canvas.unit() + captionBarHeight(captionFont, canvas.unit()));
             if (withCaption) {
-                drawCaptionBar(canvas, barInsideRings(window, captionFont, canvas.unit()), caption, activation,
-                               captionFont);
+                drawCaptionBar(canvas, barInsideRings(window, captionFont, canvas.unit()), caption, state, captionFont);
             }
             return;
         case FrameKind::Border: canvas.within(window).frame(window, windowFrame); break;
@@ -141,7 +140,7 @@ void drawWindowFrame(const Canvas& canvas, const Rect& window, const FrameStyle&
     if (withCaption) {
         const Rect bar{window.left, window.top, window.right,
                        window.top + captionBarHeight(captionFont, canvas.unit())};
-        drawCaptionBar(canvas, bar, caption, activation, captionFont);
+        drawCaptionBar(canvas, bar, caption, state, captionFont);
     }
 }
 

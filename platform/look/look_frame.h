@@ -51,16 +51,16 @@ FrameMetrics nonClientInsets(const FrameStyle& style, int captionHeight, int uni
 // The bar in `bar` (captionBarHeight tall): a black outline, the system-menu
 // box at the left, a black line, then the caption centred in the bold font
 // on the caption colour.
-void drawCaptionBar(const Canvas& canvas, const Rect& bar, std::string_view caption, Activation activation,
+void drawCaptionBar(const Canvas& canvas, const Rect& bar, std::string_view caption, ActiveState state,
                     const Font& captionFont);
 
 // A modal frame with its caption bar around `window` (the whole window);
 // the client area is left alone.
-void drawModalFrame(const Canvas& canvas, const Rect& window, std::string_view caption, Activation activation,
+void drawModalFrame(const Canvas& canvas, const Rect& window, std::string_view caption, ActiveState state,
                     const Font& captionFont);
 
 // Any of the frames above, as the style asks.
 void drawWindowFrame(const Canvas& canvas, const Rect& window, const FrameStyle& style, std::string_view caption,
-                     Activation activation, const Font& captionFont);
+                     ActiveState state, const Font& captionFont);
 
 }  // namespace platform::look

@@ -33,7 +33,8 @@ void sendToTopLevel(HWND hwnd, WPARAM command, LPARAM lParam) {
 
 // Activates the next (or previous) of the program's own top-level windows
 // that takes input; with a modal dialog up that is the dialog itself.
-void switchWindow(HWND hwnd, bool forwards) {
+enum class SwitchDirection { Next, Previous };
+void switchWindow(HWND hwnd, SwitchDirection direction) {
     std::vector<Window*> candidates;
     for (Window* window : WindowManager::instance().visibleTopLevels()) {
         if (window->enabled()) candidates.push_back(window);
@@ -41,7 +42,8 @@ void switchWindow(HWND hwnd, bool forwards) {
     if (candidates.size() < 2) return;
     auto at = std::find_if(candidates.begin(), candidates.end(), [hwnd](Window* w) { return w->handle == hwnd; });
     size_t index = at != candidates.end() ? static_cast<size_t>(at - candidates.begin()) : 0;
-    size_t next = forwards ? (index + candidates.size() - 1) % candidates.size() : (index + 1) % candidates.size();
+    size_t next = direction == SwitchDirection::Next ? (index + candidates.size() - 1) % candidates.size()
+                                                     : (index + 1) % candidates.size();
     HWND target = candidates[next]->handle;
     Activation::instance().activate(target);
     WindowManager::instance().raise(target);
@@ -82,7 +84,7 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         case WM_CLOSE: DestroyWindow(hwnd); return 0;
         case WM_NCACTIVATE:
-            if (!window->isChild()) paintFrame(*window, wParam != 0);
+            if (!window->isChild()) paintFrame(*window, frameStateOf(wParam));
             return 1;
         case WM_ACTIVATE:
             if (wParam != WA_INACTIVE && !window->isChild()) Activation::instance().setFocus(hwnd);
@@ -124,8 +126,8 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 case SC_KEYMENU:
                     if (lParam == ' ') runSystemMenu(hwnd);
                     break;
-                case SC_NEXTWINDOW:
-                case SC_PREVWINDOW: switchWindow(hwnd, wParam == SC_NEXTWINDOW); break;
+                case SC_NEXTWINDOW: switchWindow(hwnd, SwitchDirection::Next); break;
+                case SC_PREVWINDOW: switchWindow(hwnd, SwitchDirection::Previous); break;
                 default:
                     // SC_TASKLIST: there is no task list of other programs to show here.
                     break;
@@ -159,7 +161,7 @@ void setWindowText(HWND hwnd, const char* text) {
     if (window == nullptr) return;
     window->text = text != nullptr ? text : "";
     if (!window->isChild()) {
-        paintFrame(*window, window->frameActive);
+        paintFrame(*window, window->frameState);
     } else {
         invalidateWindow(hwnd);
     }

@@ -39,7 +39,7 @@ bool activateMnemonic(HWND dialog, uint8_t key) {
                 return true;
             case ControlKind::Static:
             case ControlKind::GroupBox: {
-                HWND next = nextTabStop(dialog, child, false);
+                HWND next = nextTabStop(dialog, child, TabDirection::Forwards);
                 if (next != 0) focusControl(next);
                 return true;
             }
@@ -59,7 +59,9 @@ bool handleDialogKeys(HWND dialog, const MSG& msg) {
         case WM_KEYDOWN:
             switch (msg.wParam) {
                 case VK_TAB: {
-                    HWND next = nextTabStop(dialog, focus, keys.down(VK_SHIFT));
+                    const TabDirection direction =
+                        keys.down(VK_SHIFT) ? TabDirection::Backwards : TabDirection::Forwards;
+                    HWND next = nextTabStop(dialog, focus, direction);
                     if (next != 0) focusControl(next);
                     return true;
                 }

@@ -58,7 +58,7 @@ void restoreFocus(HWND dialog, DialogState& state) {
     HWND target = saved != nullptr && saved->enabled() && saved->visible() &&
                           WindowManager::instance().isWithin(saved->handle, dialog)
                       ? saved->handle
-                      : nextTabStop(dialog, 0, false);
+                      : nextTabStop(dialog, 0, TabDirection::Forwards);
     if (target == 0) target = dialog;
     Activation::instance().setFocus(target);
     if (target != state.savedFocus && controlKind(target) == ControlKind::Edit) selectAllText(target);
@@ -186,7 +186,7 @@ HWND createDialog(const DialogLayout& layout, HWND owner, DLGPROC proc, HINSTANC
             state->defaultId = static_cast<WORD>(item.id);
         }
     }
-    HWND first = nextTabStop(dialog, 0, false);
+    HWND first = nextTabStop(dialog, 0, TabDirection::Forwards);
     LRESULT focusFirst = sendMessage(dialog, WM_INITDIALOG, first, 0);
     state = stateOf(dialog);
     if (state == nullptr) return 0;
@@ -265,10 +265,10 @@ void refreshDefaultButton(HWND dialog) {
     }
 }
 
-HWND nextTabStop(HWND dialog, HWND from, bool backwards) {
+HWND nextTabStop(HWND dialog, HWND from, TabDirection direction) {
     std::vector<HWND> children = WindowManager::instance().childrenOf(dialog);
     if (children.empty()) return 0;
-    if (backwards) std::reverse(children.begin(), children.end());
+    if (direction == TabDirection::Backwards) std::reverse(children.begin(), children.end());
     size_t start = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         if (children[i] == from) start = i + 1;

@@ -45,8 +45,10 @@ HWND dialogItem(HWND dialog, INT id);
 // The keys a dialog handles itself: Tab, Shift+Tab, Enter, Escape and
 // mnemonics. True when the message was used up.
 bool handleDialogKeys(HWND dialog, const MSG& msg);
+// Which way Tab moves: Shift+Tab goes back.
+enum class TabDirection { Forwards, Backwards };
 // The next (or previous) enabled, visible control with WS_TABSTOP, wrapping round.
-HWND nextTabStop(HWND dialog, HWND from, bool backwards);
+HWND nextTabStop(HWND dialog, HWND from, TabDirection direction);
 // The id Enter presses: DM_GETDEFID's.
 WORD defaultButtonId(HWND dialog);
 // Shows the ring of the default button on the right push button: the

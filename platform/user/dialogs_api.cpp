@@ -110,7 +110,8 @@ BOOL MoveWindow(HWND hwnd, INT x, INT y, INT width, INT height, BOOL repaint) {
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     ApiCall call("GetSystemMenu", "0x%04X, %d", hwnd, revert);
-    return call.returns("0x%04X", platform::systemMenuOf(hwnd, revert != 0));
+    return call.returns("0x%04X", platform::systemMenuOf(hwnd, revert != 0 ? platform::SystemMenuRequest::Revert
+                                                                           : platform::SystemMenuRequest::OwnCopy));
 }
 
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {

@@ -22,7 +22,7 @@ LRESULT foreignWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return 0;
     switch (message) {
-        case WM_NCACTIVATE: paintFrame(*window, wParam != 0); return 1;
+        case WM_NCACTIVATE: paintFrame(*window, frameStateOf(wParam)); return 1;
         case WM_PAINT:
             if (window->surface != nullptr) {
                 look::Canvas canvas(*window->surface);
@@ -60,7 +60,7 @@ void adoptForeignWindow(Backend& backend) {
     if (window == nullptr) return;
     if (reported->drawing == ForeignWindow::Drawing::ByPlatform) {
         window->surface = backend.createSurface({window->bounds.width(), window->bounds.height()});
-        paintFrame(*window, true);
+        paintFrame(*window, look::ActiveState::Active);
         foreignWindowProc(window->handle, WM_PAINT, 0, 0);
     }
     Activation::instance().adoptForeign(window->handle);

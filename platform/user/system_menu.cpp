@@ -197,7 +197,8 @@ bool handleMenuInput(const MSG& msg) {
 
 }  // namespace
 
-HMENU systemMenuOf(HWND hwnd, bool revert) {
+HMENU systemMenuOf(HWND hwnd, SystemMenuRequest request) {
+    const bool revert = request == SystemMenuRequest::Revert;
     auto& all = menus();
     for (auto& [handle, menu] : all) {
         if (menu.window != hwnd) continue;

@@ -6,9 +6,12 @@
 
 namespace platform {
 
-// The window's own menu (made on first use); with revert, back to the
+// What GetSystemMenu is asked for: the window's own copy to change, or the
+// default back.
+enum class SystemMenuRequest { OwnCopy, Revert };
+// The window's own menu (made on first use); with Revert, back to the
 // default and 0 is returned.
-HMENU systemMenuOf(HWND hwnd, bool revert);
+HMENU systemMenuOf(HWND hwnd, SystemMenuRequest request);
 // The entry's previous flags, or -1 when the menu has no such entry.
 int setMenuItemFlags(HMENU menu, UINT item, UINT flags);
 // False when the Close entry is disabled or greyed.

@@ -39,8 +39,8 @@ look::FrameMetrics frameInsets(const Window& window) {
     return look::nonClientInsets(style, captionHeight(), DialogFonts::instance().lookUnit());
 }
 
-void paintFrame(Window& window, bool active) {
-    window.frameActive = active;
+void paintFrame(Window& window, look::ActiveState state) {
+    window.frameState = state;
     look::FrameStyle style = styleOf(window);
     const Font* font = DialogFonts::instance().bold();
     if (window.surface == nullptr || font == nullptr ||
@@ -50,8 +50,7 @@ void paintFrame(Window& window, bool active) {
     const look::Canvas canvas = look::Canvas(*window.surface).scaled(DialogFonts::instance().lookUnit());
     Rect local =
         Rect::fromSize({}, window.bounds.width() > 0 ? Size{window.bounds.width(), window.bounds.height()} : Size{});
-    look::drawWindowFrame(canvas, local, style, window.text,
-                          active ? look::Activation::Active : look::Activation::Inactive, *font);
+    look::drawWindowFrame(canvas, local, style, window.text, state, *font);
     // Only the frame changed: the four bands around the client area.
     look::FrameMetrics insets = frameInsets(window);
     Compositor& compositor = Compositor::instance();

@@ -15,6 +15,10 @@ inline constexpr DWORD sizingFrameStyle = 0x00040000L;
 // borders, so a child window's client area is all of it.
 look::FrameMetrics frameInsets(const Window& window);
 // Draws the frame (nothing for a window without one) and reports the change.
-void paintFrame(Window& window, bool active);
+void paintFrame(Window& window, look::ActiveState state);
+// The frame a WM_NCACTIVATE asks for: its wParam is non-zero for the active one.
+inline look::ActiveState frameStateOf(WPARAM active) {
+    return active != 0 ? look::ActiveState::Active : look::ActiveState::Inactive;
+}
 
 }  // namespace platform

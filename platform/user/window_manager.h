@@ -10,6 +10,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/geometry.h"
 #include "platform/backend/surface.h"
+#include "platform/look/look_colors.h"
 #include "platform/user/cursor_state.h"
 
 namespace platform {
@@ -46,7 +47,7 @@ struct Window {
     bool needsErase = false;
     bool destroying = false;
     // How the frame was last drawn: with the active caption or not.
-    bool frameActive = false;
+    look::ActiveState frameState = look::ActiveState::Inactive;
     // Another program's window (see foreign_window.h): in the table so that it
     // can be active and own dialogs, but no code of the program runs for it.
     bool foreign = false;

@@ -25,9 +25,12 @@ namespace platform {
 
 namespace {
 
+// Whether showing a window makes it the active one (SW_SHOWNA does not).
+enum class OnShow { Activate, LeaveActivation };
+
 // Shows a hidden window: it is raised, painted, and (unless asked not to)
 // activated; the window under the pointer is told to set its cursor.
-void showWindow(Window& window, bool activate) {
+void showWindow(Window& window, OnShow onShow) {
     HWND hwnd = window.handle;
     window.style |= WS_VISIBLE;
     sendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
@@ -38,10 +41,10 @@ void showWindow(Window& window, bool activate) {
     if (!shown->isChild()) {
         // A window activated while hidden (a dialog that sets the focus in
         // WM_INITDIALOG) is shown with the active caption it already has.
-        paintFrame(*shown, Activation::instance().active() == hwnd);
+        paintFrame(*shown, frameStateOf(Activation::instance().active() == hwnd));
         WindowManager::instance().raise(hwnd);
         Session::backend().windowShown(WindowManager::instance().layerOf(*shown));
-        if (activate) Activation::instance().activate(hwnd);
+        if (onShow == OnShow::Activate) Activation::instance().activate(hwnd);
     }
     InputRouter::instance().refreshCursor();
 }
@@ -122,7 +125,7 @@ HWND createWindow(DWORD exStyle, const char* className, const char* windowName, 
     window = manager.find(hwnd);
     if (window != nullptr && (style & WS_VISIBLE) != 0) {
         if (!child || manager.find(parent)->visible()) {
-            showWindow(*window, true);
+            showWindow(*window, OnShow::Activate);
         } else {
             window->style |= WS_VISIBLE;  // shown with its parent
         }
@@ -137,7 +140,7 @@ bool showWindow(HWND hwnd, INT command) {
     if (command == SW_HIDE) {
         if (wasVisible) hideWindow(*window);
     } else if (!wasVisible) {
-        showWindow(*window, command != SW_SHOWNA);
+        showWindow(*window, command != SW_SHOWNA ? OnShow::Activate : OnShow::LeaveActivation);
     }
     return wasVisible;
 }
@@ -186,7 +189,7 @@ bool moveWindow(HWND hwnd, INT x, INT y, INT width, INT height) {
         Compositor::instance().invalidate(old);
         Compositor::instance().invalidate(window->bounds);
         invalidateWindow(hwnd);
-        if (!window->isChild()) paintFrame(*window, window->frameActive);
+        if (!window->isChild()) paintFrame(*window, window->frameState);
     }
     sendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
     return true;

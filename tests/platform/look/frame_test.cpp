@@ -41,12 +41,12 @@ std::string row(const MemorySurface& surface, int y, int left, int right) {
 
 TEST(ModalFrame, LinesBandCaptionBarAndSystemMenuBox) {
     struct Case {
-        Activation activation;
+        ActiveState active;
         char band;
     };
-    for (const Case& test : {Case{Activation::Active, 'n'}, Case{Activation::Inactive, '.'}}) {
+    for (const Case& test : {Case{ActiveState::Active, 'n'}, Case{ActiveState::Inactive, '.'}}) {
         MemorySurface surface(Size{80, 40}, untouched);
-        drawModalFrame(Canvas(surface), Rect{0, 0, 80, 40}, "", test.activation, dialogFont(FontWeight::Bold));
+        drawModalFrame(Canvas(surface), Rect{0, 0, 80, 40}, "", test.active, dialogFont(FontWeight::Bold));
         const std::string band(3, test.band);
         // Down through the title: outline, band, the bar's lines around 18
         // rows of caption colour, then the client area untouched.
@@ -64,10 +64,10 @@ TEST(ModalFrame, LinesBandCaptionBarAndSystemMenuBox) {
 }
 
 TEST(SizingFrame, GreyBandWithCornerNotchesWhetherActiveOrNot) {
-    for (Activation activation : {Activation::Active, Activation::Inactive}) {
+    for (ActiveState active : {ActiveState::Active, ActiveState::Inactive}) {
         MemorySurface surface(Size{80, 60}, untouched);
         drawWindowFrame(Canvas(surface), Rect{0, 0, 80, 60}, {FrameKind::SizingFrame, CaptionBar::With}, "",
-                        activation, dialogFont(FontWeight::Bold));
+                        active, dialogFont(FontWeight::Bold));
         // Across the left edge: outline, the grey band, inner line; the
         // notches lie a caption bar's height (and the frame) from the corners.
         EXPECT_EQ(row(surface, 30, 0, 7), "#ooo#  ");
@@ -76,14 +76,14 @@ TEST(SizingFrame, GreyBandWithCornerNotchesWhetherActiveOrNot) {
         EXPECT_EQ(column(surface, 30, 55, 60), "#ooo#");
         EXPECT_EQ(column(surface, 55, 55, 60), "#####");
         // The caption bar sits inside the rings, in the caption's colours.
-        EXPECT_EQ(surface.pixel(50, 10), activation == Activation::Active ? activeCaption : inactiveCaption);
+        EXPECT_EQ(surface.pixel(50, 10), active == ActiveState::Active ? activeCaption : inactiveCaption);
     }
 }
 
 TEST(CaptionBar, CentresTheCaptionInTheTitle) {
     const Font& bold = dialogFont(FontWeight::Bold);
     MemorySurface surface(Size{200, 20}, untouched);
-    drawCaptionBar(Canvas(surface), Rect{0, 0, 200, 20}, "Sinkwell", Activation::Active, bold);
+    drawCaptionBar(Canvas(surface), Rect{0, 0, 200, 20}, "Sinkwell", ActiveState::Active, bold);
     const Rect title{20, 1, 199, 19};
     const Rect text = boundsOf(surface, title, white);
     ASSERT_FALSE(text.empty());

@@ -114,8 +114,8 @@ void drawStatics(const Canvas& canvas, const Font& font, Point at) {
 
 void drawCaptions(const Canvas& canvas, const Font& bold, Point at) {
     const int height = captionBarHeight(bold);
-    drawCaptionBar(canvas, Rect::fromSize(at, Size{220, height}), "Sinkwell", Activation::Active, bold);
-    drawCaptionBar(canvas, Rect::fromSize(Point{at.x + 230, at.y}, Size{220, height}), "Sinkwell", Activation::Inactive,
+    drawCaptionBar(canvas, Rect::fromSize(at, Size{220, height}), "Sinkwell", ActiveState::Active, bold);
+    drawCaptionBar(canvas, Rect::fromSize(Point{at.x + 230, at.y}, Size{220, height}), "Sinkwell", ActiveState::Inactive,
                    bold);
 }
 
@@ -125,18 +125,18 @@ void drawIcons(Surface& surface, const Canvas& canvas, Point at) {
 }
 
 // The password prompt the saver shows, inside an active modal frame.
-void drawPasswordDialog(const Canvas& canvas, const Font& font, const Font& bold, Point at, Activation activation) {
+void drawPasswordDialog(const Canvas& canvas, const Font& font, const Font& bold, Point at, ActiveState active) {
     const FrameMetrics frame = nonClientInsets({FrameKind::ModalFrame, CaptionBar::With}, captionBarHeight(bold));
     const Rect window = Rect::fromSize(at, frame.window(Size{228, 82}));
     const Rect client = frame.client(window);
     canvas.fill(client, dialogBackground);
-    drawModalFrame(canvas, window, "Sinkwell", activation, bold);
+    drawModalFrame(canvas, window, "Sinkwell", active, bold);
     drawStaticText(canvas, Rect::fromSize(Point{client.left + 12, client.top + 12}, Size{100, 13}),
                    "&Old Password:", font, Enablement::Enabled);
     EditView password;
     password.text = "hunter";
     password.kind = EditKind::Password;
-    if (activation == Activation::Active) password.caret = 6;
+    if (active == ActiveState::Active) password.caret = 6;
     drawEdit(canvas, Rect::fromSize(Point{client.left + 100, client.top + 9}, Size{116, 20}), password, font);
     drawPushButton(canvas, Rect::fromSize(Point{client.left + 40, client.top + 46}, Size{60, 23}), "OK", font,
                    {ButtonKind::Default, Press::Released, Focus::Unfocused, Enablement::Enabled});
@@ -160,7 +160,7 @@ void drawMessageBox(Surface& surface, const Canvas& canvas, const Font& font, co
     const Rect window = Rect::fromSize(at, frame.window(layout.client));
     const Rect client = frame.client(window);
     canvas.fill(client, dialogBackground);
-    drawModalFrame(canvas, window, request.caption, Activation::Active, bold);
+    drawModalFrame(canvas, window, request.caption, ActiveState::Active, bold);
     drawIcon(surface, Point{client.left + layout.icon.left, client.top + layout.icon.top}, stopIcon(), canvas.clip());
     int top = client.top + layout.text.top;
     for (const TextLine& line : layout.lines) {
@@ -187,8 +187,8 @@ TEST(LookSheet, RendersEveryPiece) {
     drawCaptions(canvas, bold, {8, 268});
 
     canvas.fill(Rect{0, 298, 520, 566}, desktop);
-    drawPasswordDialog(canvas, font, bold, {8, 306}, Activation::Active);
-    drawPasswordDialog(canvas, font, bold, {260, 306}, Activation::Inactive);
+    drawPasswordDialog(canvas, font, bold, {8, 306}, ActiveState::Active);
+    drawPasswordDialog(canvas, font, bold, {260, 306}, ActiveState::Inactive);
     drawMessageBox(sheet, canvas, font, bold, {8, 426});
 
     const Image rendered = magnified(sheet.read(Rect::fromSize({}, sheet.size())), 2);

@@ -63,12 +63,12 @@ TEST(ScaledLook, PiecesWithoutTextAreTheClassicPicturesDoubled) {
         {"pressed button", {8, 7}, [&](const Canvas& c, const Rect& r) { drawPushButton(c, r, "", dialogFont(), pressed); }},
         {"modal frame", {16, 14},
          [](const Canvas& c, const Rect& r) {
-             drawWindowFrame(c, r, {FrameKind::ModalFrame, CaptionBar::Without}, "", Activation::Active,
+             drawWindowFrame(c, r, {FrameKind::ModalFrame, CaptionBar::Without}, "", ActiveState::Active,
                              dialogFont(FontWeight::Bold));
          }},
         {"border", {6, 5},
          [](const Canvas& c, const Rect& r) {
-             drawWindowFrame(c, r, {FrameKind::Border, CaptionBar::Without}, "", Activation::Active,
+             drawWindowFrame(c, r, {FrameKind::Border, CaptionBar::Without}, "", ActiveState::Active,
                              dialogFont(FontWeight::Bold));
          }},
         {"focus rectangle", {9, 6}, [](const Canvas& c, const Rect& r) { c.dottedFrame(r, black); }},
