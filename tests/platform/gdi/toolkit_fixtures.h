@@ -11,7 +11,7 @@
 
 #include "platform/gdi/font.h"
 #include "platform/gdi/look_colors.h"
-#include "platform/gdi/memory_surface.h"
+#include "platform/headless/memory_surface.h"
 
 namespace platform::look {
 
