@@ -60,7 +60,8 @@ std::optional<Rect> parseWindowPlace(const std::string& text) {
                           {static_cast<int>(*width), static_cast<int>(*height)});
 }
 
-struct Settings {
+// The platform options of one run, as the command line gives them.
+struct StartOptions {
     std::string backend;
     std::string settingsDirectory;
     bool screenGiven = false;
@@ -70,13 +71,13 @@ struct Settings {
 };
 
 // Applies one option; an error text when its value is bad.
-std::string apply(const std::string& name, const std::optional<std::string>& value, Settings& settings) {
+std::string apply(const std::string& name, const std::optional<std::string>& value, StartOptions& options) {
     const std::string text = value.value_or("");
     if (name == "--backend") {
         if (text != "headless" && text != "x11") return "--backend takes headless or x11";
-        settings.backend = text;
+        options.backend = text;
     } else if (name == "--settings-dir") {
-        settings.settingsDirectory = text;
+        options.settingsDirectory = text;
     } else if (name == "--trace") {
         if (!value) {
             Trace::setStream(stderr);
@@ -104,39 +105,39 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
             *height > maximumScreenSide) {
             return "--screen takes WIDTHxHEIGHT, each from 1 to " + std::to_string(maximumScreenSide);
         }
-        settings.screenGiven = true;
-        settings.headless.screen = Size{static_cast<int>(*width), static_cast<int>(*height)};
+        options.screenGiven = true;
+        options.headless.screen = Size{static_cast<int>(*width), static_cast<int>(*height)};
     } else if (name == "--background") {
-        settings.backgroundFile = text;
+        options.backgroundFile = text;
     } else if (name == "--clock") {
         auto clock = parseNumber(text);
         if (!clock || *clock > 0xFFFFFFFFull) return "--clock takes milliseconds from 0 to 4294967295";
-        settings.headless.clockStart = *clock;
+        options.headless.clockStart = *clock;
     } else if (name == "--script") {
         std::string why;
         std::optional<std::string> contents = readBoundedFile(text, maximumScriptBytes, why);
         if (!contents) return "cannot read the script " + text + ": " + why;
         ParsedScript script = parseScript(*contents);
         if (!script.error.empty()) return text + ":" + script.error;
-        settings.headless.script = std::move(script.actions);
+        options.headless.script = std::move(script.actions);
     } else if (name == "--snapshot") {
-        settings.headless.snapshotFile = text;
+        options.headless.snapshotFile = text;
     } else if (name == "--time-limit") {
         auto limit = parseNumber(text);
         if (!limit) return "--time-limit takes milliseconds";
-        settings.headless.timeLimit = *limit;
+        options.headless.timeLimit = *limit;
     } else if (name == "--dpi") {
         auto dpi = parseNumber(text);
         if (!dpi || *dpi < 72 || *dpi > 384) return "--dpi takes dots per inch from 72 to 384";
-        settings.headless.dotsPerInch = static_cast<int>(*dpi);
+        options.headless.dotsPerInch = static_cast<int>(*dpi);
     } else if (name == "--pen") {
-        settings.session.penExtension = true;
+        options.session.penExtension = true;
     } else if (name == "--previous-instance") {
-        settings.headless.previousInstance = true;
+        options.headless.previousInstance = true;
     } else if (name == "--active-window") {
         auto rect = parseWindowPlace(text);
         if (!rect) return "--active-window takes X,Y,WIDTHxHEIGHT, each from 0 (sizes from 1) to 16384";
-        settings.headless.activeWindow = *rect;
+        options.headless.activeWindow = *rect;
     }
     return "";
 }
@@ -150,7 +151,7 @@ int runTask(int argc, char** argv) {
     if (!line) return refuse(error);
     if (isSaverCommandLine(line->words)) keepSecretsInProcess();
 
-    Settings settings;
+    StartOptions options;
     bool headlessOptionGiven = false;
     for (const auto& [name, value] : line->options) {
         if (name == "--help") {
@@ -166,9 +167,9 @@ int runTask(int argc, char** argv) {
         for (const OptionInfo& option : optionTable()) {
             if (name == option.name && option.headlessOnly) headlessOptionGiven = true;
         }
-        if (std::string why = apply(name, value, settings); !why.empty()) return refuse(why);
+        if (std::string why = apply(name, value, options); !why.empty()) return refuse(why);
     }
-    if (headlessOptionGiven && settings.backend == "x11") {
+    if (headlessOptionGiven && options.backend == "x11") {
         // Named from the option table, so that a new headless option is listed too.
         std::string names;
         for (const OptionInfo& option : optionTable()) {
@@ -176,17 +177,17 @@ int runTask(int argc, char** argv) {
         }
         return refuse("the options " + names + " belong to the headless backend (--backend=headless)");
     }
-    if (!settings.backgroundFile.empty()) {
+    if (!options.backgroundFile.empty()) {
         std::string why;
-        auto picture = readPng(settings.backgroundFile, why);
-        if (!picture) return refuse("cannot read the background picture " + settings.backgroundFile + ": " + why);
-        if (!settings.screenGiven) settings.headless.screen = picture->size;
-        settings.headless.background = std::move(picture);
+        auto picture = readPng(options.backgroundFile, why);
+        if (!picture) return refuse("cannot read the background picture " + options.backgroundFile + ": " + why);
+        if (!options.screenGiven) options.headless.screen = picture->size;
+        options.headless.background = std::move(picture);
     }
 
     std::unique_ptr<Backend> backend;
-    if (settings.backend == "headless" || (settings.backend.empty() && headlessOptionGiven)) {
-        backend = std::make_unique<HeadlessBackend>(std::move(settings.headless));
+    if (options.backend == "headless" || (options.backend.empty() && headlessOptionGiven)) {
+        backend = std::make_unique<HeadlessBackend>(std::move(options.headless));
     } else {
         // The saver on a display runs in a child of a guardian that keeps the
         // screen locked should the child crash.
@@ -206,9 +207,9 @@ int runTask(int argc, char** argv) {
         }
     }
 
-    settings.session.settingsDirectory = resolveSettingsDirectory(settings.settingsDirectory);
-    settings.session.dataDirectories = installedDataDirectories();
-    return runProgram(std::move(backend), settings.session, line->words);
+    options.session.settingsDirectory = resolveSettingsDirectory(options.settingsDirectory);
+    options.session.dataDirectories = installedDataDirectories();
+    return runProgram(std::move(backend), options.session, line->words);
 }
 
 int runProgram(std::unique_ptr<Backend> backend, SessionOptions session, const std::string& words) {

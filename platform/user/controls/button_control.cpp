@@ -4,8 +4,8 @@
 
 #include "platform/api/dialogs.h"
 #include "platform/api/user.h"
-#include "platform/gdi/look_button.h"
-#include "platform/gdi/look_check_box.h"
+#include "platform/look/look_button.h"
+#include "platform/look/look_check_box.h"
 #include "platform/user/activation.h"
 #include "platform/user/client_painter.h"
 #include "platform/user/controls/control_classes.h"

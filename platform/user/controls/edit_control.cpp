@@ -5,8 +5,8 @@
 
 #include "platform/api/dialogs.h"
 #include "platform/api/user.h"
-#include "platform/gdi/look_edit.h"
 #include "platform/gdi/text_layout.h"
+#include "platform/look/look_edit.h"
 #include "platform/runtime/session.h"
 #include "platform/user/activation.h"
 #include "platform/user/client_painter.h"

@@ -3,7 +3,7 @@
 
 #include "platform/api/dialogs.h"
 #include "platform/api/user.h"
-#include "platform/gdi/look_static.h"
+#include "platform/look/look_static.h"
 #include "platform/user/client_painter.h"
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/default_handling.h"
