@@ -16,6 +16,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/window_manager.h"
+#include "platform/user/window_operations.h"
 
 namespace platform {
 
@@ -103,7 +104,7 @@ LRESULT buttonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_LBUTTONDOWN:
             if (controlKind(hwnd) == ControlKind::GroupBox || !window->enabled()) return 0;
-            if (Activation::instance().focus() != hwnd) SetFocus(hwnd);
+            if (Activation::instance().focus() != hwnd) focusWindow(hwnd);
             setPressed(hwnd, true);
             InputRouter::instance().capture(hwnd);
             return 0;
