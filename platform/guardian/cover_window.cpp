@@ -1,5 +1,6 @@
 #include "platform/guardian/cover_window.h"
 
+#include <X11/extensions/Xcomposite.h>
 #include <time.h>
 
 namespace platform::guardian {
@@ -7,6 +8,8 @@ namespace platform::guardian {
 namespace {
 
 constexpr unsigned pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+// The largest size a window may have.
+constexpr unsigned everywhere = 32767;
 
 // A request about a window that is already gone (the dead child's, say) is
 // expected here; nothing the guardian asks for may end it.
@@ -26,8 +29,10 @@ CoverWindow::CoverWindow() {
     if (display_ == nullptr) return;
     XSetErrorHandler(ignoreProtocolError);
     root_ = DefaultRootWindow(display_);
-    XWindowAttributes rootAttributes{};
-    XGetWindowAttributes(display_, root_, &rootAttributes);
+    int event = 0, error = 0, major = 0, minor = 3;
+    // The overlay window came with version 0.3 of the extension.
+    composite_ = XCompositeQueryExtension(display_, &event, &error) &&
+                 XCompositeQueryVersion(display_, &major, &minor) && (major > 0 || minor >= 3);
 
     static const char clear[1] = {0};
     Pixmap bitmap = XCreateBitmapFromData(display_, root_, clear, 1, 1);
@@ -41,11 +46,10 @@ CoverWindow::CoverWindow() {
     attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
     attributes.event_mask = VisibilityChangeMask;
     attributes.cursor = invisible_;
-    window_ = XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(rootAttributes.width),
-                            static_cast<unsigned>(rootAttributes.height), 0, CopyFromParent, InputOutput,
+    // As large as a window may be: wherever the root grows, it is covered.
+    window_ = XCreateWindow(display_, root_, 0, 0, everywhere, everywhere, 0, CopyFromParent, InputOutput,
                             CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask | CWCursor, &attributes);
     XStoreName(display_, window_, "Sinkwell guardian");
-    XSelectInput(display_, root_, StructureNotifyMask);
     XSync(display_, False);
 }
 
@@ -72,6 +76,13 @@ void CoverWindow::takeGrabs() {
 }
 
 void CoverWindow::raise(::Window retained) {
+    // Where there is an overlay window the cover goes into it, above every
+    // other window as the saver's was; asked for only now, since it shows
+    // at once.
+    if (composite_ && overlay_ == None) {
+        overlay_ = XCompositeGetOverlayWindow(display_, root_);
+        XReparentWindow(display_, window_, overlay_, 0, 0);
+    }
     XMapRaised(display_, window_);
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
     up_ = true;
@@ -93,6 +104,11 @@ void CoverWindow::releaseGrabs() {
 void CoverWindow::lower() {
     releaseGrabs();
     XUnmapWindow(display_, window_);
+    if (overlay_ != None) {
+        XReparentWindow(display_, window_, root_, 0, 0);
+        XCompositeReleaseOverlayWindow(display_, root_);
+        overlay_ = None;
+    }
     up_ = false;
     XSync(display_, False);
 }
@@ -104,9 +120,6 @@ void CoverWindow::keepUp() {
         if (!up_) continue;
         if (event.type == VisibilityNotify && event.xvisibility.state != VisibilityUnobscured) {
             XRaiseWindow(display_, window_);
-        } else if (event.type == ConfigureNotify && event.xconfigure.window == root_) {
-            XResizeWindow(display_, window_, static_cast<unsigned>(event.xconfigure.width),
-                          static_cast<unsigned>(event.xconfigure.height));
         }
     }
     if (up_ && !grabbing_ && !handedOver_) takeGrabs();

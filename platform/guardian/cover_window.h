@@ -1,8 +1,7 @@
 // The guardian's own cover: a black override-redirect window over the whole
-// screen, made at the start and kept unmapped while the program's child holds
-// the screen. When the child dies, the cover goes up, takes the keyboard, the
-// pointer and the focus, and stays on top until the next child has covered
-// the screen itself.
+// screen (in the composite overlay window where there is one), made at the
+// start and kept unmapped while the program's child holds the screen. When the child dies, the cover goes up, takes the
+// keyboard, the pointer and the focus, and stays on top until the next child has covered the screen itself.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -29,8 +28,8 @@ class CoverWindow {
     void releaseGrabs();
     // The child covers the screen again: the cover goes down.
     void lower();
-    // Handles the events that arrived: keeps the cover on top and the size
-    // of the root, and takes back grabs lost to another client.
+    // Handles the events that arrived: keeps the cover on top, and takes
+    // back grabs lost to another client.
     void keepUp();
     bool up() const { return up_; }
 
@@ -41,6 +40,8 @@ class CoverWindow {
     ::Window root_ = None;
     ::Window window_ = None;
     Cursor invisible_ = None;
+    bool composite_ = false;
+    ::Window overlay_ = None;  // held while the cover is up, where there is one
     bool up_ = false;
     bool grabbing_ = false;
     bool handedOver_ = false;

@@ -1,11 +1,15 @@
 #include "platform/headless/png_file.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include "platform/headless/input_limits.h"
 
 namespace platform {
 
@@ -16,15 +20,15 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Pictures larger than this are refused rather than read into memory.
-constexpr png_uint_32 largestSide = 16384;
-
 }  // namespace
 
 std::optional<Image> readPng(const std::string& path, std::string& error) {
-    File file(std::fopen(path.c_str(), "rb"));
+    const int descriptor = openRegularFile(path, error);
+    if (descriptor < 0) return std::nullopt;
+    File file(::fdopen(descriptor, "rb"));
     if (!file) {
         error = std::strerror(errno);
+        ::close(descriptor);
         return std::nullopt;
     }
     png_image picture;
@@ -34,9 +38,13 @@ std::optional<Image> readPng(const std::string& path, std::string& error) {
         error = picture.message;
         return std::nullopt;
     }
+    // The size the header claims is checked before a pixel is decoded or
+    // any memory is taken for them.
+    const png_uint_32 largestSide = maximumScreenSide;
     if (picture.width == 0 || picture.height == 0 || picture.width > largestSide || picture.height > largestSide) {
         png_image_free(&picture);
-        error = "the picture is empty or larger than 16384 pixels a side";
+        error = "the picture is " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                ": empty, or larger than " + std::to_string(maximumScreenSide) + " pixels a side";
         return std::nullopt;
     }
     picture.format = PNG_FORMAT_BGRA;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <sstream>
+#include <string_view>
 
 #include "platform/api/messages.h"
 #include "platform/user/keyboard.h"
@@ -119,11 +120,14 @@ ParsedScript parseScript(const std::string& text) {
         } else if (verb == "key") {
             if (arguments.size() != 1) return fail("key takes one key name");
             ScriptAction action = ScriptAction::make(ScriptAction::Kind::Key, now);
-            std::string name = arguments[0];
+            const std::string& chord = arguments[0];
+            // Walked by position, so that a long chain of modifiers costs
+            // no more than its length.
+            size_t start = 0;
             for (;;) {
-                size_t plus = name.find('+');
-                if (plus == std::string::npos || plus + 1 == name.size()) break;
-                std::string modifier = name.substr(0, plus);
+                size_t plus = chord.find('+', start);
+                if (plus == std::string::npos || plus + 1 == chord.size()) break;
+                const std::string_view modifier(chord.data() + start, plus - start);
                 if (modifier == "Alt")
                     action.modifiers.push_back(VK_MENU);
                 else if (modifier == "Shift")
@@ -131,9 +135,10 @@ ParsedScript parseScript(const std::string& text) {
                 else if (modifier == "Ctrl")
                     action.modifiers.push_back(VK_CONTROL);
                 else
-                    return fail("unknown modifier '" + modifier + "'");
-                name = name.substr(plus + 1);
+                    return fail("unknown modifier '" + std::string(modifier) + "'");
+                start = plus + 1;
             }
+            const std::string name = chord.substr(start);
             auto key = keyByName(name);
             if (!key) return fail("unknown key '" + name + "'");
             action.virtualKey = key->virtualKey;

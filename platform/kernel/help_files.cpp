@@ -25,6 +25,7 @@ LookupResult findHelpTopic(const char* fileName, uint32_t context) {
     for (const std::string& directory : Session::options().dataDirectories) directories.push_back(directory);
     for (const std::string& directory : directories) {
         if (directory.empty()) continue;
+        result.searched.push_back(directory);
         // Help files are read as settings files are: regular files of a sane size.
         const std::string path = directory + "/" + fileName;
         profile::SettingsText file = profile::readSettingsFile(path);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/help_document.h"
 
@@ -20,8 +21,9 @@ enum class Lookup {
 struct LookupResult {
     Lookup outcome = Lookup::NoFile;
     Topic topic;
-    std::string path;   // the file that was read
-    std::string error;  // what is wrong with an unreadable or malformed file
+    std::string path;                   // the file that was read
+    std::string error;                  // what is wrong with an unreadable or malformed file
+    std::vector<std::string> searched;  // the directories looked in, in order
 };
 
 // The first file called `fileName` (no directory in it) in the session's

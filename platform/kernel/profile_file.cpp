@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,6 +145,12 @@ std::optional<std::string> readOpenFile(const FileDescriptor& file, struct stat&
     std::string contents;
     contents.reserve(static_cast<size_t>(status.st_size));
     char chunk[65536];
+    // The file may hold the stored password: nothing of it stays on the stack.
+    struct Wipe {
+        char* bytes;
+        size_t size;
+        ~Wipe() { explicit_bzero(bytes, size); }
+    } wipe{chunk, sizeof chunk};
     for (;;) {
         ssize_t count = ::read(file.get(), chunk, sizeof chunk);
         if (count < 0) {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/gdi/look_canvas.h"
+#include "platform/look/look_canvas.h"
 #include "platform/user/window_manager.h"
 
 namespace platform {

@@ -19,6 +19,7 @@
 #include "platform/user/system_menu.h"
 #include "platform/user/window_frame.h"
 #include "platform/user/window_manager.h"
+#include "platform/user/window_operations.h"
 
 namespace platform {
 
@@ -51,9 +52,8 @@ void switchWindow(HWND hwnd, bool forwards) {
 LRESULT eraseBackground(Window& window, HDC hdc) {
     HBRUSH brush = window.windowClass != nullptr ? window.windowClass->background : 0;
     if (brush == 0) return 0;
-    RECT client;
-    GetClientRect(window.handle, &client);
-    DeviceContexts::instance().fill(hdc, Rect{client.left, client.top, client.right, client.bottom}, brushColor(brush));
+    const Rect client = WindowManager::instance().clientBounds(window);
+    DeviceContexts::instance().fill(hdc, Rect{0, 0, client.width(), client.height()}, brushColor(brush));
     return 1;
 }
 
@@ -80,7 +80,7 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 1;
         }
-        case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_CLOSE: destroyWindow(hwnd); return 0;
         case WM_NCACTIVATE:
             if (!window->isChild()) paintFrame(*window, wParam != 0);
             return 1;

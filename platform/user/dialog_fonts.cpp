@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/gdi/look_canvas.h"
+#include "platform/look/look_canvas.h"
 #include "platform/runtime/session.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 
 #include "platform/api/dialogs.h"
 #include "platform/api/user.h"
-#include "platform/gdi/look_colors.h"
+#include "platform/look/look_colors.h"
 #include "platform/runtime/session.h"
 #include "platform/user/activation.h"
 #include "platform/user/client_painter.h"

@@ -1,8 +1,8 @@
 // Dialog boxes, their controls, the system menu and message boxes.
 #include "platform/api/dialogs.h"
 #include "platform/api/user.h"
-#include "platform/gdi/look_message_box.h"
 #include "platform/kernel/text_functions.h"
+#include "platform/look/look_message_box.h"
 #include "platform/runtime/api_call.h"
 #include "platform/runtime/session.h"
 #include "platform/user/controls/edit_text.h"

@@ -2,8 +2,8 @@
 
 #include "platform/api/user.h"
 #include "platform/gdi/compositor.h"
-#include "platform/gdi/look_canvas.h"
-#include "platform/gdi/look_colors.h"
+#include "platform/look/look_canvas.h"
+#include "platform/look/look_colors.h"
 #include "platform/user/activation.h"
 #include "platform/user/window_frame.h"
 #include "platform/user/window_manager.h"

@@ -1,5 +1,6 @@
 // Help: WinHelp over the help window and the help files.
 #include <cstdio>
+#include <string>
 
 #include "platform/api/user.h"
 #include "platform/kernel/help_files.h"
@@ -13,7 +14,7 @@ namespace {
 
 // The user sees only that help could not start; what was wrong with the
 // file goes to stderr, where whoever wrote it can find out.
-void complain(const platform::help::LookupResult& found, DWORD context) {
+void complain(const platform::help::LookupResult& found, const char* name, DWORD context) {
     switch (found.outcome) {
         case platform::help::Lookup::Unreadable:
             std::fprintf(stderr, "sinkwell: cannot read the help file %s: %s\n", found.path.c_str(),
@@ -27,7 +28,13 @@ void complain(const platform::help::LookupResult& found, DWORD context) {
             std::fprintf(stderr, "sinkwell: the help file %s has no topic %u\n", found.path.c_str(),
                          static_cast<unsigned>(context));
             break;
-        case platform::help::Lookup::NoFile:
+        case platform::help::Lookup::NoFile: {
+            std::string places;
+            for (const std::string& directory : found.searched) places += (places.empty() ? "" : ", ") + directory;
+            std::fprintf(stderr, "sinkwell: no help file %s in %s\n", name,
+                         places.empty() ? "any folder" : places.c_str());
+            break;
+        }
         case platform::help::Lookup::Found: break;
     }
 }
@@ -42,7 +49,7 @@ BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) {
         case HELP_CONTEXT: {
             const platform::help::LookupResult found = platform::help::findHelpTopic(helpFile, data);
             if (found.outcome != platform::help::Lookup::Found) {
-                complain(found, data);
+                complain(found, helpFile != nullptr ? helpFile : "(none)", data);
                 return call.returns("%d", static_cast<BOOL>(FALSE));
             }
             const bool shown = platform::showHelpTopic(found.topic, window);

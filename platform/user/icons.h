@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/api/types.h"
-#include "platform/gdi/icons_art.h"
+#include "platform/look/icons_art.h"
 
 namespace platform {
 

@@ -7,6 +7,7 @@
 #include "platform/user/activation.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/metrics.h"
 #include "platform/user/window_frame.h"
 #include "platform/user/window_manager.h"
 #include "platform/user/window_operations.h"
@@ -98,8 +99,8 @@ std::optional<MSG> InputRouter::routeMouse(const InputEvent& event) {
         bool wantsDoubleClicks = window->windowClass != nullptr && (window->windowClass->style & CS_DBLCLKS) != 0;
         bool isSecond = lastClick_.message == message && lastClick_.hwnd == target &&
                         now - lastClick_.time <= doubleClickTime &&
-                        std::abs(event.position.x - lastClick_.position.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-                        std::abs(event.position.y - lastClick_.position.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+                        std::abs(event.position.x - lastClick_.position.x) <= systemMetric(SM_CXDOUBLECLK) / 2 &&
+                        std::abs(event.position.y - lastClick_.position.y) <= systemMetric(SM_CYDOUBLECLK) / 2;
         if (wantsDoubleClicks && isSecond) {
             // The classic down, up, double-click, up: the second press arrives
             // as the double-click message, and a third press starts afresh.

@@ -6,10 +6,10 @@
 
 #include "platform/api/dialogs.h"
 #include "platform/api/user.h"
-#include "platform/gdi/look_canvas.h"
-#include "platform/gdi/look_colors.h"
 #include "platform/gdi/text_layout.h"
 #include "platform/kernel/case_mapping.h"
+#include "platform/look/look_canvas.h"
+#include "platform/look/look_colors.h"
 #include "platform/user/client_painter.h"
 #include "platform/user/default_handling.h"
 #include "platform/user/dialog_fonts.h"

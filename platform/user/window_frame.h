@@ -2,7 +2,7 @@
 // caption in the active or the inactive colours.
 #pragma once
 
-#include "platform/gdi/look_frame.h"
+#include "platform/look/look_frame.h"
 #include "platform/user/window_manager.h"
 
 namespace platform {

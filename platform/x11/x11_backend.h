@@ -2,7 +2,8 @@
 // saver gets one override-redirect window over the whole root into which
 // every top-level window is composed, kept on top and holding the keyboard
 // and the pointer. Without a saver, each top-level window gets a plain X
-// window of its own.
+// window of its own. The member functions live in x11_backend*.cpp, a file
+// for each concern.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -183,5 +183,26 @@ TEST_F(e2eConfigureOnX, WithoutAWindowManagerTheFocusedWindowOwnsTheDialog) {
     EXPECT_EQ(sinkwell.waitForExit(5s), 1) << readFile(scratch_.file("sinkwell.log"));
 }
 
+TEST_F(e2eConfigureOnX, TheWindowManagersCloseButtonCancelsButNotUnderAModalDialog) {
+    Openbox manager(server_, *client_, scratch_.path());
+    ASSERT_TRUE(manager.ready()) << "openbox manages no windows: " << manager.log();
+    ChildProcess sinkwell({SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/c"},
+                          withDisplay("sinkwell.log"));
+    const ::Window configure = waitForWindow("Configure Sinkwell");
+    ASSERT_NE(configure, 0u);
+    ASSERT_TRUE(becomesActive(configure));
+    xdotool({"key", "Tab", "Tab", "space", "shift+Tab", "space"});
+    const ::Window change = waitForWindow("Change Password");
+    ASSERT_NE(change, 0u);
+    // The configure dialog is disabled while the change-password dialog runs.
+    client_->requestClose(configure);
+    client_->requestClose(change);
+    EXPECT_TRUE(eventually([&] { return !client_->windowNamed("Change Password"); }, 3s));
+    EXPECT_TRUE(client_->windowNamed("Configure Sinkwell").has_value()) << "the disabled dialog closed";
+    client_->requestClose(configure);
+    EXPECT_EQ(sinkwell.waitForExit(5s), 1) << readFile(scratch_.file("sinkwell.log"));
+    EXPECT_EQ(readFile(scratch_.file("settings/control.ini")), "") << "Cancel wrote something";
+}
+
 }  // namespace
 }  // namespace e2e

@@ -248,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, e2eGuardianCrash,
     testing::Values(CrashCase{"SegvWhileSinking", SIGSEGV, false}, CrashCase{"AbrtWhileSinking", SIGABRT, false},
                     CrashCase{"KillWhileSinking", SIGKILL, false}, CrashCase{"SegvInTheDialog", SIGSEGV, true},
-                    CrashCase{"AbrtInTheDialog", SIGABRT, true}, CrashCase{"KillInTheDialog", SIGKILL, true}),
+                    CrashCase{"AbrtInTheDialog", SIGABRT, true}, CrashCase{"KillInTheDialog", SIGKILL, true},
+                    CrashCase{"TermWhileSinking", SIGTERM, false}),
     [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
 TEST_F(e2eGuardian, FiveCrashesLeaveTheScreenBlackAndGrabbed) {
@@ -276,6 +277,13 @@ TEST_F(e2eGuardian, FiveCrashesLeaveTheScreenBlackAndGrabbed) {
     EXPECT_FALSE(client_->grabKeyboard()) << "the keyboard is free";
     xdotool({"key", "a"});
     EXPECT_EQ(eventsOfTheOther(), 0);
+    // Nor does another client's window get above the cover.
+    int shots = 0, shown = 0;
+    {
+        WindowRaiser intruder(server_.name(), 0xFF0000);
+        shown = screenshotsShowing(*client_, 0xFF0000, 2s, shots);
+    }
+    EXPECT_EQ(shown, 0) << "an intruder showed in " << shown << " of " << shots << " screenshots";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <glob.h>
 #include <memory>
 #include <thread>
 
@@ -128,10 +129,25 @@ TEST_F(e2eIdleStart, ThroughXssLockAndTheServersTimerAndLockedBeforeSleep) {
     EXPECT_FALSE(client_->grabKeyboard()) << "the saver let the machine sleep without holding the keyboard";
 }
 
+// The fast-clock library of the faketime package, wherever the machine's
+// architecture puts it; empty when it is not installed.
+std::string fakeTimeLibrary() {
+    glob_t found{};
+    std::string library;
+    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0) library = found.gl_pathv[0];
+    globfree(&found);
+    return library;
+}
+
 TEST_F(e2eIdleStart, ThroughXautolock) {
     // xautolock counts whole minutes; its clock runs twenty times as fast
-    // here, and the saver it starts runs on the real one.
-    startWatcher({"faketime", "-f", "+0 x20", "xautolock", "-time", "1", "-locker", "env -u LD_PRELOAD sinkwell /s"});
+    // here, and the saver it starts runs on the real one. The library is
+    // preloaded directly: the faketime wrapper leaves a semaphore behind
+    // when its program is killed, and a later wrapper with the same pid fails.
+    const std::string library = fakeTimeLibrary();
+    ASSERT_FALSE(library.empty()) << "faketime is not installed";
+    startWatcher({"env", "LD_PRELOAD=" + library, "FAKETIME=+0 x20", "xautolock", "-time", "1", "-locker",
+                  "env -u LD_PRELOAD sinkwell /s"});
     coversAtEachIdle();
 }
 

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <chrono>
-#include <thread>
 
 #include "child_process.h"
 #include "tests/support/run_command.h"
@@ -36,26 +34,11 @@ TEST(e2eNothingAboveTheLock, AnOverrideRedirectWindowRaisedAgainAndAgainNeverSho
 
     // Another client maps its window over the saver and raises it every
     // 0.2 ms for 10 s.
-    std::atomic<bool> stop{false};
-    std::thread intruder([&] {
-        TestClient other(server.name());
-        const ::Window window = other.showWindow(100, 100, 200, 150, intruderColor, true);
-        while (!stop) {
-            XRaiseWindow(other.display(), window);
-            XFlush(other.display());
-            std::this_thread::sleep_for(200us);
-        }
-    });
     int shots = 0, shown = 0;
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < end) {
-        const platform::Image screen = client.screenshot();
-        ++shots;
-        if (std::find(screen.pixels.begin(), screen.pixels.end(), intruderColor) != screen.pixels.end()) ++shown;
-        std::this_thread::sleep_for(5ms);
+    {
+        WindowRaiser intruder(server.name(), intruderColor);
+        shown = screenshotsShowing(client, intruderColor, 10s, shots);
     }
-    stop = true;
-    intruder.join();
     EXPECT_EQ(shown, 0) << "the intruder showed in " << shown << " of " << shots << " screenshots";
     EXPECT_GT(shots, 10);
     EXPECT_TRUE(saver.running()) << readFile(scratch.file("saver.log"));

@@ -12,7 +12,7 @@
 
 #include "child_process.h"
 #include "password/scrambler.h"
-#include "platform/gdi/memory_surface.h"
+#include "platform/headless/memory_surface.h"
 #include "platform/headless/png_file.h"
 #include "tests/support/run_command.h"
 #include "x_test_display.h"
@@ -286,6 +286,33 @@ TEST_F(e2eSaverOnX, DoesNotLockWhileAnotherProgramKeepsTheKeyboard) {
         << saverOutput();
 }
 
+TEST_F(e2eSaverOnX, DoesNotLockWhileTheWindowManagersMenuIsOpen) {
+    ASSERT_FALSE(findProgram("openbox").empty()) << "openbox is not installed";
+    Openbox manager(server_, *client_, scratch_.path());
+    ASSERT_TRUE(manager.ready()) << "openbox manages no windows: " << manager.log();
+    // A right click on the desktop opens openbox's root menu, which then has
+    // the keyboard: a screen covered now would send its keys to the menu.
+    xdotool({"mousemove", "300", "300", "click", "3"});
+    const auto menuHasTheKeyboard = [&] {
+        if (!client_->grabKeyboard()) return true;
+        client_->ungrabKeyboard();
+        return false;
+    };
+    ASSERT_TRUE(eventually(menuHasTheKeyboard, 2s)) << "the menu did not take the keyboard";
+    saver_ = std::make_unique<ChildProcess>(saverCommand(), saverOptions("saver.log"));
+    bool shown = false;
+    eventually(
+        [&] {
+            shown = shown || client_->saverWindow().has_value();
+            return !saver_->running();
+        },
+        10s, 5ms);
+    EXPECT_FALSE(shown) << "the saver covered the screen while the menu had the keyboard";
+    EXPECT_EQ(saver_->waitForExit(0ms), 1) << saverOutput();
+    EXPECT_NE(saverOutput().find("another program holds the keyboard: not locking"), std::string::npos)
+        << saverOutput();
+}
+
 TEST_F(e2eSaverOnX, EndsWithAMessageWhenTheDisplayGoesAway) {
     startSaver();
     client_.reset();  // the test's own connection would die with the server too
@@ -371,8 +398,8 @@ std::vector<Drawn> drawingCalls(const std::string& trace, size_t upTo = std::str
             dest == source && rop == 0x00CC0020) {
             call.copy = true;
             calls.push_back(call);
-        } else if (std::sscanf(line.c_str(), "PatBlt(0x%x, %d, %d, %d, %d, 0x%x)", &dest, &call.x, &call.y,
-                               &call.width, &call.height, &rop) == 6 &&
+        } else if (std::sscanf(line.c_str(), "PatBlt(0x%x, %d, %d, %d, %d, 0x%x)", &dest, &call.x, &call.y, &call.width,
+                               &call.height, &rop) == 6 &&
                    rop == 0x00000042) {
             calls.push_back(call);
         }

@@ -327,6 +327,18 @@ platform::Point TestClient::screenPosition(::Window window) {
     return window;
 }
 
+void TestClient::requestClose(::Window window) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &message);
+    XSync(display_, False);
+}
+
 Openbox::Openbox(const XvfbServer& server, TestClient& client, const std::string& configDirectory)
     : logFile_(configDirectory + "/openbox.log") {
     const std::string openbox = findProgram("openbox");
@@ -353,6 +365,36 @@ Openbox::Openbox(const XvfbServer& server, TestClient& client, const std::string
             return framed;
         },
         5s);
+}
+
+WindowRaiser::WindowRaiser(const std::string& displayName, platform::Color color) {
+    thread_ = std::thread([this, displayName, color] {
+        TestClient other(displayName);
+        const ::Window window = other.showWindow(100, 100, 200, 150, color, true);
+        while (!stop_) {
+            XRaiseWindow(other.display(), window);
+            XFlush(other.display());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+}
+
+WindowRaiser::~WindowRaiser() {
+    stop_ = true;
+    thread_.join();
+}
+
+int screenshotsShowing(TestClient& client, platform::Color color, std::chrono::milliseconds duration, int& taken) {
+    int showing = 0;
+    taken = 0;
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+        const platform::Image screen = client.screenshot();
+        ++taken;
+        if (std::find(screen.pixels.begin(), screen.pixels.end(), color) != screen.pixels.end()) ++showing;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return showing;
 }
 
 }  // namespace e2e

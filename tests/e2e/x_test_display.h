@@ -4,6 +4,9 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
+#include <thread>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -79,6 +82,8 @@ class TestClient {
     platform::Point screenPosition(::Window window);
     // The window _NET_ACTIVE_WINDOW names, 0 for none.
     ::Window activeWindow();
+    // Asks the window's program to close it, as a window manager's close button does.
+    void requestClose(::Window window);
     // True when the cursor shown now has no visible pixel.
     bool cursorInvisible();
     // The cursor position as the server has it.
@@ -105,5 +110,23 @@ class Openbox {
     std::unique_ptr<ChildProcess> process_;
     bool ready_ = false;
 };
+
+// Another client that maps an override-redirect window of one colour and
+// raises it every 0.2 ms, on a thread of its own, for as long as it lives.
+class WindowRaiser {
+  public:
+    WindowRaiser(const std::string& displayName, platform::Color color);
+    ~WindowRaiser();
+    WindowRaiser(const WindowRaiser&) = delete;
+    WindowRaiser& operator=(const WindowRaiser&) = delete;
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// How many screenshots, one every 5 ms for `duration`, show `color`; the
+// count of screenshots taken goes to `taken`.
+int screenshotsShowing(TestClient& client, platform::Color color, std::chrono::milliseconds duration, int& taken);
 
 }  // namespace e2e

@@ -5,8 +5,8 @@
 
 #include "platform/api/platform.h"
 #include "platform/gdi/compositor.h"
-#include "platform/gdi/look_colors.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/look/look_colors.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/window_manager.h"
 #include "tests/support/headless_session.h"

@@ -270,3 +270,39 @@ TEST(DialogLook, TheDefaultRingFollowsTheFocusAmongPushButtons) {
                                                "edit again: OK 1, Cancel 0", "owner enabled 1, dialog gone 1"};
     EXPECT_EQ(events, expected);
 }
+
+// The controls' and the default procedure's own doings (a click focusing a
+// control, a background erased, WM_CLOSE destroying) use the platform's
+// internal forms: the trace keeps to the calls the program made itself.
+TEST(DialogTrace, TheCoresOwnCallsLeaveNoLineOfTheirOwn) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    step(backend, 100, [] {
+        WNDCLASS wndClass{};
+        wndClass.lpfnWndProc = DefWindowProc;
+        wndClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        wndClass.lpszClassName = "Spare";
+        RegisterClass(&wndClass);
+        testing_support::TraceRecorder trace;
+        SendMessage(GetDlgItem(running, 11), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+        const bool editFocused = GetFocus() == GetDlgItem(running, 11);
+        SendMessage(GetDlgItem(running, 14), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+        SendMessage(GetDlgItem(running, 14), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        const bool buttonFocused = GetFocus() == GetDlgItem(running, 14);
+        HWND spare = CreateWindowEx(0, "Spare", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, 0, 0, 0, NULL);
+        HDC hdc = GetDC(spare);
+        const LRESULT erased = SendMessage(spare, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+        ReleaseDC(spare, hdc);
+        SendMessage(spare, WM_CLOSE, 0, 0);
+        events = {"edit focused " + std::to_string(editFocused), "button focused " + std::to_string(buttonFocused),
+                  "spare erased " + std::to_string(erased), "spare gone " + std::to_string(!IsWindow(spare))};
+        for (const char* internal : {"SetFocus", "GetClientRect", "DestroyWindow", "GetSystemMetrics"}) {
+            for (const std::string& line : trace.calls(internal)) events.push_back(line);
+        }
+        EndDialog(running, 0);
+    });
+    HWND dialog = platform::createDialog(testDialog(), 0, RecordingDialogProc, platform::programInstance);
+    ASSERT_NE(dialog, 0);
+    platform::runModalDialog(dialog, 0);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"edit focused 1", "button focused 1", "spare erased 1", "spare gone 1"}));
+}

@@ -4,8 +4,8 @@
 
 #include "platform/api/dialogs.h"
 #include "platform/api/user.h"
-#include "platform/gdi/look_button.h"
-#include "platform/gdi/look_check_box.h"
+#include "platform/look/look_button.h"
+#include "platform/look/look_check_box.h"
 #include "platform/user/activation.h"
 #include "platform/user/client_painter.h"
 #include "platform/user/controls/control_classes.h"
@@ -16,6 +16,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/window_manager.h"
+#include "platform/user/window_operations.h"
 
 namespace platform {
 
@@ -103,7 +104,7 @@ LRESULT buttonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_LBUTTONDOWN:
             if (controlKind(hwnd) == ControlKind::GroupBox || !window->enabled()) return 0;
-            if (Activation::instance().focus() != hwnd) SetFocus(hwnd);
+            if (Activation::instance().focus() != hwnd) focusWindow(hwnd);
             setPressed(hwnd, true);
             InputRouter::instance().capture(hwnd);
             return 0;

@@ -5,8 +5,8 @@
 
 #include "platform/api/dialogs.h"
 #include "platform/api/user.h"
-#include "platform/gdi/look_edit.h"
 #include "platform/gdi/text_layout.h"
+#include "platform/look/look_edit.h"
 #include "platform/runtime/session.h"
 #include "platform/user/activation.h"
 #include "platform/user/client_painter.h"
@@ -19,6 +19,7 @@
 #include "platform/user/painting.h"
 #include "platform/user/timers.h"
 #include "platform/user/window_manager.h"
+#include "platform/user/window_operations.h"
 
 namespace platform {
 
@@ -243,7 +244,7 @@ LRESULT editControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_LBUTTONDOWN:
             if (!window->enabled()) return 0;
-            SetFocus(hwnd);
+            focusWindow(hwnd);
             if (const Font* font = DialogFonts::instance().normal()) {
                 const int x = window->bounds.left + static_cast<INT>(LOWORD(lParam));
                 edit->caret = edit->anchor = look::editCharacterAt(window->bounds, viewOf(*window, *edit), *font, x,

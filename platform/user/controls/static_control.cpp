@@ -3,12 +3,13 @@
 
 #include "platform/api/dialogs.h"
 #include "platform/api/user.h"
-#include "platform/gdi/look_static.h"
+#include "platform/look/look_static.h"
 #include "platform/user/client_painter.h"
 #include "platform/user/controls/control_classes.h"
 #include "platform/user/default_handling.h"
 #include "platform/user/dialog_fonts.h"
 #include "platform/user/icons.h"
+#include "platform/user/metrics.h"
 #include "platform/user/painting.h"
 #include "platform/user/window_manager.h"
 
@@ -65,7 +66,7 @@ LRESULT staticControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             icons()[hwnd] = static_cast<HICON>(wParam);
             // An icon control takes the icon's size, whatever its template
             // says: 32 pixels, a whole multiple of that on a fine screen.
-            const int side = GetSystemMetrics(SM_CXICON);
+            const int side = systemMetric(SM_CXICON);
             window->bounds.right = window->bounds.left + side;
             window->bounds.bottom = window->bounds.top + side;
             invalidateWindow(hwnd);

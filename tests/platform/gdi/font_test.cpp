@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/gdi/toolkit_fixtures.h"
+#include "tests/platform/look/toolkit_fixtures.h"
 
 namespace platform {
 namespace {

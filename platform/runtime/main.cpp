@@ -1,5 +1,0 @@
-#include "platform/runtime/task.h"
-
-int main(int argc, char** argv) {
-    return platform::runTask(argc, argv);
-}

@@ -1,0 +1,30 @@
+#include "platform/startup/out_of_memory.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "platform/backend/guardian_link_protocol.h"
+
+namespace platform {
+
+namespace {
+
+bool guarded = false;
+
+// Nothing here may allocate.
+[[noreturn]] void outOfMemory() {
+    static const char message[] = "sinkwell: out of memory\n";
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(guarded ? 3 : 2);
+}
+
+}  // namespace
+
+void endRunsOutOfMemoryWithAMessage() {
+    guarded = std::getenv(guardian::linkVariable) != nullptr;
+    std::set_new_handler(outOfMemory);
+}
+
+}  // namespace platform

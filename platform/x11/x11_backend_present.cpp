@@ -1,0 +1,74 @@
+// The present path: the scene goes to the saver's presenter while the saver
+// shows, else to the X windows of the top-level windows; exposed parts of
+// those are repainted from the scene as last shown.
+#include "platform/x11/x11_backend.h"
+#include "platform/x11/x11_backend_parts.h"
+#include "platform/x11/x11_present.h"
+
+namespace platform::x11 {
+
+void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Rect& area) {
+    Display* d = display();
+    for (size_t i = coveringLayer(layers, area).value_or(0); i < layers.size(); ++i) {
+        const Layer& layer = layers[i];
+        OwnWindow* own = ownWindowOf(layer.window);
+        const PixmapSurface* surface = pixmapOf(layer);
+        if (own == nullptr || surface == nullptr) continue;
+        if (own->bounds != layer.bounds) {
+            // A change the window manager made is already where it shows.
+            if (const Rect shown = shownPart(layer, own->framing); shown != own->shown) {
+                own->shown = shown;
+                XMoveResizeWindow(d, own->window.get(), onRoot(shown).left, onRoot(shown).top, dimension(shown.width()),
+                                  dimension(shown.height()));
+            }
+            own->bounds = layer.bounds;
+        }
+        if (own->caption != layer.caption) {
+            setCaption(d, own->window.get(), layer.caption);
+            own->caption = layer.caption;
+        }
+        const Rect part = area.intersect(own->shown);
+        if (part.empty()) continue;
+        const Rect local = part.offset(-own->shown.left, -own->shown.top);
+        surface->copyTo(own->window.get(), windowGc_.get(), local.offset(own->inside.x, own->inside.y),
+                        Point{local.left, local.top});
+    }
+}
+
+void X11Backend::present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) {
+    shownLayers_ = layers;
+    // A capture still waiting must read the screen before this present
+    // changes it. Only the saver's own may wait on while the saver is all
+    // there is: its window shows those pixels, and it draws on them there.
+    if (PixmapSurface* waiting = format_->waitingCapture) {
+        const bool saverAlone = presenter_ && layers.size() == 1 && layers.front().window == saverHandle_ &&
+                                pixmapOf(layers.front()) == waiting;
+        if (!saverAlone) waiting->captureNow();
+    }
+    if (presenter_) {
+        presenter_->present(layers, changed);
+    } else {
+        for (const Rect& area : changed) presentOwnWindows(layers, area);
+    }
+    if (saverWindow_ && !changed.empty() && !saverFramePresented_) {
+        saverFramePresented_ = true;
+        if (lockLayer_) lockLayer_->pictureShown(saverWindow_.get());
+    }
+    releaseSleepLockOnceLocked();
+    // Flushed by wait(), once a turn: the next frame is due in a tick, and a
+    // round trip per tick would only add latency.
+}
+
+void X11Backend::repaintExposed(::Window window, const Rect& area) {
+    OwnWindow* own = ownWindowOf(window);
+    if (own == nullptr) return;
+    for (const Layer& layer : shownLayers_) {
+        const PixmapSurface* surface = pixmapOf(layer);
+        if (layer.window == own->handle && surface != nullptr) {
+            surface->copyTo(window, windowGc_.get(), area.offset(own->inside.x, own->inside.y),
+                            Point{area.left, area.top});
+        }
+    }
+}
+
+}  // namespace platform::x11
