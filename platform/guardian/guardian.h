@@ -19,10 +19,9 @@
 
 #include <optional>
 
-namespace platform::guardian {
+#include "platform/backend/guardian_link_protocol.h"
 
-// The name of the environment variable that tells the child its descriptor.
-inline constexpr const char* linkVariable = "SINKWELL_GUARDIAN_FD";
+namespace platform::guardian {
 
 // Runs this process as the guardian of a child that runs `argv` again, and
 // gives the status to end with: the child's own when it ends as the program

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/guardian/guardian.h"
+#include "platform/backend/guardian_link_protocol.h"
 
 namespace platform::x11 {
 

@@ -1,4 +1,4 @@
-#include "platform/runtime/backend_registry.h"
+#include "platform/x11/x11_backend_factory.h"
 #include "platform/x11/x11_backend.h"
 
 namespace platform {

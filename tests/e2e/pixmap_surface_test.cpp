@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/gdi/memory_surface.h"
+#include "platform/headless/memory_surface.h"
 #include "platform/x11/pixmap_surface.h"
 #include "platform/x11/x11_display.h"
 #include "x_test_display.h"
@@ -185,7 +185,8 @@ TEST_F(e2ePixmapSurface, CapturesTheScreenWholeOrInPart) {
     e2e::TestClient client(server_.name());
     Image desktop{Size{640, 480}, {}};
     for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) desktop.pixels.push_back(static_cast<Color>((x % 256) << 16 | (y % 256) << 8 | 77));
+        for (int x = 0; x < 640; ++x)
+            desktop.pixels.push_back(static_cast<Color>((x % 256) << 16 | (y % 256) << 8 | 77));
     }
     client.paintRoot(desktop);
     struct Case {

@@ -107,7 +107,7 @@ TEST(StartUp, FailedMessageRegistrationInstallsNoFilterAndTheModeStillRuns) {
 
 TEST(SaverMode, SecondInstanceMakesNoWindowButStillInstallsAndRemovesTheFilter) {
     Scenario scenario = saverThatWakes("/s");
-    scenario.previousInstance = true;
+    scenario.headless.previousInstance = true;
     Outcome outcome = runScenario(scenario);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_TRUE(outcome.calls("RegisterClass").empty());

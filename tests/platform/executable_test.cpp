@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/headless/png_file.h"
-#include "platform/runtime/options.h"
+#include "platform/startup/options.h"
 #include "tests/support/run_command.h"
 #include "tests/support/sunk_picture.h"
 

@@ -6,14 +6,11 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/api/module.h"
-#include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
 #include "platform/gdi/device_contexts.h"
 #include "platform/kernel/modules.h"
 #include "platform/runtime/faults.h"
-#include "platform/runtime/saver_mode.h"
 #include "platform/runtime/trace.h"
+#include "platform/startup/task.h"
 #include "tests/support/die_with_parent.h"
 
 namespace testing_support {
@@ -57,15 +54,8 @@ void sendLine(char kind, const std::string& line) {
     for (const auto& [call, nth] : scenario.faults) platform::FaultInjector::failCall(call, nth);
     if (scenario.trace) platform::Trace::setSink([](const std::string& line) { sendLine('T', line); });
 
-    platform::SessionOptions session = scenario.session;
-    session.saverMode = platform::isSaverCommandLine(scenario.commandLine);
-    platform::Session::start(std::make_unique<platform::HeadlessBackend>(std::move(options)), session,
-                             ModuleDefinition());
-    std::string commandLine = scenario.commandLine;
-    INT result =
-        SaverMain(platform::programInstance, scenario.previousInstance ? 0x0A31 : 0, commandLine.data(), SW_SHOWNORMAL);
-    platform::Compositor::instance().present();
-    platform::Session::backend().taskEnded();
+    const int status = platform::runProgram(std::make_unique<platform::HeadlessBackend>(std::move(options)),
+                                            scenario.session, scenario.commandLine);
     // Whatever the program took it gave back: device contexts, procedure
     // instances. A run that ends with them held fails as status 99.
     const int contexts =
@@ -77,7 +67,7 @@ void sendLine(char kind, const std::string& line) {
         _exit(99);
     }
     std::fflush(nullptr);
-    _exit(static_cast<uint16_t>(result) & 0xFF);
+    _exit(status);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ struct Scenario {
     std::vector<std::pair<uint64_t, std::function<void()>>> steps;
     // Calls to fail: name and nth call (0 for every call).
     std::vector<std::pair<std::string, unsigned>> faults;
-    bool previousInstance = false;
     bool trace = true;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/runtime/task.h"
+#include "platform/startup/task.h"
 
 int main(int argc, char** argv) {
     return platform::runTask(argc, argv);

@@ -1,4 +1,4 @@
-#include "platform/runtime/process_privacy.h"
+#include "platform/startup/process_privacy.h"
 
 #include <string.h>
 #include <sys/prctl.h>

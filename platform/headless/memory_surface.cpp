@@ -1,4 +1,4 @@
-#include "platform/gdi/memory_surface.h"
+#include "platform/headless/memory_surface.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "platform/runtime/out_of_memory.h"
+#include "platform/startup/out_of_memory.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <new>
 
-#include "platform/guardian/guardian.h"
+#include "platform/backend/guardian_link_protocol.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/runtime/task.h"
+#include "platform/startup/task.h"
 
 #include <cstdio>
 
@@ -10,17 +10,17 @@
 #include "platform/headless/input_limits.h"
 #include "platform/headless/png_file.h"
 #include "platform/kernel/settings_check.h"
-#include "platform/runtime/backend_registry.h"
-#include "platform/runtime/data_directories.h"
 #include "platform/runtime/faults.h"
-#include "platform/runtime/options.h"
-#include "platform/runtime/out_of_memory.h"
-#include "platform/runtime/process_privacy.h"
-#include "platform/runtime/saver_mode.h"
 #include "platform/runtime/session.h"
-#include "platform/runtime/settings_directory.h"
 #include "platform/runtime/trace.h"
+#include "platform/startup/data_directories.h"
+#include "platform/startup/options.h"
+#include "platform/startup/out_of_memory.h"
+#include "platform/startup/process_privacy.h"
+#include "platform/startup/saver_mode.h"
+#include "platform/startup/settings_directory.h"
 #include "platform/user/dialog_fonts.h"
+#include "platform/x11/x11_backend_factory.h"
 
 namespace platform {
 
@@ -209,9 +209,13 @@ int runTask(int argc, char** argv) {
 
     options.session.settingsDirectory = resolveSettingsDirectory(options.settingsDirectory);
     options.session.dataDirectories = installedDataDirectories();
-    options.session.saverMode = isSaverCommandLine(line->words);
-    Session::start(std::move(backend), options.session, ModuleDefinition());
-    if (options.session.saverMode) {
+    return runProgram(std::move(backend), options.session, line->words);
+}
+
+int runProgram(std::unique_ptr<Backend> backend, SessionOptions session, const std::string& words) {
+    session.saverMode = isSaverCommandLine(words);
+    Session::start(std::move(backend), session, ModuleDefinition());
+    if (session.saverMode) {
         if (std::optional<std::string> problem = profile::settingsFileProblem()) return refuse(*problem);
         // A lock whose password dialog cannot be drawn could never be opened.
         if (DialogFonts::instance().normal() == nullptr) {
@@ -220,12 +224,12 @@ int runTask(int argc, char** argv) {
         }
     }
     const bool another = Session::backend().anotherInstanceRunning();
-    if (another && options.session.saverMode) {
+    if (another && session.saverMode) {
         std::fputs("sinkwell: another saver runs on this display already; this one ends without covering the screen\n",
                    stderr);
     }
 
-    std::string commandLine = line->words;
+    std::string commandLine = words;
     INT result = SaverMain(programInstance, another ? otherInstance : 0, commandLine.data(), SW_SHOWNORMAL);
 
     Compositor::instance().present();

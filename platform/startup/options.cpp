@@ -1,4 +1,4 @@
-#include "platform/runtime/options.h"
+#include "platform/startup/options.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/runtime/saver_mode.h"
+#include "platform/startup/saver_mode.h"
 
 namespace platform {
 

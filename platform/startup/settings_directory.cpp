@@ -1,4 +1,4 @@
-#include "platform/runtime/settings_directory.h"
+#include "platform/startup/settings_directory.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,10 +1,9 @@
-#include "platform/runtime/data_directories.h"
+#include "platform/startup/data_directories.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstdlib>
 
 namespace platform {

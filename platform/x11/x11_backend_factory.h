@@ -1,4 +1,4 @@
-// The factories of the backends that need one: each gives a backend, or
+// The X11 backend's factory, for the start-up code: it gives a backend, or
 // none with the reason when it cannot run here. (The headless backend
 // cannot fail and is made directly.)
 #pragma once

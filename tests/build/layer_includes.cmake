@@ -1,0 +1,119 @@
+# Holds the layers apart: preprocesses one include line with the include
+# folders that a source of each layer is really compiled with (read from the
+# build's compile_commands.json), and checks that what the layer may not
+# include is not found, while what it may include is. Every forbidden header
+# is first found from the repository root, so a renamed header fails this
+# check instead of passing it for nothing.
+#
+# cmake -DCOMPILER=c++ -DSOURCE=<repository> -DCOMMANDS=<compile_commands.json>
+#       -P layer_includes.cmake
+
+# A source of each layer, whose compile command gives the layer's folders.
+set(PROGRAM saver/saver_window.cpp)
+set(CORE platform/user/window_manager.cpp)
+set(HEADLESS platform/headless/headless_backend.cpp)
+set(X11 platform/x11/x11_backend.cpp)
+
+# layer | header | may the layer include it?
+set(cases
+  "PROGRAM|platform/api/user.h|yes"
+  "PROGRAM|platform/user/window_manager.h|no"     # the program into the core
+  "PROGRAM|platform/backend/backend.h|no"         # the program into the seam
+  "PROGRAM|platform/headless/headless_backend.h|no"
+  "CORE|platform/backend/backend.h|yes"
+  "CORE|platform/user/window_manager.h|yes"
+  "CORE|platform/x11/x11_backend.h|no"            # the core into a backend
+  "CORE|platform/headless/headless_backend.h|no"
+  "CORE|platform/startup/task.h|no"               # the core into the start-up
+  "HEADLESS|platform/backend/surface.h|yes"
+  "HEADLESS|platform/x11/x11_backend.h|no"        # a backend into the other
+  "HEADLESS|platform/user/window_manager.h|no"    # a backend into the core
+  "X11|platform/api/types.h|yes"
+  "X11|platform/headless/headless_backend.h|no"   # a backend into the other
+  "X11|platform/user/window_manager.h|no"
+  "X11|platform/startup/task.h|no")
+
+set(scratch ${CMAKE_CURRENT_BINARY_DIR}/layer_includes)
+file(MAKE_DIRECTORY ${scratch})
+
+# Preprocesses `#include "header"` with the include folders `dirs`; sets
+# `found` to whether the header was found and `output` to what the compiler said.
+function(preprocess header dirs found output)
+  string(MAKE_C_IDENTIFIER ${header} name)
+  set(file ${scratch}/${name}.cpp)
+  file(WRITE ${file} "#include \"${header}\"\n")
+  set(flags)
+  foreach(dir IN LISTS dirs)
+    list(APPEND flags -I${dir})
+  endforeach()
+  execute_process(COMMAND ${COMPILER} -std=c++20 -E ${flags} ${file} -o /dev/null
+    RESULT_VARIABLE status ERROR_VARIABLE said OUTPUT_QUIET)
+  if(status EQUAL 0)
+    set(${found} TRUE PARENT_SCOPE)
+  else()
+    set(${found} FALSE PARENT_SCOPE)
+  endif()
+  set(${output} "${said}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${COMMANDS} commands)
+string(JSON count LENGTH "${commands}")
+math(EXPR last "${count} - 1")
+
+# The -I and -isystem folders of the compile command of `source`.
+function(include_folders source result)
+  set(dirs)
+  foreach(index RANGE ${last})
+    string(JSON file GET "${commands}" ${index} file)
+    if(file STREQUAL source)
+      string(JSON command GET "${commands}" ${index} command)
+      string(REGEX MATCHALL "(-I|-isystem )[^ ]+" flags "${command}")
+      foreach(flag IN LISTS flags)
+        string(REGEX REPLACE "^(-I|-isystem )" "" dir "${flag}")
+        list(APPEND dirs ${dir})
+      endforeach()
+      break()
+    endif()
+  endforeach()
+  set(${result} ${dirs} PARENT_SCOPE)
+endfunction()
+
+set(failures 0)
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 layer)
+  list(GET fields 1 header)
+  list(GET fields 2 allowed)
+  include_folders(${SOURCE}/${${layer}} dirs)
+  if(NOT dirs)
+    message(SEND_ERROR "no compile command with include folders for ${${layer}} (the ${layer} layer)")
+    math(EXPR failures "${failures} + 1")
+    continue()
+  endif()
+  preprocess(${header} "${SOURCE}" in_tree said)
+  if(NOT in_tree)
+    message(SEND_ERROR "${header} is not found from the repository root (moved?):\n${said}")
+    math(EXPR failures "${failures} + 1")
+    continue()
+  endif()
+  preprocess(${header} "${dirs}" found said)
+  if(allowed STREQUAL "yes" AND NOT found)
+    message(SEND_ERROR "${layer} may include ${header}, but it does not compile:\n${said}")
+    math(EXPR failures "${failures} + 1")
+  elseif(allowed STREQUAL "no" AND found)
+    message(SEND_ERROR "${layer} must not include ${header}, yet it is found")
+    math(EXPR failures "${failures} + 1")
+  elseif(allowed STREQUAL "no" AND NOT said MATCHES "${header}")
+    message(SEND_ERROR "${layer} including ${header} failed for another reason than a missing file:\n${said}")
+    math(EXPR failures "${failures} + 1")
+  else()
+    if(allowed STREQUAL "yes")
+      message(STATUS "${layer}: #include \"${header}\" compiles, as it may")
+    else()
+      message(STATUS "${layer}: #include \"${header}\" is not found, as it must not be")
+    endif()
+  endif()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} include rules do not hold")
+endif()
