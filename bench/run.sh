@@ -2,8 +2,9 @@
 # Benchmarks, compared as ratios within one run so that a busy machine does
 # not decide the verdict.
 #
-# 1. Ten virtual minutes of sinking at 1024x768 on the headless backend must
-#    take well under a second: the ratio of virtual to real time shows it.
+# Ten virtual minutes of sinking at 1024x768 on the headless backend must take
+# under 0.2 s: the ratio of virtual to real time shows it. bench/compare.sh
+# runs this and every other goal, side by side with the floor and the peer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -x build/sinkwell ] || scripts/build build >/dev/null
@@ -23,9 +24,9 @@ median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
 [ "$median" -gt 0 ] || median=1
 echo "ten virtual minutes at 1024x768: median ${median} ms of real time over $runs runs (${times[*]})"
 echo "virtual time runs $(( virtual_ms / median ))x faster than real time"
-if [ "$median" -lt 500 ]; then
-  echo "target (well under a second): met"
+if [ "$median" -lt 200 ]; then
+  echo "target (under 0.2 s): met"
 else
-  echo "target (well under a second): NOT met"
+  echo "target (under 0.2 s): NOT met"
   exit 1
 fi
