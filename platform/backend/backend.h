@@ -1,5 +1,5 @@
 // The seam between the platform core and a display. Every entry runs on the
-// program's one thread. Backends are chosen by name (see backend_registry.h).
+// program's one thread. Backends are chosen by the start-up code (platform/startup/task.cpp).
 #pragma once
 
 #include <cstdint>
