@@ -1,5 +1,5 @@
 // The seam between the platform core and a display. Every entry runs on the
-// program's one thread. Backends are chosen by name (see backend_registry.h).
+// program's one thread. Backends are chosen by the start-up code (platform/startup/task.cpp).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,9 @@ struct Layer {
     // may move where it draws: the saver's surface straight onto its window.
     Surface* surface = nullptr;
     bool topmost = false;
+    // The saver's window, which the display gives the whole screen, the
+    // keyboard and the pointer; the platform tells it from the others.
+    bool saver = false;
     // The top-level window that owns this one (0 for none), and, when that
     // owner is another program's window, the display's own id for it (see
     // ForeignWindow::displayId), so that a display can tie the two together.

@@ -212,9 +212,13 @@ int runTask(int argc, char** argv) {
     return runProgram(std::move(backend), options.session, line->words);
 }
 
+void startProgramSession(std::unique_ptr<Backend> backend, const SessionOptions& session) {
+    Session::start(std::move(backend), session, ModuleDefinition());
+}
+
 int runProgram(std::unique_ptr<Backend> backend, SessionOptions session, const std::string& words) {
     session.saverMode = isSaverCommandLine(words);
-    Session::start(std::move(backend), session, ModuleDefinition());
+    startProgramSession(std::move(backend), session);
     if (session.saverMode) {
         if (std::optional<std::string> problem = profile::settingsFileProblem()) return refuse(*problem);
         // A lock whose password dialog cannot be drawn could never be opened.

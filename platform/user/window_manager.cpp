@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/kernel/text_functions.h"
+#include "platform/runtime/session.h"
 #include "platform/user/window_frame.h"
 
 namespace platform {
@@ -165,6 +166,8 @@ Layer WindowManager::layerOf(const Window& window) {
     layer.bounds = window.bounds;
     layer.surface = window.surface.get();
     layer.topmost = window.topmost();
+    // Only the saver's window stays on top of everything over the whole screen.
+    layer.saver = layer.topmost && window.bounds.containsRect(Rect::fromSize({}, Session::backend().screenSize()));
     layer.client = clientBounds(window);
     layer.caption = window.text;
     layer.resizable = (window.style & sizingFrameStyle) != 0;

@@ -70,7 +70,7 @@ void X11Backend::captureScreen(Surface& target, const Rect& area) {
 
 void X11Backend::windowShown(const Layer& layer) {
     if (saverHandle_) return;  // composed into the saver's window
-    if (isSaver(layer)) {
+    if (layer.saver) {
         showSaver(layer);
     } else if (ownWindowOf(layer.window) == nullptr) {
         showOwnWindow(layer);

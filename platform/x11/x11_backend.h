@@ -67,7 +67,6 @@ class X11Backend final : public Backend {
     };
 
     Display* display() const { return connection_->get(); }
-    bool isSaver(const Layer& layer) const;
     void showSaver(const Layer& layer);
     void hideSaver();
     void showOwnWindow(const Layer& layer);

@@ -17,10 +17,6 @@ void nameWindow(Display* display, ::Window window) {
 
 }  // namespace
 
-bool X11Backend::isSaver(const Layer& layer) const {
-    return layer.topmost && layer.bounds.containsRect(Rect::fromSize({}, screen_));
-}
-
 void X11Backend::showSaver(const Layer& layer) {
     Display* d = display();
     const ::Window root = connection_->root();

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/x11/x11_backend_parts.h"
+
 namespace platform::x11 {
-
-namespace {
-
-unsigned dimension(int length) {
-    return static_cast<unsigned>(std::max(1, length));
-}
-
-}  // namespace
 
 PixmapSurface* pixmapOf(const Layer& layer) {
     return dynamic_cast<PixmapSurface*>(layer.surface);

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "platform/api/dialogs.h"
-#include "platform/api/module.h"
 #include "platform/api/user.h"
 #include "platform/runtime/trace.h"
+#include "platform/startup/task.h"
 
 namespace testing_support {
 
@@ -23,7 +23,7 @@ platform::HeadlessBackend& startHeadless(platform::HeadlessOptions options, plat
     }
     auto backend = std::make_unique<platform::HeadlessBackend>(std::move(options));
     current = backend.get();
-    platform::Session::start(std::move(backend), session, ModuleDefinition());
+    platform::startProgramSession(std::move(backend), session);
     return *current;
 }
 
