@@ -7,6 +7,7 @@
 
 #include "platform/api/messages.h"
 #include "platform/backend/key_tables.h"
+#include "platform/backend/layer_stacking.h"
 #include "platform/headless/png_file.h"
 
 namespace platform {
@@ -71,16 +72,9 @@ void HeadlessBackend::composePending() const {
     for (const Rect& area : pendingAreas_) {
         // Only the layers from the highest one that covers the whole area up
         // can show in it.
-        size_t first = 0;
-        for (size_t i = pendingLayers_.size(); i-- > 0;) {
-            if (pendingLayers_[i].bounds.containsRect(area)) {
-                first = i;
-                break;
-            }
-        }
-        bool covered = !pendingLayers_.empty() && pendingLayers_[first].bounds.containsRect(area);
-        if (!covered) screen_.copyFrom(background_, area, {area.left, area.top});
-        for (size_t i = covered ? first : 0; i < pendingLayers_.size(); ++i) {
+        const std::optional<size_t> first = coveringLayer(pendingLayers_, area);
+        if (!first) screen_.copyFrom(background_, area, {area.left, area.top});
+        for (size_t i = first.value_or(0); i < pendingLayers_.size(); ++i) {
             Rect part = area.intersect(pendingLayers_[i].bounds);
             if (part.empty() || pendingLayers_[i].surface == nullptr) continue;
             screen_.copyFrom(*pendingLayers_[i].surface,

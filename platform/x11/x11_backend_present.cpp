@@ -1,6 +1,7 @@
 // The present path: the scene goes to the saver's presenter while the saver
 // shows, else to the X windows of the top-level windows; exposed parts of
 // those are repainted from the scene as last shown.
+#include "platform/backend/layer_stacking.h"
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_backend_parts.h"
 #include "platform/x11/x11_present.h"

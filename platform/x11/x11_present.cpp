@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/backend/layer_stacking.h"
 #include "platform/x11/x11_backend_parts.h"
 
 namespace platform::x11 {
 
 PixmapSurface* pixmapOf(const Layer& layer) {
     return dynamic_cast<PixmapSurface*>(layer.surface);
-}
-
-std::optional<size_t> coveringLayer(const std::vector<Layer>& layers, const Rect& area) {
-    for (size_t i = layers.size(); i-- > 0;) {
-        if (layers[i].bounds.containsRect(area)) return i;
-    }
-    return std::nullopt;
 }
 
 SaverPresenter::SaverPresenter(Display* display, ::Window window, uint16_t saverHandle, GC gc,

@@ -11,7 +11,6 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "platform/backend/backend.h"
@@ -21,9 +20,6 @@ namespace platform::x11 {
 
 // The layer's surface as the X backend made it; null for any other kind.
 PixmapSurface* pixmapOf(const Layer& layer);
-// The index of the highest layer that covers `area` whole, so that nothing
-// beneath it needs drawing; none when no layer does.
-std::optional<size_t> coveringLayer(const std::vector<Layer>& layers, const Rect& area);
 
 class SaverPresenter {
   public:
