@@ -11,8 +11,8 @@
 #include "platform/user/window_manager.h"
 #include "tests/support/headless_session.h"
 
-using testing_support::appendScript;
-using testing_support::appendStep;
+using testing_support::scriptAt;
+using testing_support::stepAt;
 
 namespace {
 
@@ -80,19 +80,19 @@ platform::Color captionColour(platform::HeadlessBackend& backend, HWND window) {
 
 TEST(EditNotifications, ChangesAndFocusReachTheDialogAsCommands) {
     platform::HeadlessBackend& backend = testing_support::startHeadless();
-    appendStep(backend, 50, [] { events.clear(); });  // what the opening sent is not looked at here
-    appendScript(backend, 100, "type ab\nkey BackSpace\nkey Home\nkey Left\nkey BackSpace\n");
-    appendStep(backend, 200, [] { events.push_back("--"); });
-    appendScript(backend, 200, "key Tab\n");
-    appendStep(backend, 300, [] {
+    stepAt(backend, 50, [] { events.clear(); });  // what the opening sent is not looked at here
+    scriptAt(backend, 100, "type ab\nkey BackSpace\nkey Home\nkey Left\nkey BackSpace\n");
+    stepAt(backend, 200, [] { events.push_back("--"); });
+    scriptAt(backend, 200, "key Tab\n");
+    stepAt(backend, 300, [] {
         events.push_back("--");
         SetDlgItemText(running, 12, "");  // empty already: still a change
         SetDlgItemText(running, 11, "xyz");
         SendDlgItemMessage(running, 12, EM_LIMITTEXT, 1, 0);
         events.push_back("--");
     });
-    appendScript(backend, 300, "type pq\nkey Delete\n");  // one character fits; Delete at the end changes nothing
-    appendStep(backend, 400, [] { EndDialog(running, 0); });
+    scriptAt(backend, 300, "type pq\nkey Delete\n");  // one character fits; Delete at the end changes nothing
+    stepAt(backend, 400, [] { EndDialog(running, 0); });
     runDialog(dialogAt(10, 10), 0);
     const std::vector<std::string> expected = {
         "11 change", "11 change", "11 change", "--", "11 killfocus", "12 setfocus",
@@ -106,7 +106,7 @@ TEST(DialogCaption, ADialogThatSetsTheFocusInItsOpeningIsShownActive) {
         SCOPED_TRACE(focus);
         static platform::HeadlessBackend& backend = testing_support::startHeadless();
         focusInInit = focus;
-        appendStep(backend, 100 + 100 * focus, [] {
+        stepAt(backend, 100 + 100 * focus, [] {
             events.push_back("focus " + std::to_string(GetWindowWord(GetFocus(), GWW_ID)) + " caption " +
                              std::to_string(captionColour(backend, running) == platform::look::activeCaption));
             EndDialog(running, 0);
@@ -121,13 +121,13 @@ TEST(DialogCaption, ADialogThatSetsTheFocusInItsOpeningIsShownActive) {
 
 TEST(CheckDlgButton, SetsTheStateAClickThenFlips) {
     platform::HeadlessBackend& backend = testing_support::startHeadless();
-    appendStep(backend, 100, [] {
+    stepAt(backend, 100, [] {
         CheckDlgButton(running, 13, 2);
         events.push_back("checked " + std::to_string(SendDlgItemMessage(running, 13, BM_GETCHECK, 0, 0)));
         SetFocus(GetDlgItem(running, 13));
     });
-    appendScript(backend, 150, "key Space\n");
-    appendStep(backend, 200, [] {
+    scriptAt(backend, 150, "key Space\n");
+    stepAt(backend, 200, [] {
         events.push_back("checked " + std::to_string(SendDlgItemMessage(running, 13, BM_GETCHECK, 0, 0)));
         CheckDlgButton(running, 13, 0);
         CheckDlgButton(running, 99, 1);  // no such control: nothing happens
@@ -159,7 +159,7 @@ TEST(ForeignOwner, AnotherProgramsWindowIsActiveOwnsTheDialogAndGetsActivationBa
     EXPECT_EQ(captionColour(backend, foreign), platform::look::activeCaption);
     EXPECT_EQ(backend.screen().pixel(100 + 150, 80 + 120), platform::look::white) << "its client area is white";
 
-    appendStep(backend, 100, [foreign] {
+    stepAt(backend, 100, [foreign] {
         RECT dialog;
         GetWindowRect(running, &dialog);
         // Ten dialog units are 15 pixels across and 16 down, from the owner's

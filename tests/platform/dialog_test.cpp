@@ -52,11 +52,11 @@ platform::DialogLayout testDialog() {
 }
 
 void script(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines) {
-    testing_support::appendScript(backend, at, lines);
+    testing_support::scriptAt(backend, at, lines);
 }
 
 void step(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call) {
-    testing_support::appendStep(backend, at, std::move(call));
+    testing_support::stepAt(backend, at, std::move(call));
 }
 
 void noteFocusAndText() {

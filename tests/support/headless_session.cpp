@@ -42,21 +42,6 @@ void stepAt(platform::HeadlessBackend& backend, uint64_t at, std::function<void(
     backend.appendAction(std::move(action));
 }
 
-void appendScript(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines) {
-    platform::ParsedScript parsed = platform::parseScript(lines);
-    ASSERT_EQ(parsed.error, "");
-    for (platform::ScriptAction& action : parsed.actions) {
-        action.at += at;
-        backend.appendAction(std::move(action));
-    }
-}
-
-void appendStep(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call) {
-    platform::ScriptAction action = platform::ScriptAction::make(platform::ScriptAction::Kind::Call, at);
-    action.call = std::move(call);
-    backend.appendAction(std::move(action));
-}
-
 platform::DialogLayout oneButtonDialog(INT id, const char* label) {
     platform::DialogLayout layout;
     layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;

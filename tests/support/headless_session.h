@@ -18,16 +18,11 @@ namespace testing_support {
 // Starts the one session of this process; the backend stays owned by it.
 platform::HeadlessBackend& startHeadless(platform::HeadlessOptions options = {}, platform::SessionOptions session = {});
 
-// Adds script lines to run `at` ms later than the times they give.
-void scriptAt(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines);
-// Adds a step of the test's own at `at` ms.
-void stepAt(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call);
-
 // Adds script lines (as a --script file holds them) to the session's input,
 // their times counted from `at`.
-void appendScript(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines);
+void scriptAt(platform::HeadlessBackend& backend, uint64_t at, const std::string& lines);
 // Adds a call of the test's own at virtual time `at`.
-void appendStep(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call);
+void stepAt(platform::HeadlessBackend& backend, uint64_t at, std::function<void()> call);
 
 // A modal-framed dialog at (20, 20), 200 x 120, with one push button.
 platform::DialogLayout oneButtonDialog(INT id, const char* label);
