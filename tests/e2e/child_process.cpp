@@ -119,4 +119,13 @@ std::string readFile(const std::string& path) {
     return contents.str();
 }
 
+ChildOptions onDisplay(const std::string& display, const testing_support::TemporaryDirectory& scratch,
+                       const std::string& log) {
+    ChildOptions options;
+    options.environment["DISPLAY"] = display;
+    options.environment["XDG_RUNTIME_DIR"] = scratch.path();
+    options.outputFile = scratch.file(log);
+    return options;
+}
+
 }  // namespace e2e

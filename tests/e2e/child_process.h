@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_command.h"
+
 namespace e2e {
 
 struct ChildOptions {
@@ -42,6 +44,12 @@ class ChildProcess {
     pid_t pid_ = -1;
     std::optional<int> status_;
 };
+
+// A program on the test's display. Its runtime folder, where the one saver
+// per display keeps its lock, is the test's scratch folder, since tests run
+// side by side; its output goes to `log` there.
+ChildOptions onDisplay(const std::string& display, const testing_support::TemporaryDirectory& scratch,
+                       const std::string& log);
 
 // Runs a program to its end (killed after `timeout`); its exit status.
 std::optional<int> runToEnd(const std::vector<std::string>& argv, const ChildOptions& options,

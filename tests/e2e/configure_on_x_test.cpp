@@ -42,11 +42,7 @@ class e2eConfigureOnX : public testing::Test {
     }
 
     ChildOptions withDisplay(const std::string& log) const {
-        ChildOptions options;
-        options.environment["DISPLAY"] = server_.name();
-        options.environment["XDG_RUNTIME_DIR"] = scratch_.path();
-        options.outputFile = scratch_.file(log);
-        return options;
+        return onDisplay(server_.name(), scratch_, log);
     }
 
     void xdotool(const std::vector<std::string>& arguments) {

@@ -121,13 +121,10 @@ class e2eGuardian : public testing::Test {
     }
 
     void startSaver() {
-        ChildOptions options;
-        options.environment["DISPLAY"] = server_.name();
-        options.environment["XDG_RUNTIME_DIR"] = scratch_.path();
+        ChildOptions options = onDisplay(server_.name(), scratch_, "saver.log");
         // In the sanitizer build a crash is to end the child by its signal,
         // as it does in the normal build, not by the sanitizer's exit(1).
         options.environment["ASAN_OPTIONS"] = "handle_segv=0:handle_abort=0:handle_sigbus=0";
-        options.outputFile = scratch_.file("saver.log");
         saver_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/s"}, options);
         ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 5s)) << output();

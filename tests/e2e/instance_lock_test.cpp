@@ -95,12 +95,11 @@ TEST(e2eInstanceLock, SaversOnTwoDisplaysOfOneUserBothLock) {
     testing_support::TemporaryDirectory scratch;
     std::vector<std::unique_ptr<e2e::ChildProcess>> savers;
     for (const e2e::XvfbServer* server : {&first, &second}) {
-        e2e::ChildOptions options;
-        options.environment["DISPLAY"] = server->name();
-        options.environment["XDG_RUNTIME_DIR"] = scratch.path();  // one user's, shared by both
-        options.outputFile = scratch.file("saver" + std::to_string(savers.size()) + ".log");
+        // One user's runtime folder, shared by both.
+        const std::string log = "saver" + std::to_string(savers.size()) + ".log";
         savers.push_back(std::make_unique<e2e::ChildProcess>(
-            std::vector<std::string>{SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"}, options));
+            std::vector<std::string>{SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"},
+            e2e::onDisplay(server->name(), scratch, log)));
     }
     for (const e2e::XvfbServer* server : {&first, &second}) {
         e2e::TestClient client(server->name());
@@ -109,11 +108,9 @@ TEST(e2eInstanceLock, SaversOnTwoDisplaysOfOneUserBothLock) {
     for (auto& saver : savers) EXPECT_TRUE(saver->running());
 
     // A second saver on the first display ends at once, saying why.
-    e2e::ChildOptions options;
-    options.environment["DISPLAY"] = first.name();
-    options.environment["XDG_RUNTIME_DIR"] = scratch.path();
-    options.outputFile = scratch.file("third.log");
-    EXPECT_EQ(e2e::runToEnd({SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"}, options, 5s), 0);
+    EXPECT_EQ(e2e::runToEnd({SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"},
+                            e2e::onDisplay(first.name(), scratch, "third.log"), 5s),
+              0);
     EXPECT_NE(e2e::readFile(scratch.file("third.log")).find("another saver runs on this display already"),
               std::string::npos)
         << e2e::readFile(scratch.file("third.log"));

@@ -137,11 +137,8 @@ TEST(e2eMonitors, EveryXScreenIsCoveredBlack) {
     ASSERT_NE(notBlack(client.screenshot(otherRoot), platform::Rect{0, 0, 320, 240}), "");
 
     testing_support::TemporaryDirectory scratch;
-    ChildOptions options;
-    options.environment["DISPLAY"] = server.name();
-    options.environment["XDG_RUNTIME_DIR"] = scratch.path();
-    options.outputFile = scratch.file("saver.log");
-    ChildProcess saver({SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"}, options);
+    ChildProcess saver({SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"},
+                       onDisplay(server.name(), scratch, "saver.log"));
     ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s)) << readFile(scratch.file("saver.log"));
     EXPECT_TRUE(eventually([&] { return notBlack(client.screenshot(otherRoot), {0, 0, 320, 240}).empty(); }, 3s))
         << "the other X screen shows its desktop";

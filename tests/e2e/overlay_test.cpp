@@ -24,11 +24,8 @@ TEST(e2eNothingAboveTheLock, AnOverrideRedirectWindowRaisedAgainAndAgainNeverSho
     platform::Image desktop{platform::Size{640, 480}, std::vector<platform::Color>(640 * 480, 0x336699)};
     client.paintRoot(desktop);
     testing_support::TemporaryDirectory scratch;
-    ChildOptions options;
-    options.environment["DISPLAY"] = server.name();
-    options.environment["XDG_RUNTIME_DIR"] = scratch.path();
-    options.outputFile = scratch.file("saver.log");
-    ChildProcess saver({SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"}, options);
+    ChildProcess saver({SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"},
+                       onDisplay(server.name(), scratch, "saver.log"));
     ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s))
         << readFile(scratch.file("saver.log"));
 

@@ -90,12 +90,7 @@ class e2eSaverOnX : public testing::Test {
     }
 
     ChildOptions saverOptions(const std::string& log) const {
-        ChildOptions options;
-        options.environment["DISPLAY"] = server_.name();
-        // The one-saver-per-user lock lives here: tests run side by side.
-        options.environment["XDG_RUNTIME_DIR"] = scratch_.path();
-        options.outputFile = scratch_.file(log);
-        return options;
+        return onDisplay(server_.name(), scratch_, log);
     }
 
     std::vector<std::string> saverCommand() const {
@@ -513,11 +508,8 @@ TEST(e2eSaverOnAGrowingScreen, CoversTheNewAreaBlackAtOnce) {
     ASSERT_EQ(client.screenshot().size, (platform::Size{screenWidth, screenHeight}));
     client.paintRoot(picture());  // tiled over any new area of the root
     testing_support::TemporaryDirectory scratch;
-    ChildOptions options;
-    options.environment["DISPLAY"] = server.name();
-    options.environment["XDG_RUNTIME_DIR"] = scratch.path();
-    options.outputFile = scratch.file("saver.log");
-    ChildProcess saver({SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"}, options);
+    ChildProcess saver({SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"},
+                       onDisplay(server.name(), scratch, "saver.log"));
     ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s))
         << readFile(scratch.file("saver.log"));
 

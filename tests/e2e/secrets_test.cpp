@@ -94,11 +94,8 @@ TEST(e2eSecrets, NoOtherProcessReadsTheTypedPasswordAndACrashLeavesNoCore) {
     const rlimit anyCore{RLIM_INFINITY, RLIM_INFINITY};
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &anyCore), 0);
     ASSERT_EQ(chdir(scratch.path().c_str()), 0);
-    ChildOptions options;
-    options.environment["DISPLAY"] = server.name();
-    options.environment["XDG_RUNTIME_DIR"] = scratch.path();
+    ChildOptions options = onDisplay(server.name(), scratch, "saver.log");
     options.environment["ASAN_OPTIONS"] = "handle_abort=0:disable_coredump=0";
-    options.outputFile = scratch.file("saver.log");
     ChildProcess saver(command, options);
     ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s))
         << readFile(scratch.file("saver.log"));
