@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,12 @@ class Backend {
     virtual std::optional<ForeignWindow> activeForeignWindow() { return std::nullopt; }
     // The screen's resolution, for sizing text; 96 unless the display knows better.
     virtual int dotsPerInch() { return 96; }
+    // Takes a check that must pass before the saver covers the screen (it
+    // gives the problem's text, or none). A backend that keeps it runs it
+    // just before covering and, on a problem, ends the process with status 2
+    // and the text on stderr, having covered nothing; false: the caller runs
+    // it now.
+    virtual bool checkBeforeCovering(std::function<std::optional<std::string>()>) { return false; }
     // The program has returned; the backend finishes its own work (a last
     // snapshot, say) before the process ends.
     virtual void taskEnded() = 0;

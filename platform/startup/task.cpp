@@ -222,9 +222,13 @@ int runProgram(std::unique_ptr<Backend> backend, SessionOptions session, const s
     if (session.saverMode) {
         if (std::optional<std::string> problem = profile::settingsFileProblem()) return refuse(*problem);
         // A lock whose password dialog cannot be drawn could never be opened.
-        if (DialogFonts::instance().normal() == nullptr) {
-            return refuse("no font for the password dialog (" + DialogFonts::instance().error() +
-                          "); the saver does not start. Install the Debian package " + fontPackage + ".");
+        auto fontProblem = []() -> std::optional<std::string> {
+            if (DialogFonts::instance().normal() != nullptr) return std::nullopt;
+            return "no font for the password dialog (" + DialogFonts::instance().error() +
+                   "); the saver does not start. Install the Debian package " + fontPackage + ".";
+        };
+        if (!Session::backend().checkBeforeCovering(fontProblem)) {
+            if (std::optional<std::string> problem = fontProblem()) return refuse(*problem);
         }
     }
     const bool another = Session::backend().anotherInstanceRunning();

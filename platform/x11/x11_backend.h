@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,7 @@ class X11Backend final : public Backend {
     bool anotherInstanceRunning() override { return lock_.heldElsewhere(); }
     std::optional<ForeignWindow> activeForeignWindow() override;
     int dotsPerInch() override;
+    bool checkBeforeCovering(std::function<std::optional<std::string>()> check) override;
     void taskEnded() override;
 
   private:
@@ -110,6 +112,7 @@ class X11Backend final : public Backend {
     UniqueGC windowGc_;
     PointerShapes pointerShapes_{connection_->get()};
 
+    std::function<std::optional<std::string>()> coverCheck_;
     std::optional<uint16_t> saverHandle_;
     // Declared before the saver's window, so that the window goes first.
     std::unique_ptr<LockLayer> lockLayer_;

@@ -281,6 +281,25 @@ TEST_F(e2eSaverOnX, DoesNotLockWhileAnotherProgramKeepsTheKeyboard) {
         << saverOutput();
 }
 
+TEST_F(e2eSaverOnX, WithoutAnyFontCoversNothingAndSaysWhy) {
+    // A font configuration that knows no font at all.
+    scratch_.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + scratch_.file("no-fonts") +
+                                     "</dir><cachedir>" + scratch_.file("font-cache") + "</cachedir></fontconfig>\n");
+    ChildOptions options = saverOptions("saver.log");
+    options.environment["FONTCONFIG_FILE"] = scratch_.file("fonts.conf");
+    saver_ = std::make_unique<ChildProcess>(saverCommand(), options);
+    bool shown = false;
+    eventually(
+        [&] {
+            shown = shown || client_->saverWindow().has_value();
+            return !saver_->running();
+        },
+        5s, 5ms);
+    EXPECT_FALSE(shown) << "the saver covered the screen without a font for its password dialog";
+    EXPECT_EQ(saver_->waitForExit(0ms), 2) << saverOutput();
+    EXPECT_NE(saverOutput().find("sinkwell: no font for the password dialog"), std::string::npos) << saverOutput();
+}
+
 TEST_F(e2eSaverOnX, DoesNotLockWhileTheWindowManagersMenuIsOpen) {
     ASSERT_FALSE(findProgram("openbox").empty()) << "openbox is not installed";
     Openbox manager(server_, *client_, scratch_.path());
