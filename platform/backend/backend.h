@@ -40,6 +40,15 @@ struct Layer {
     bool resizable = false;
 };
 
+// A part of the screen to show again, as the compositor stacked it: the
+// layers from `lowest` up show there, each where its bounds reach. None when
+// no layer covers the part whole: what lies beneath every layer (the
+// desktop, or black on the saver's screen) shows under them.
+struct ScenePiece {
+    Rect area;  // screen pixels
+    std::optional<size_t> lowest;
+};
+
 // A top-level window of another program, as the display reports it. The
 // platform keeps it in its window table so that GetActiveWindow can return
 // it and dialogs can be owned by it and placed relative to it; it never
@@ -82,8 +91,9 @@ class Backend {
     // The program made one of its shown top-level windows the active one:
     // the display gives it the keyboard and brings it to the top.
     virtual void windowActivated(uint16_t) {}
-    // Shows the scene (bottom to top) where it changed, in screen pixels.
-    virtual void present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) = 0;
+    // Shows the scene (bottom to top) where it changed, in the pieces the
+    // compositor stacked.
+    virtual void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) = 0;
     // Sleeps until input may be waiting or the monotonic clock reaches
     // `deadline` (milliseconds, as now()); no deadline waits for input alone.
     virtual void wait(std::optional<uint64_t> deadline) = 0;

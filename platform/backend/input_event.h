@@ -24,6 +24,9 @@ struct InputEvent {
         // The display moved or sized `window`: its client area is now at
         // `position`, `size` large.
         Reshaped,
+        // The display lost the part of the screen at `position`, `size`
+        // large: the compositor shows it again.
+        Exposed,
     };
     Kind kind = Kind::MouseMove;
     Point position;
@@ -32,7 +35,7 @@ struct InputEvent {
     uint8_t scanCode = 0;
     uint8_t character = 0;
     uint16_t window = 0;  // CloseRequested, ActivationRequested, Reshaped: a top-level window
-    Size size{};          // Reshaped
+    Size size{};          // Reshaped, Exposed
 };
 
 }  // namespace platform

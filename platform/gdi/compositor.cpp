@@ -1,5 +1,7 @@
 #include "platform/gdi/compositor.h"
 
+#include "platform/gdi/layer_stacking.h"
+
 #include "platform/runtime/session.h"
 #include "platform/user/window_manager.h"
 
@@ -36,10 +38,10 @@ void Compositor::present() {
     }
     Backend& backend = Session::backend();
     Rect screen = Rect::fromSize({}, backend.screenSize());
-    std::vector<Rect> visible;
+    std::vector<ScenePiece> visible;
     for (const Rect& area : changed_) {
         Rect onScreen = area.intersect(screen);
-        if (!onScreen.empty()) visible.push_back(onScreen);
+        if (!onScreen.empty()) visible.push_back(ScenePiece{onScreen, coveringLayer(layers, onScreen)});
     }
     changed_.clear();
     if (!visible.empty()) backend.present(layers, visible);

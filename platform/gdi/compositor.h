@@ -1,5 +1,6 @@
 // Stacks the visible top-level surfaces and hands the backend only the
-// rectangles of the screen that changed since the last present.
+// rectangles of the screen that changed since the last present, each with the
+// layers that show there.
 #pragma once
 
 #include <vector>

@@ -7,7 +7,6 @@
 
 #include "platform/api/messages.h"
 #include "platform/backend/key_tables.h"
-#include "platform/backend/layer_stacking.h"
 #include "platform/headless/png_file.h"
 
 namespace platform {
@@ -47,34 +46,58 @@ void HeadlessBackend::captureScreen(Surface& target, const Rect& area) {
     target.copyFrom(screen_, area, {0, 0});
 }
 
-void HeadlessBackend::present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) {
-    pendingLayers_ = layers;
-    for (const Rect& area : changed) {
-        // Areas that touch fold into one, so that the list stays short.
+namespace {
+
+// The same windows, where they were, with the same surfaces: pieces queued for
+// one may be composed with the other.
+bool sameStacking(const std::vector<Layer>& a, const std::vector<Layer>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Layer& x, const Layer& y) {
+        return x.window == y.window && x.bounds == y.bounds && x.surface == y.surface;
+    });
+}
+
+// Two pieces folded into one: drawing from the lower of their lowest layers
+// up shows the same pixels in both, only with more copying.
+std::optional<size_t> lowerOf(std::optional<size_t> a, std::optional<size_t> b) {
+    if (!a || !b) return std::nullopt;
+    return std::min(*a, *b);
+}
+
+}  // namespace
+
+void HeadlessBackend::present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
+    if (!sameStacking(pendingLayers_, layers)) {
+        composePending();
+        pendingLayers_ = layers;
+    }
+    for (const ScenePiece& piece : changed) {
+        // Pieces that touch fold into one, so that the queue stays short.
         bool merged = false;
-        for (Rect& pending : pendingAreas_) {
-            if (!pending.intersect(area).empty()) {
-                pending = pending.unite(area);
+        for (ScenePiece& pending : pendingPieces_) {
+            if (!pending.area.intersect(piece.area).empty()) {
+                pending.area = pending.area.unite(piece.area);
+                pending.lowest = lowerOf(pending.lowest, piece.lowest);
                 merged = true;
                 break;
             }
         }
-        if (!merged) pendingAreas_.push_back(area);
+        if (!merged) pendingPieces_.push_back(piece);
     }
-    if (pendingAreas_.size() > 64) {
-        Rect bounding = pendingAreas_.front();
-        for (const Rect& area : pendingAreas_) bounding = bounding.unite(area);
-        pendingAreas_.assign(1, bounding);
+    if (pendingPieces_.size() > 64) {
+        ScenePiece bounding = pendingPieces_.front();
+        for (const ScenePiece& piece : pendingPieces_) {
+            bounding.area = bounding.area.unite(piece.area);
+            bounding.lowest = lowerOf(bounding.lowest, piece.lowest);
+        }
+        pendingPieces_.assign(1, bounding);
     }
 }
 
 void HeadlessBackend::composePending() const {
-    for (const Rect& area : pendingAreas_) {
-        // Only the layers from the highest one that covers the whole area up
-        // can show in it.
-        const std::optional<size_t> first = coveringLayer(pendingLayers_, area);
-        if (!first) screen_.copyFrom(background_, area, {area.left, area.top});
-        for (size_t i = first.value_or(0); i < pendingLayers_.size(); ++i) {
+    for (const ScenePiece& piece : pendingPieces_) {
+        const Rect& area = piece.area;
+        if (!piece.lowest) screen_.copyFrom(background_, area, {area.left, area.top});
+        for (size_t i = piece.lowest.value_or(0); i < pendingLayers_.size(); ++i) {
             Rect part = area.intersect(pendingLayers_[i].bounds);
             if (part.empty() || pendingLayers_[i].surface == nullptr) continue;
             screen_.copyFrom(*pendingLayers_[i].surface,
@@ -82,7 +105,7 @@ void HeadlessBackend::composePending() const {
                              {part.left, part.top});
         }
     }
-    pendingAreas_.clear();
+    pendingPieces_.clear();
 }
 
 void HeadlessBackend::wait(std::optional<uint64_t> deadline) {

@@ -41,7 +41,7 @@ class HeadlessBackend final : public Backend {
     void captureScreen(Surface& target, const Rect& area) override;
     void windowShown(const Layer&) override {}
     void windowHidden(uint16_t) override { composePending(); }
-    void present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) override;
+    void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) override;
     void wait(std::optional<uint64_t> deadline) override;
     std::optional<InputEvent> takeInput() override;
     uint64_t now() override { return now_; }
@@ -65,9 +65,9 @@ class HeadlessBackend final : public Backend {
 
   private:
     // Brings the screen up to the scene last presented. Presenting only
-    // notes what changed: nobody looks at this screen between two ticks, so
-    // it is composed when something reads it, or before a surface of the
-    // scene may go.
+    // queues the pieces it was handed: nobody looks at this screen between
+    // two ticks, so it is composed when something reads it, before a surface
+    // of the scene may go, or before the scene's layers change.
     void composePending() const;
     void perform(const ScriptAction& action);
     void writeSnapshot(const std::string& file);
@@ -78,7 +78,7 @@ class HeadlessBackend final : public Backend {
     MemorySurface background_;
     mutable MemorySurface screen_;
     mutable std::vector<Layer> pendingLayers_;
-    mutable std::vector<Rect> pendingAreas_;
+    mutable std::vector<ScenePiece> pendingPieces_;
     uint64_t now_;
     Point cursor_;
     bool cursorVisible_ = true;

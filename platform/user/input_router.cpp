@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/api/user.h"
+#include "platform/gdi/compositor.h"
 #include "platform/runtime/session.h"
 #include "platform/user/activation.h"
 #include "platform/user/key_state.h"
@@ -64,6 +65,9 @@ std::optional<MSG> InputRouter::route(const InputEvent& event) {
         case InputEvent::Kind::CloseRequested: return routeClose(event);
         case InputEvent::Kind::ActivationRequested: activateForDisplay(event.window); return std::nullopt;
         case InputEvent::Kind::Reshaped: reshapeForDisplay(event); return std::nullopt;
+        case InputEvent::Kind::Exposed:
+            Compositor::instance().invalidate(Rect::fromSize(event.position, event.size));
+            return std::nullopt;
     }
     return std::nullopt;
 }

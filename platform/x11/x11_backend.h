@@ -42,7 +42,7 @@ class X11Backend final : public Backend {
     void windowShown(const Layer& layer) override;
     void windowHidden(uint16_t window) override;
     void windowActivated(uint16_t window) override;
-    void present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) override;
+    void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) override;
     void wait(std::optional<uint64_t> deadline) override;
     std::optional<InputEvent> takeInput() override;
     uint64_t now() override;
@@ -75,7 +75,7 @@ class X11Backend final : public Backend {
     OwnWindow* ownWindowOf(uint16_t handle);
     OwnWindow* ownWindowOf(::Window window);
 
-    void presentOwnWindows(const std::vector<Layer>& layers, const Rect& area);
+    void presentOwnWindows(const std::vector<Layer>& layers, const ScenePiece& piece);
     void repaintExposed(::Window window, const Rect& area);
 
     void handle(XEvent& event);

@@ -153,7 +153,13 @@ void X11Backend::handle(XEvent& event) {
             const XExposeEvent& expose = event.xexpose;
             const Rect area = Rect::fromSize({expose.x, expose.y}, {expose.width, expose.height});
             if (presenter_ && expose.window == saver) {
-                presenter_->exposed(shownLayers_, area, expose.count);
+                if (presenter_->exposed(shownLayers_, area, expose.count)) {
+                    InputEvent input;
+                    input.kind = InputEvent::Kind::Exposed;
+                    input.position = Point{area.left, area.top};
+                    input.size = Size{area.width(), area.height()};
+                    pending_.push_back(input);
+                }
             } else {
                 repaintExposed(expose.window, area);
             }

@@ -1,16 +1,16 @@
-// The present path: the scene goes to the saver's presenter while the saver
-// shows, else to the X windows of the top-level windows; exposed parts of
-// those are repainted from the scene as last shown.
-#include "platform/backend/layer_stacking.h"
+// The present path: the pieces the compositor stacked go to the saver's
+// presenter while the saver shows, else to the X windows of the top-level
+// windows; exposed parts of those are repainted from the scene as last shown.
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_backend_parts.h"
 #include "platform/x11/x11_present.h"
 
 namespace platform::x11 {
 
-void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Rect& area) {
+void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const ScenePiece& piece) {
     Display* d = display();
-    for (size_t i = coveringLayer(layers, area).value_or(0); i < layers.size(); ++i) {
+    const Rect& area = piece.area;
+    for (size_t i = piece.lowest.value_or(0); i < layers.size(); ++i) {
         const Layer& layer = layers[i];
         OwnWindow* own = ownWindowOf(layer.window);
         const PixmapSurface* surface = pixmapOf(layer);
@@ -36,7 +36,7 @@ void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Rect&
     }
 }
 
-void X11Backend::present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) {
+void X11Backend::present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
     shownLayers_ = layers;
     // A capture still waiting must read the screen before this present
     // changes it. Only the saver's own may wait on while the saver is all
@@ -49,7 +49,7 @@ void X11Backend::present(const std::vector<Layer>& layers, const std::vector<Rec
     if (presenter_) {
         presenter_->present(layers, changed);
     } else {
-        for (const Rect& area : changed) presentOwnWindows(layers, area);
+        for (const ScenePiece& piece : changed) presentOwnWindows(layers, piece);
     }
     if (saverWindow_ && !changed.empty() && !saverFramePresented_) {
         saverFramePresented_ = true;

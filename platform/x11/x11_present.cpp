@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/backend/layer_stacking.h"
 #include "platform/x11/x11_backend_parts.h"
 
 namespace platform::x11 {
@@ -24,7 +23,7 @@ bool SaverPresenter::drawsDirect(const Layer& layer) const {
            pixmapOf(layer) != nullptr;
 }
 
-void SaverPresenter::present(const std::vector<Layer>& layers, const std::vector<Rect>& changed) {
+void SaverPresenter::present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
     const bool fresh = std::exchange(fresh_, false);
     const auto saver = std::find_if(layers.begin(), layers.end(),
                                     [this](const Layer& layer) { return layer.window == saverHandle_; });
@@ -37,7 +36,7 @@ void SaverPresenter::present(const std::vector<Layer>& layers, const std::vector
         // The window, never erased, still shows the screen it was mapped
         // over; a surface that holds just that needs no copy onto it.
         if (!(fresh && surface->showsCapture())) {
-            for (const Rect& area : changed) compose(layers, area);
+            for (const ScenePiece& piece : changed) compose(layers, piece);
         }
         surface->drawOnWindow(window_);
         direct_ = surface;
@@ -50,10 +49,10 @@ void SaverPresenter::present(const std::vector<Layer>& layers, const std::vector
         direct_->drawOnPixmap(PixmapSurface::Handover::CopyWindow);
         direct_ = nullptr;
     }
-    for (const Rect& area : changed) compose(layers, area);
+    for (const ScenePiece& piece : changed) compose(layers, piece);
 }
 
-void SaverPresenter::exposed(const std::vector<Layer>& layers, const Rect& area, int more) {
+bool SaverPresenter::exposed(const std::vector<Layer>& layers, const Rect& area, int more) {
     const bool ofTheMapping = mapExposePending_;
     if (more == 0) mapExposePending_ = false;
     if (direct_ == nullptr) {
@@ -61,15 +60,15 @@ void SaverPresenter::exposed(const std::vector<Layer>& layers, const Rect& area,
         // is right; only a scene with the saver in it is drawn again.
         const bool saverShown = std::any_of(layers.begin(), layers.end(),
                                             [this](const Layer& layer) { return layer.window == saverHandle_; });
-        if (saverShown && !ofTheMapping) compose(layers, area);
-        return;
+        return saverShown && !ofTheMapping;
     }
     // The mapping's own exposure: the window shows what the surface holds.
-    if (ofTheMapping) return;
+    if (ofTheMapping) return false;
     // Another client's window lay over the saver for a moment, and nothing
     // kept the saver's pixels beneath it: that part turns black, the colour
     // the whole picture sinks to, rather than go on showing the other window.
     fillBlack(area);
+    return false;
 }
 
 void SaverPresenter::windowLeaving(const std::vector<Layer>& layers) {
@@ -85,11 +84,11 @@ void SaverPresenter::fillBlack(const Rect& area) {
     XFillRectangle(display_, window_, gc_, area.left, area.top, dimension(area.width()), dimension(area.height()));
 }
 
-void SaverPresenter::compose(const std::vector<Layer>& layers, const Rect& area) {
-    const std::optional<size_t> first = coveringLayer(layers, area);
+void SaverPresenter::compose(const std::vector<Layer>& layers, const ScenePiece& piece) {
+    const Rect& area = piece.area;
     // Nothing of the desktop may show through the saver.
-    if (!first) fillBlack(area);
-    for (size_t i = first.value_or(0); i < layers.size(); ++i) {
+    if (!piece.lowest) fillBlack(area);
+    for (size_t i = piece.lowest.value_or(0); i < layers.size(); ++i) {
         const Rect part = area.intersect(layers[i].bounds);
         const PixmapSurface* surface = pixmapOf(layers[i]);
         if (part.empty() || surface == nullptr) continue;

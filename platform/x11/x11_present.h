@@ -31,16 +31,17 @@ class SaverPresenter {
     SaverPresenter& operator=(const SaverPresenter&) = delete;
 
     // Shows the scene where it changed.
-    void present(const std::vector<Layer>& layers, const std::vector<Rect>& changed);
+    void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed);
     // The server lost `area` of the window (one Expose event; `more` counts
-    // the ones of the same series still to come).
-    void exposed(const std::vector<Layer>& layers, const Rect& area, int more);
+    // the ones of the same series still to come). True when the scene must
+    // be presented there again, which the compositor does.
+    [[nodiscard]] bool exposed(const std::vector<Layer>& layers, const Rect& area, int more);
     // The window is about to go: drawing moves back into the saver's pixmap,
     // which keeps the picture. `layers` is the scene as last shown.
     void windowLeaving(const std::vector<Layer>& layers);
 
   private:
-    void compose(const std::vector<Layer>& layers, const Rect& area);
+    void compose(const std::vector<Layer>& layers, const ScenePiece& piece);
     void fillBlack(const Rect& area);
     // The layer of the saver's own window that draws straight onto it.
     bool drawsDirect(const Layer& layer) const;

@@ -1,6 +1,5 @@
-// Which layers of a scene show in a part of the screen: the one rule by which
-// both backends compose the scene, for the parts the core changed as much as
-// for the parts a display lost and must draw again.
+// Which layers of a scene show in a part of the screen: the compositor's rule,
+// by which it hands the backend each changed part with the layers to draw there.
 #pragma once
 
 #include <cstddef>
