@@ -1,9 +1,11 @@
 // What a display (a window manager) asks of the program's windows: to close
-// one, as its close button does, and to make one active, as its focus does.
+// one, as its close button does, to make one active, as its focus does, and
+// to show again a part of the screen it lost.
 #include <gtest/gtest.h>
 
 #include "platform/api/platform.h"
 #include "platform/user/dialog_manager.h"
+#include "platform/user/window_manager.h"
 #include "tests/support/headless_session.h"
 
 namespace {
@@ -61,6 +63,42 @@ TEST(DisplayRequests, CloseAndActivationReachTheModalDialogNotItsDisabledOwner) 
     platform::runModalDialog(made, owner);
     EXPECT_EQ(seen, (std::vector<std::string>{"owner kept, active other", "active dialog", "active other"}));
     EXPECT_EQ(commands, std::vector<std::string>{"command 2"}) << "the close request pressed Cancel";
+}
+
+TEST(DisplayRequests, APartOfTheScreenTheDisplayLostIsPresentedAgainThereOnly) {
+    platform::HeadlessOptions options;
+    options.screen = {40, 30};
+    platform::HeadlessBackend& backend = testing_support::startHeadless(options);
+    WNDCLASS wndClass{};
+    wndClass.lpfnWndProc = DefWindowProc;
+    wndClass.lpszClassName = "Plain";
+    RegisterClass(&wndClass);
+    const HWND window = CreateWindowEx(0, "Plain", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, 0, 0, 0, NULL);
+    ASSERT_NE(window, 0);
+    // The surface changes behind the compositor's back, once the screen shows
+    // it (read, so that nothing waits to be composed), so that only a part
+    // presented again shows the change.
+    constexpr platform::Color changed = 0x123456;
+    platform::Color inside = 0;
+    platform::Color outside = 0;
+    stepAt(backend, 100, [&] {
+        ASSERT_NE(backend.screen().pixel(0, 0), changed);
+        platform::WindowManager::instance().find(window)->surface->fill(platform::Rect{0, 0, 40, 30}, changed);
+        platform::InputEvent lost;
+        lost.kind = platform::InputEvent::Kind::Exposed;
+        lost.position = {10, 10};
+        lost.size = {5, 5};
+        backend.inject(lost);
+    });
+    stepAt(backend, 200, [&] {
+        inside = backend.screen().pixel(14, 14);
+        outside = backend.screen().pixel(15, 15);
+        PostQuitMessage(0);
+    });
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+    EXPECT_EQ(inside, changed);
+    EXPECT_NE(outside, changed);
 }
 
 }  // namespace
