@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "password/scrambler.h"
 #include "platform/headless/png_file.h"
 #include "tests/support/run_command.h"
+#include "tests/support/stored_password.h"
 
 using testing_support::runCommand;
 using testing_support::TemporaryDirectory;
@@ -24,10 +24,7 @@ int blackPixelsInTopRow(const platform::Image& image) {
 
 TEST(ProtectedRun, AWrongPasswordThenTheRightOneEndsTheSaverWithZero) {
     TemporaryDirectory dir;
-    char stored[] = "Open Sesame";
-    ScramblePassword(stored);
-    dir.write("control.ini",
-              std::string("[ScreenSaver]\r\nPassword=") + stored + "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n");
+    dir.write("control.ini", testing_support::protectedSettings("Open Sesame"));
     dir.write("run.script",
               "wait 1000\nkey Space\nwait 500\ntype not it\n"
               "snapshot " +
@@ -65,7 +62,7 @@ TEST(ProtectedRun, AWrongPasswordThenTheRightOneEndsTheSaverWithZero) {
     std::ifstream traceFile(dir.file("trace.txt"));
     std::stringstream trace;
     trace << traceFile.rdbuf();
-    const std::string secrets[] = {"not it", "NOT IT", "Open Sesame", "OPEN SESAME", stored};
+    const std::string secrets[] = {"not it", "NOT IT", "Open Sesame", "OPEN SESAME", testing_support::storedFormOf("Open Sesame")};
     for (const std::string& secret : secrets) {
         EXPECT_EQ(trace.str().find(secret), std::string::npos) << secret;
     }

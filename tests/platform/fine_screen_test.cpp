@@ -3,9 +3,9 @@
 // twice as large, not only the text.
 #include <gtest/gtest.h>
 
-#include "password/scrambler.h"
 #include "platform/headless/png_file.h"
 #include "tests/support/run_command.h"
+#include "tests/support/stored_password.h"
 
 using testing_support::CommandResult;
 using testing_support::runCommand;
@@ -70,10 +70,7 @@ Shot picture(int dpi, const TemporaryDirectory& dir) {
 
 TEST(FineScreen, FrameCaptionAndIconOfTheBoxAreTwiceAsLargeAt192Dpi) {
     TemporaryDirectory dir;
-    char stored[] = "secret";
-    ScramblePassword(stored);
-    dir.write("control.ini",
-              std::string("[ScreenSaver]\r\nPassword=") + stored + "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n");
+    dir.write("control.ini", testing_support::protectedSettings("secret"));
     const Shot classic = picture(96, dir);
     const Shot fine = picture(192, dir);
     ASSERT_FALSE(classic.band.empty());

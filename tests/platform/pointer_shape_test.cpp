@@ -3,10 +3,10 @@
 // that a user can see what to click.
 #include <gtest/gtest.h>
 
-#include "password/scrambler.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/runtime/session.h"
 #include "tests/support/run_command.h"
+#include "tests/support/stored_password.h"
 #include "tests/support/scenario.h"
 
 using testing_support::note;
@@ -28,10 +28,7 @@ void notePointer(Scenario& scenario, uint64_t at, const std::string& where) {
 
 TEST(PointerShape, HiddenOverTheSaverAndTheArrowOverItsDialogs) {
     TemporaryDirectory dir;
-    char stored[] = "secret";
-    ScramblePassword(stored);
-    dir.write("control.ini", std::string("[ScreenSaver]\r\nPassword=") + stored +
-                                 "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n");
+    dir.write("control.ini", testing_support::protectedSettings("secret"));
     Scenario scenario;
     scenario.session.settingsDirectory = dir.path();
     scenario.headless.timeLimit = 5000;

@@ -10,4 +10,8 @@ std::string storedFormOf(const std::string& typed) {
     return text;
 }
 
+std::string protectedSettings(const std::string& typed) {
+    return "[ScreenSaver]\r\nPassword=" + storedFormOf(typed) + "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n";
+}
+
 }  // namespace testing_support

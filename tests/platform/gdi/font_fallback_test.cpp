@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "password/scrambler.h"
 #include "tests/support/run_command.h"
+#include "tests/support/stored_password.h"
 
 using testing_support::runCommand;
 using testing_support::TemporaryDirectory;
@@ -33,10 +33,7 @@ std::string fontConfiguration(const TemporaryDirectory& dir,
 }
 
 testing_support::CommandResult protectedRun(const TemporaryDirectory& dir, const std::string& configuration) {
-    char stored[] = "typed";
-    ScramblePassword(stored);
-    dir.write("control.ini",
-              std::string("[ScreenSaver]\r\nPassword=") + stored + "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n");
+    dir.write("control.ini", testing_support::protectedSettings("typed"));
     dir.write("run.script", "wait 300\nkey Space\nwait 300\ntype typed\nkey Return\n");
     return runCommand({"/usr/bin/env", "FONTCONFIG_FILE=" + configuration, SINKWELL_BINARY, "--backend=headless",
                        "--settings-dir=" + dir.path(), "--script=" + dir.file("run.script"), "--time-limit=5000",
