@@ -4,7 +4,7 @@
 
 #include "platform/api/module.h"
 #include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/guardian/guardian.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/input_limits.h"
