@@ -19,7 +19,7 @@ namespace platform {
 // A top-level window as the backend sees it, bottom to top in a scene.
 struct Layer {
     uint16_t window = 0;
-    Rect bounds;                       // screen pixels
+    Rect bounds;  // screen pixels
     // bounds.width() x bounds.height(). The backend draws nothing on it, but
     // may move where it draws: the saver's surface straight onto its window.
     Surface* surface = nullptr;
@@ -95,6 +95,12 @@ class Backend {
     // Shows the scene (bottom to top) where it changed, in the pieces the
     // compositor stacked.
     virtual void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) = 0;
+    // The same for a scene that is the one last given to present(), unchanged
+    // since: only pixels inside the layers changed. A backend that can show
+    // such changes more cheaply does so here.
+    virtual void presentChanges(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
+        present(layers, changed);
+    }
     // Sleeps until input may be waiting or the monotonic clock reaches
     // `deadline` (milliseconds, as now()); no deadline waits for input alone.
     virtual void wait(std::optional<uint64_t> deadline) = 0;

@@ -25,14 +25,10 @@ class ResultFormat {
 
     std::string format(Result result) const {
         switch (shown_) {
-            case Shown::Signed:
-                return formatText("%d", static_cast<int>(result));
-            case Shown::Unsigned:
-                return formatText("%u", static_cast<unsigned>(result));
-            case Shown::Hex16:
-                return formatText("0x%04X", static_cast<unsigned>(result));
-            case Shown::Hex32:
-                break;
+            case Shown::Signed: return formatText("%d", static_cast<int>(result));
+            case Shown::Unsigned: return formatText("%u", static_cast<unsigned>(result));
+            case Shown::Hex16: return formatText("0x%04X", static_cast<unsigned>(result));
+            case Shown::Hex32: break;
         }
         return formatText("0x%08X", static_cast<unsigned>(result));
     }
@@ -113,8 +109,7 @@ class ApiCall {
     // The arguments are formatted only while the trace is on; with neither
     // trace nor fault injection a call costs one test of a flag here.
     template <typename... Arguments>
-    ApiCall(const char* name, ArgumentFormat<std::type_identity_t<Arguments>...> argumentFormat,
-            Arguments... arguments)
+    ApiCall(const char* name, ArgumentFormat<std::type_identity_t<Arguments>...> argumentFormat, Arguments... arguments)
         : name_(name) {
         if (callObservers != 0) [[unlikely]]
             begin(argumentFormat.text(), arguments...);
