@@ -14,6 +14,7 @@
 #include "platform/runtime/session.h"
 #include "platform/runtime/trace.h"
 #include "platform/startup/data_directories.h"
+#include "platform/startup/guardian_link_check.h"
 #include "platform/startup/options.h"
 #include "platform/startup/out_of_memory.h"
 #include "platform/startup/process_privacy.h"
@@ -145,6 +146,9 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
 }  // namespace
 
 int runTask(int argc, char** argv) {
+    // Before anything reads the variable: a saver with a forged link
+    // starts a guardian of its own.
+    dropForgedGuardianLink();
     endRunsOutOfMemoryWithAMessage();
     std::string error;
     std::optional<CommandLine> line = splitCommandLine(argc, argv, error);
