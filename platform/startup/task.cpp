@@ -10,12 +10,12 @@
 #include "platform/headless/input_limits.h"
 #include "platform/headless/png_file.h"
 #include "platform/kernel/password_tries.h"
+#include "platform/lock/link_check.h"
 #include "platform/kernel/settings_check.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/session.h"
 #include "platform/runtime/trace.h"
 #include "platform/startup/data_directories.h"
-#include "platform/startup/guardian_link_check.h"
 #include "platform/startup/options.h"
 #include "platform/startup/out_of_memory.h"
 #include "platform/startup/process_privacy.h"
@@ -149,7 +149,7 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
 int runTask(int argc, char** argv) {
     // Before anything reads the variable: a saver with a forged link
     // starts a guardian of its own.
-    dropForgedGuardianLink();
+    lock::dropForgedGuardianLink();
     endRunsOutOfMemoryWithAMessage();
     std::string error;
     std::optional<CommandLine> line = splitCommandLine(argc, argv, error);

@@ -333,7 +333,7 @@ TEST_P(e2eGuardianForgedLink, IsIgnoredAndAGuardianOfItsOwnRelocksACrash) {
         case ForgedLink::ASocketOfTheParent:
             // The test is the saver's parent and holds the other end: only
             // the program its parent runs gives the forgery away.
-            ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+            ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
             startSaver(std::to_string(ends[1]), ends[1]);
             break;
     }
