@@ -4,7 +4,7 @@
 
 #include "platform/api/module.h"
 #include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/guardian/guardian.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/input_limits.h"
@@ -23,6 +23,7 @@
 #include "platform/startup/settings_directory.h"
 #include "platform/user/dialog_fonts.h"
 #include "platform/x11/x11_backend_factory.h"
+#include "platform/x11/xwayland_detection.h"
 
 namespace platform {
 
@@ -195,8 +196,10 @@ int runTask(int argc, char** argv) {
         backend = std::make_unique<HeadlessBackend>(std::move(options.headless));
     } else {
         // The saver on a display runs in a child of a guardian that keeps the
-        // screen locked should the child crash.
+        // screen locked should the child crash; first of all it makes sure
+        // that the display is one it can lock.
         if (isSaverCommandLine(line->words)) {
+            if (std::optional<std::string> why = x11::xwaylandRefusal()) return refuse(*why);
             if (std::optional<int> status = guardian::guard(argv)) return *status;
         }
         std::string why;
