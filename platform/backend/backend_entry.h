@@ -47,6 +47,10 @@ struct BackendEntry {
     // and gives none of a backend's own options.
     bool triedByDefault;
     SaverProcess saverProcess;
+    // Why the saver must not run on this backend here (a display it could
+    // not lock), found before anything is grabbed or shown; none to run.
+    // Null for a backend that never refuses.
+    std::optional<std::string> (*saverRefusal)();
     // Its own options, which choose it when no backend is named.
     std::vector<OptionInfo> options;
     // Makes the backend from `given`, its own options in the order given.

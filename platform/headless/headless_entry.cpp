@@ -191,7 +191,7 @@ std::vector<OptionInfo> optionInfos() {
 }  // namespace
 
 const BackendEntry& headlessBackendEntry() {
-    static const BackendEntry entry = {"headless", "", false, SaverProcess::Alone, optionInfos(), createHeadless};
+    static const BackendEntry entry = {"headless", "", false, SaverProcess::Alone, nullptr, optionInfos(), createHeadless};
     return entry;
 }
 

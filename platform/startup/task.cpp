@@ -5,10 +5,10 @@
 #include "platform/api/module.h"
 #include "platform/api/user.h"
 #include "platform/backend/decimal_number.h"
-#include "platform/gdi/compositor.h"
 #include "platform/guardian/guardian.h"
 #include "platform/kernel/password_tries.h"
 #include "platform/kernel/settings_check.h"
+#include "platform/lock/link_check.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/session.h"
 #include "platform/runtime/trace.h"
@@ -19,6 +19,7 @@
 #include "platform/startup/process_privacy.h"
 #include "platform/startup/saver_mode.h"
 #include "platform/startup/settings_directory.h"
+#include "platform/user/compositor.h"
 #include "platform/user/dialog_fonts.h"
 
 namespace platform {
@@ -115,6 +116,9 @@ std::string howToRunWithoutADisplay() {
 }  // namespace
 
 int runTask(int argc, char** argv) {
+    // Before anything reads the variable: a saver with a forged link
+    // starts a guardian of its own.
+    lock::dropForgedGuardianLink();
     endRunsOutOfMemoryWithAMessage();
     std::string error;
     std::optional<CommandLine> line = splitCommandLine(argc, argv, error);
@@ -144,15 +148,19 @@ int runTask(int argc, char** argv) {
     std::string why;
     for (const BackendEntry* entry : backendTable()) {
         if (chosen != nullptr ? entry != chosen : !entry->triedByDefault) continue;
+        // First of all the saver makes sure that the display is one it can lock.
+        if (saver && entry->saverRefusal != nullptr) {
+            if (std::optional<std::string> refusal = entry->saverRefusal()) return refuse(*refusal);
+        }
         if (saver && entry->saverProcess == SaverProcess::Guarded) {
             if (std::optional<int> status = guardian::guard(argv)) return *status;
         }
         why.clear();
         backend = entry->create(optionsOf(*line, *entry), why);
         if (backend) break;
-        // A backend that is named and cannot run says so, as does one whose
-        // options are wrong.
-        if (chosen != nullptr) return refuse(why);
+        // Wrong options are said alone; a display that does not open comes
+        // with the way to run without one.
+        if (!entry->triedByDefault) return refuse(why);
     }
     if (!backend) return refuse(why + howToRunWithoutADisplay());
 

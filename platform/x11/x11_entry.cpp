@@ -1,8 +1,9 @@
 // The X11 backend's entry in the start-up code's table of backends: it has
 // no options of its own, is the one tried when the command line names no
-// backend, and runs the saver under the guardian.
+// backend, refuses the saver on Xwayland, and runs it under the guardian.
 #include "platform/backend/backend_entry.h"
 #include "platform/x11/x11_backend.h"
+#include "platform/x11/xwayland_detection.h"
 
 namespace platform {
 
@@ -19,7 +20,8 @@ std::unique_ptr<Backend> createX11(const GivenOptions&, std::string& error) {
 
 const BackendEntry& x11BackendEntry() {
     static const BackendEntry entry = {
-        "x11", "the default when a display can be opened", true, SaverProcess::Guarded, {}, createX11};
+        "x11",     "the default when a display can be opened", true, SaverProcess::Guarded, x11::xwaylandRefusal, {},
+        createX11};
     return entry;
 }
 
