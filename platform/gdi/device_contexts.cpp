@@ -1,6 +1,7 @@
 #include "platform/gdi/device_contexts.h"
 
 #include "platform/gdi/compositor.h"
+#include "platform/gdi/sunk_picture_watch.h"
 #include "platform/user/window_manager.h"
 
 namespace platform {
@@ -97,8 +98,10 @@ bool DeviceContexts::copy(HDC dest, const Rect& destRect, HDC source, Point sour
     Rect clippedSource = clippedTarget.offset(-dx, -dy);
     if (toSurface == fromSurface) {
         toSurface->copyWithin(clippedSource, {clippedTarget.left, clippedTarget.top});
+        SunkPictureWatch::instance().copiedWithin(*toSurface, clippedSource, {clippedTarget.left, clippedTarget.top});
     } else {
         toSurface->copyFrom(*fromSurface, clippedSource, {clippedTarget.left, clippedTarget.top});
+        SunkPictureWatch::instance().overwritten(*toSurface, clippedTarget);
     }
     reportChange(*to, clippedTarget);
     return true;
@@ -112,6 +115,7 @@ bool DeviceContexts::fill(HDC hdc, const Rect& area, Color color) {
     Rect target = area.offset(context->origin.x, context->origin.y).intersect(context->clip);
     if (target.empty()) return true;
     surface->fill(target, color);
+    SunkPictureWatch::instance().filled(*surface, target, color);
     reportChange(*context, target);
     return true;
 }

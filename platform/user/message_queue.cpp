@@ -5,6 +5,7 @@
 
 #include "platform/api/user.h"
 #include "platform/gdi/compositor.h"
+#include "platform/gdi/sunk_picture_watch.h"
 #include "platform/kernel/case_mapping.h"
 #include "platform/runtime/api_call.h"
 #include "platform/runtime/session.h"
@@ -77,6 +78,7 @@ bool MessageQueue::next(MSG& msg) {
             return true;
         }
         if (auto timer = Timers::instance().takeDue(backend.now())) {
+            SunkPictureWatch::instance().ticked(backend);
             msg = stamped(*timer);
             return true;
         }
