@@ -1,7 +1,7 @@
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 
-#include "platform/gdi/layer_stacking.h"
-#include "platform/gdi/sunk_picture_watch.h"
+#include "platform/user/layer_stacking.h"
+#include "platform/user/sunk_picture_watch.h"
 
 #include "platform/runtime/session.h"
 #include "platform/user/window_manager.h"

@@ -18,10 +18,9 @@ class SunkPictureWatch {
   public:
     static SunkPictureWatch& instance();
 
-    // The drawing calls on a top-level surface, in its pixels, clipped to it.
-    void filled(const Surface& surface, const Rect& area, Color color);
-    void copiedWithin(const Surface& surface, const Rect& source, Point destination);
-    void overwritten(const Surface& surface, const Rect& area);
+    // What drawing on `surface` must keep up to date: the saver's surface's
+    // black, null for any other surface.
+    BlackFromTop* blackOf(const Surface* surface);
 
     // The compositor has presented a changed scene (bottom to top).
     void presented(const std::vector<Layer>& layers);
@@ -29,10 +28,7 @@ class SunkPictureWatch {
     void ticked(Backend& backend);
 
   private:
-    BlackFromTop* watching(const Surface& surface);
-
-    // The saver's surface, from its first present on: drawing on other
-    // surfaces is of no interest.
+    // The saver's surface, from its first present on.
     const Surface* saverSurface_ = nullptr;
     std::optional<BlackFromTop> black_;
     bool shownBlack_ = false;

@@ -1,4 +1,7 @@
-#include "platform/gdi/sunk_picture_watch.h"
+#include "platform/user/sunk_picture_watch.h"
+
+#include "platform/user/window_contexts.h"
+#include "platform/user/window_manager.h"
 
 namespace platform {
 
@@ -7,20 +10,8 @@ SunkPictureWatch& SunkPictureWatch::instance() {
     return watch;
 }
 
-BlackFromTop* SunkPictureWatch::watching(const Surface& surface) {
-    return &surface == saverSurface_ && black_ ? &*black_ : nullptr;
-}
-
-void SunkPictureWatch::filled(const Surface& surface, const Rect& area, Color color) {
-    if (BlackFromTop* black = watching(surface)) black->filled(area, color);
-}
-
-void SunkPictureWatch::copiedWithin(const Surface& surface, const Rect& source, Point destination) {
-    if (BlackFromTop* black = watching(surface)) black->copiedWithin(source, destination);
-}
-
-void SunkPictureWatch::overwritten(const Surface& surface, const Rect& area) {
-    if (BlackFromTop* black = watching(surface)) black->overwritten(area);
+BlackFromTop* SunkPictureWatch::blackOf(const Surface* surface) {
+    return surface != nullptr && surface == saverSurface_ && black_ ? &*black_ : nullptr;
 }
 
 void SunkPictureWatch::presented(const std::vector<Layer>& layers) {
@@ -34,9 +25,10 @@ void SunkPictureWatch::presented(const std::vector<Layer>& layers) {
     }
     if (saver->surface != saverSurface_) {
         // A new saver surface shows the screen it was made over: nothing of
-        // it is known to be black.
+        // it is known to be black. Contexts open on it keep it up to date too.
         saverSurface_ = saver->surface;
         black_.emplace(saver->surface->size());
+        if (Window* window = WindowManager::instance().find(saver->window)) retargetContexts(*window);
     }
     // A dialog over the black picture is something to see.
     shownBlack_ = layers.size() == 1 && black_->allBlack();
