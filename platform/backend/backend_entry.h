@@ -5,6 +5,7 @@
 // a new backend is one more entry.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,14 @@ enum class SaverProcess {
     Guarded,
 };
 
+// What the start-up hands a backend that it makes.
+struct BackendStart {
+    GivenOptions options;  // the backend's own options, in the order given
+    // Where the backend tells what it does beside the program's calls (the
+    // monitor's power, say), one line each: the trace.
+    std::function<void(const std::string&)> report;
+};
+
 struct BackendEntry {
     const char* name;  // as --backend names it
     // Said after the name in the help of --backend; empty for nothing.
@@ -53,9 +62,9 @@ struct BackendEntry {
     std::optional<std::string> (*saverRefusal)();
     // Its own options, which choose it when no backend is named.
     std::vector<OptionInfo> options;
-    // Makes the backend from `given`, its own options in the order given.
-    // None, with `error` saying why, for a bad value or when it cannot run here.
-    std::unique_ptr<Backend> (*create)(const GivenOptions& given, std::string& error);
+    // Makes the backend. None, with `error` saying why, for a bad value of
+    // one of its options or when it cannot run here.
+    std::unique_ptr<Backend> (*create)(const BackendStart& start, std::string& error);
 };
 
 // The entries, each defined in its backend's folder.

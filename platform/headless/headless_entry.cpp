@@ -120,6 +120,11 @@ std::optional<Rect> parseWindowPlace(std::string_view value) {
                           {static_cast<int>(*width), static_cast<int>(*height)});
 }
 
+std::string takeNoPowerSaving(const std::string&, HeadlessRun& run) {
+    run.options.powerSaving = false;
+    return "";
+}
+
 std::string takeActiveWindow(const std::string& value, HeadlessRun& run) {
     auto place = parseWindowPlace(value);
     if (!place) return "--active-window takes X,Y,WIDTHxHEIGHT, each from 0 (sizes from 1) to " + text(largestPlace);
@@ -156,13 +161,17 @@ const std::vector<HeadlessOption>& headlessOptions() {
         {{"--active-window", "X,Y,WxH", testing,
           "another program's window, active at launch: it owns the dialog of /c"},
          takeActiveWindow},
+        {{"--no-dpms", "", testing,
+          "the monitor's power saving is off (as after xset -dpms): a sunk saver leaves it lit"},
+         takeNoPowerSaving},
     };
     return table;
 }
 
-std::unique_ptr<Backend> createHeadless(const GivenOptions& given, std::string& error) {
+std::unique_ptr<Backend> createHeadless(const BackendStart& start, std::string& error) {
     HeadlessRun run;
-    for (const auto& [name, value] : given) {
+    run.options.report = start.report;
+    for (const auto& [name, value] : start.options) {
         for (const HeadlessOption& option : headlessOptions()) {
             if (option.info.name != name) continue;
             error = option.take(value.value_or(""), run);

@@ -104,6 +104,11 @@ GivenOptions optionsOf(const CommandLine& line, const BackendEntry& entry) {
     return own;
 }
 
+// What a backend does beside the program's calls goes into the trace.
+void reportToTrace(const std::string& line) {
+    if (Trace::enabled()) Trace::write(line);
+}
+
 // When no display opens: the demonstration script by its full path, so that
 // the example works from whatever folder the user is in.
 std::string howToRunWithoutADisplay() {
@@ -156,7 +161,7 @@ int runTask(int argc, char** argv) {
             if (std::optional<int> status = guardian::guard(argv)) return *status;
         }
         why.clear();
-        backend = entry->create(optionsOf(*line, *entry), why);
+        backend = entry->create(BackendStart{optionsOf(*line, *entry), reportToTrace}, why);
         if (backend) break;
         // Wrong options are said alone; a display that does not open comes
         // with the way to run without one.
