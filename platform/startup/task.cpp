@@ -6,12 +6,14 @@
 
 #include "platform/api/module.h"
 #include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/guardian/guardian.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/input_limits.h"
 #include "platform/headless/png_file.h"
+#include "platform/kernel/password_tries.h"
 #include "platform/kernel/protection_latch.h"
+#include "platform/lock/link_check.h"
 #include "platform/kernel/settings_check.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/session.h"
@@ -24,6 +26,7 @@
 #include "platform/startup/settings_directory.h"
 #include "platform/user/dialog_fonts.h"
 #include "platform/x11/x11_backend_factory.h"
+#include "platform/x11/xwayland_detection.h"
 
 namespace platform {
 
@@ -163,6 +166,9 @@ std::optional<std::string> checkSaverCanLock() {
 }  // namespace
 
 int runTask(int argc, char** argv) {
+    // Before anything reads the variable: a saver with a forged link
+    // starts a guardian of its own.
+    lock::dropForgedGuardianLink();
     endRunsOutOfMemoryWithAMessage();
     std::string error;
     std::optional<CommandLine> line = splitCommandLine(argc, argv, error);
@@ -208,8 +214,10 @@ int runTask(int argc, char** argv) {
         backend = std::make_unique<HeadlessBackend>(std::move(options.headless));
     } else {
         // The saver on a display runs in a child of a guardian that keeps the
-        // screen locked should the child crash.
+        // screen locked should the child crash; first of all it makes sure
+        // that the display is one it can lock.
         if (isSaverCommandLine(line->words)) {
+            if (std::optional<std::string> why = x11::xwaylandRefusal()) return refuse(*why);
             if (std::optional<int> status = guardian::guard(argv)) return *status;
         }
         std::string why;
@@ -256,6 +264,13 @@ int runProgram(std::unique_ptr<Backend> backend, SessionOptions session, const s
 
     std::string commandLine = words;
     INT result = SaverMain(programInstance, another ? otherInstance : 0, commandLine.data(), SW_SHOWNORMAL);
+    // The saver returns once it has woken, with protection on only past the
+    // right password; a user who comes back learns of the others here.
+    if (session.saverMode) {
+        if (std::optional<std::string> wrong = profile::wrongPasswordsText()) {
+            std::fprintf(stderr, "sinkwell: %s\n", wrong->c_str());
+        }
+    }
 
     Compositor::instance().present();
     Session::backend().taskEnded();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/kernel/case_mapping.h"
 #include "platform/runtime/api_call.h"
 #include "platform/runtime/session.h"

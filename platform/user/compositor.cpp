@@ -1,6 +1,6 @@
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 
-#include "platform/gdi/layer_stacking.h"
+#include "platform/user/layer_stacking.h"
 
 #include "platform/runtime/session.h"
 #include "platform/user/window_manager.h"
