@@ -137,6 +137,10 @@ class Backend {
     // The saver run latched its protection, or tightened it: a display that
     // may start the run again keeps `state` for it.
     virtual void protectionLatched(const ProtectionState&) {}
+    // The saver's picture has sunk to black and is all that the screen
+    // shows: the display may turn its monitors off, where the user lets it;
+    // input turns them on again as it always does. Told once in a run.
+    virtual void saverPictureSunk() {}
     // The program has returned; the backend finishes its own work (a last
     // snapshot, say) before the process ends.
     virtual void taskEnded() = 0;

@@ -140,6 +140,8 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
         options.session.penExtension = true;
     } else if (name == "--previous-instance") {
         options.headless.previousInstance = true;
+    } else if (name == "--no-dpms") {
+        options.headless.powerSaving = false;
     } else if (name == "--active-window") {
         auto rect = parseWindowPlace(text);
         if (!rect) return "--active-window takes X,Y,WIDTHxHEIGHT, each from 0 (sizes from 1) to 16384";
@@ -211,6 +213,10 @@ int runTask(int argc, char** argv) {
 
     std::unique_ptr<Backend> backend;
     if (options.backend == "headless" || (options.backend.empty() && headlessOptionGiven)) {
+        // What the virtual display does beside the program's calls goes into the trace.
+        options.headless.report = [](const std::string& line) {
+            if (Trace::enabled()) Trace::write(line);
+        };
         backend = std::make_unique<HeadlessBackend>(std::move(options.headless));
     } else {
         // The saver on a display runs in a child of a guardian that keeps the
