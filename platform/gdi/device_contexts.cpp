@@ -83,8 +83,10 @@ bool DeviceContexts::copy(ContextHandle dest, const Rect& destRect, ContextHandl
     Rect clippedSource = clippedTarget.offset(-dx, -dy);
     if (toTarget.surface == fromTarget.surface) {
         toTarget.surface->copyWithin(clippedSource, {clippedTarget.left, clippedTarget.top});
+        if (toTarget.black != nullptr) toTarget.black->copiedWithin(clippedSource, {clippedTarget.left, clippedTarget.top});
     } else {
         toTarget.surface->copyFrom(*fromTarget.surface, clippedSource, {clippedTarget.left, clippedTarget.top});
+        if (toTarget.black != nullptr) toTarget.black->overwritten(clippedTarget);
     }
     toTarget.reportDamage(clippedTarget);
     return true;
@@ -98,6 +100,7 @@ bool DeviceContexts::fill(ContextHandle handle, const Rect& area, Color color) {
     Rect filled = area.offset(target.origin.x, target.origin.y).intersect(target.clip);
     if (filled.empty()) return true;
     target.surface->fill(filled, color);
+    if (target.black != nullptr) target.black->filled(filled, color);
     target.reportDamage(filled);
     return true;
 }

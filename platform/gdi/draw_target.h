@@ -5,6 +5,7 @@
 
 #include "platform/backend/geometry.h"
 #include "platform/backend/surface.h"
+#include "platform/gdi/black_from_top.h"
 
 namespace platform {
 
@@ -22,6 +23,9 @@ struct DrawTarget {
     Rect clip;           // surface pixels
     Point screenOffset;  // the surface's (0, 0) on the screen
     DamageSink* damage = nullptr;
+    // What of the surface is known to be black, where someone watches it
+    // (the saver's surface); drawing keeps it up to date.
+    BlackFromTop* black = nullptr;
 
     // Tells the sink that `surfaceArea` (surface pixels) changed.
     void reportDamage(const Rect& surfaceArea) const {

@@ -1,6 +1,7 @@
 #include "platform/user/compositor.h"
 
 #include "platform/user/layer_stacking.h"
+#include "platform/user/sunk_picture_watch.h"
 
 #include "platform/runtime/session.h"
 #include "platform/user/window_manager.h"
@@ -65,6 +66,7 @@ void Compositor::present() {
     } else {
         backend.presentChanges(layers_, pieces_);
     }
+    SunkPictureWatch::instance().presented(layers_);
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/user/input_router.h"
 #include "platform/user/message_trace.h"
 #include "platform/user/painting.h"
+#include "platform/user/sunk_picture_watch.h"
 #include "platform/user/timers.h"
 #include "platform/user/window_manager.h"
 
@@ -77,6 +78,7 @@ bool MessageQueue::next(MSG& msg) {
             return true;
         }
         if (auto timer = Timers::instance().takeDue(backend.now())) {
+            SunkPictureWatch::instance().ticked(backend);
             msg = stamped(*timer);
             return true;
         }

@@ -5,6 +5,7 @@
 #include "platform/kernel/text_functions.h"
 #include "platform/runtime/session.h"
 #include "platform/user/compositor.h"
+#include "platform/user/sunk_picture_watch.h"
 #include "platform/user/window_frame.h"
 
 namespace platform {
@@ -115,7 +116,8 @@ DrawTarget WindowManager::drawTargetOf(Window& window) {
                       {client.left - surfaceOnScreen.x, client.top - surfaceOnScreen.y},
                       clientClip(window).offset(-surfaceOnScreen.x, -surfaceOnScreen.y),
                       surfaceOnScreen,
-                      &Compositor::instance()};
+                      &Compositor::instance(),
+                      SunkPictureWatch::instance().blackOf(top->surface.get())};
 }
 
 void WindowManager::shift(Window& window, int dx, int dy) {
