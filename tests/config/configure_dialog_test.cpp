@@ -144,7 +144,8 @@ TEST(ConfigureDialog, TheActiveWindowOwnsItOnlyWithTheOwnedSwitches) {
         const char* dialogBox;
     };
     // The foreign window is the first one made (0x0100); its client area starts
-    // 1 pixel in and 20 down, and 91,50 dialog units are 137,81 pixels.
+    // 1 pixel in and 20 down, and 91,50 dialog units are 137,81 pixels to the
+    // dialog's client area.
     const Case cases[] = {
         {"/c", true, "DialogBox(0x0A11, #2003, 0x0100, proc) -> 0"},
         {"c", false, "DialogBox(0x0A11, #2003, 0x0000, proc) -> 0"},
@@ -166,7 +167,8 @@ TEST(ConfigureDialog, TheActiveWindowOwnsItOnlyWithTheOwnedSwitches) {
         EXPECT_EQ(outcome.status, 1) << c.commandLine;
         EXPECT_TRUE(outcome.hasCall(c.dialogBox)) << c.commandLine;
         const bool owned = std::string(c.dialogBox).find("0x0100") != std::string::npos;
-        EXPECT_EQ(outcome.notes, std::vector<std::string>{owned ? "158,111" : "137,81"}) << c.commandLine;
+        // The frame round the client area: 5 pixels at the left, 24 above.
+        EXPECT_EQ(outcome.notes, std::vector<std::string>{owned ? "153,87" : "132,57"}) << c.commandLine;
     }
 }
 
@@ -243,6 +245,45 @@ TEST(ConfigureDialog, AClickDoesWhatSpaceDoesAndGoesThroughTheGroupBox) {
                 EXPECT_EQ(outcome.notes, c.after);
             }
         }
+    }
+}
+
+TEST(ConfigureDialog, ItsClientAreaAndTheChangePasswordDialogsSitAtTheirTemplatePlaces) {
+    struct Case {
+        int dpi;
+        bool owned;
+        const char* places;  // the two client areas' top-left corners on the screen
+    };
+    // The configure dialog at 91,50 units from its owner's client area (or the
+    // screen's corner), the change-password dialog at 8,16 from the configure
+    // dialog's. Base units 6 x 13 at 96 dpi and 12 x 25 at 192; the owner's
+    // client area starts 1 pixel in and 20 down at 96 dpi, 2 and 49 at 192.
+    const Case cases[] = {
+        {96, false, "configure 137,81; change 149,107"},
+        {96, true, "configure 158,111; change 170,137"},
+        {192, false, "configure 273,156; change 297,206"},
+        {192, true, "configure 295,205; change 319,255"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + (c.owned ? " dpi, owned" : " dpi, unowned"));
+        TemporaryDirectory dir;
+        Scenario scenario = configure(dir, "1");
+        scenario.headless.dotsPerInch = c.dpi;
+        scenario.headless.screen = {640 * c.dpi / 96, 480 * c.dpi / 96};
+        if (c.owned) scenario.headless.activeWindow = platform::Rect::fromSize({20, 10}, {400, 300});
+        auto noteClient = [](const char* name) {
+            platform::WindowManager& manager = platform::WindowManager::instance();
+            const platform::Rect client = manager.clientBounds(*manager.find(GetActiveWindow()));
+            note(std::string(name) + " " + std::to_string(client.left) + "," + std::to_string(client.top));
+        };
+        scenario.steps.emplace_back(100, [noteClient] { noteClient("configure"); });
+        scenario.script = "wait 200\nkey Tab\nkey Tab\nkey Space\nwait 200\nkey Escape\nkey Escape\n";
+        scenario.steps.emplace_back(300, [noteClient] { noteClient("change"); });
+        Outcome outcome = runScenario(scenario);
+        EXPECT_EQ(outcome.status, 1);
+        std::string places;
+        for (const std::string& line : outcome.notes) places += (places.empty() ? "" : "; ") + line;
+        EXPECT_EQ(places, c.places);
     }
 }
 
