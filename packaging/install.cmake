@@ -6,6 +6,9 @@ include(GNUInstallDirs)
 install(TARGETS sinkwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/sink.script resources/control.hlp DESTINATION ${CMAKE_INSTALL_DATADIR}/sinkwell)
 install(FILES packaging/sinkwell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Not CMAKE_INSTALL_LIBDIR: the user manager looks in lib/systemd/user under
+# /usr and /usr/local, never in a multiarch folder.
+install(FILES packaging/sinkwell.service DESTINATION lib/systemd/user)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 # Debian keeps its manual pages compressed, without a time stamp in the gzip header.
@@ -31,5 +34,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 # font is found through fontconfig at run time, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xss-lock | xautolock")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xautolock)
+# The user unit runs xss-lock; xautolock is the other idle watcher.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xss-lock)
 include(CPack)

@@ -2,6 +2,7 @@
 // program's one thread. Backends are chosen by the start-up code (platform/startup/task.cpp).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +102,13 @@ class Backend {
     virtual std::optional<InputEvent> takeInput() = 0;
     // Milliseconds on the monotonic clock since the system started.
     virtual uint64_t now() = 0;
+    // The time of day, in milliseconds since the epoch, for what the user is
+    // told of when; a virtual clock keeps it in step with its own.
+    virtual int64_t timeOfDay() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
     // The pointer's position in screen pixels.
     virtual Point cursorPosition() = 0;
     // Moves the pointer (already clamped to the screen); reports the motion

@@ -1,25 +1,19 @@
 #include "platform/guardian/cover_window.h"
 
 #include <X11/extensions/Xcomposite.h>
-#include <time.h>
+
+#include "platform/lock/input_grab.h"
+#include "platform/lock/invisible_cursor.h"
+#include "platform/lock/lock_layer.h"
 
 namespace platform::guardian {
 
 namespace {
 
-constexpr unsigned pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-// The largest size a window may have.
-constexpr unsigned everywhere = 32767;
-
 // A request about a window that is already gone (the dead child's, say) is
 // expected here; nothing the guardian asks for may end it.
 int ignoreProtocolError(Display*, XErrorEvent*) {
     return 0;
-}
-
-void pause(long milliseconds) {
-    timespec interval{0, milliseconds * 1000 * 1000};
-    nanosleep(&interval, nullptr);
 }
 
 }  // namespace
@@ -29,50 +23,36 @@ CoverWindow::CoverWindow() {
     if (display_ == nullptr) return;
     XSetErrorHandler(ignoreProtocolError);
     root_ = DefaultRootWindow(display_);
-    int event = 0, error = 0, major = 0, minor = 3;
-    // The overlay window came with version 0.3 of the extension.
-    composite_ = XCompositeQueryExtension(display_, &event, &error) &&
-                 XCompositeQueryVersion(display_, &major, &minor) && (major > 0 || minor >= 3);
-
-    static const char clear[1] = {0};
-    Pixmap bitmap = XCreateBitmapFromData(display_, root_, clear, 1, 1);
-    XColor black{};
-    invisible_ = XCreatePixmapCursor(display_, bitmap, bitmap, &black, &black, 0, 0);
-    XFreePixmap(display_, bitmap);
+    composite_ = lock::hasOverlayWindow(display_);
+    invisible_ = lock::createInvisibleCursor(display_);
 
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     // The server paints it black by itself, also where the root grows.
     attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
     attributes.event_mask = VisibilityChangeMask;
-    attributes.cursor = invisible_;
-    // As large as a window may be: wherever the root grows, it is covered.
-    window_ = XCreateWindow(display_, root_, 0, 0, everywhere, everywhere, 0, CopyFromParent, InputOutput,
-                            CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask | CWCursor, &attributes);
+    attributes.cursor = invisible_.get();
+    // Wherever the root grows, it is covered.
+    window_ = XCreateWindow(display_, root_, 0, 0, lock::largestWindowSide, lock::largestWindowSide, 0, CopyFromParent,
+                            InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask | CWCursor,
+                            &attributes);
     XStoreName(display_, window_, "Sinkwell guardian");
+    grab_.emplace(display_, window_);
+    grab_->setCursor(invisible_.get());
     XSync(display_, False);
 }
 
 CoverWindow::~CoverWindow() {
-    if (display_ != nullptr) XCloseDisplay(display_);
+    if (display_ == nullptr) return;
+    grab_.reset();
+    invisible_.reset();
+    XCloseDisplay(display_);
 }
 
 void CoverWindow::takeGrabs() {
     // Another client may hold them for a moment (the dead child's grabs end
     // with its connection); the cover holds the focus meanwhile.
-    bool keyboard = false, pointer = false;
-    for (int attempt = 0; attempt < 300 && !(keyboard && pointer); ++attempt) {
-        if (!keyboard) {
-            keyboard =
-                XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-        }
-        if (!pointer) {
-            pointer = XGrabPointer(display_, window_, False, pointerEvents, GrabModeAsync, GrabModeAsync, None,
-                                   invisible_, CurrentTime) == GrabSuccess;
-        }
-        if (!(keyboard && pointer)) pause(10);
-    }
-    grabbing_ = keyboard && pointer;
+    grab_->takeWithin(lock::grabPatience);
 }
 
 void CoverWindow::raise(::Window retained) {
@@ -94,9 +74,7 @@ void CoverWindow::raise(::Window retained) {
 }
 
 void CoverWindow::releaseGrabs() {
-    XUngrabKeyboard(display_, CurrentTime);
-    XUngrabPointer(display_, CurrentTime);
-    grabbing_ = false;
+    grab_->release();
     handedOver_ = true;
     XSync(display_, False);
 }
@@ -122,7 +100,7 @@ void CoverWindow::keepUp() {
             XRaiseWindow(display_, window_);
         }
     }
-    if (up_ && !grabbing_ && !handedOver_) takeGrabs();
+    if (up_ && !grab_->held() && !handedOver_) takeGrabs();
     XFlush(display_);
 }
 

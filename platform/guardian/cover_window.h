@@ -6,6 +6,11 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
+
+#include "platform/lock/input_grab.h"
+#include "platform/lock/x_resources.h"
+
 namespace platform::guardian {
 
 class CoverWindow {
@@ -39,11 +44,11 @@ class CoverWindow {
     Display* display_ = nullptr;
     ::Window root_ = None;
     ::Window window_ = None;
-    Cursor invisible_ = None;
+    lock::UniqueCursor invisible_;
+    std::optional<lock::InputGrab> grab_;
     bool composite_ = false;
     ::Window overlay_ = None;  // held while the cover is up, where there is one
     bool up_ = false;
-    bool grabbing_ = false;
     bool handedOver_ = false;
 };
 

@@ -17,6 +17,8 @@
 
 #include "platform/backend/monotonic_clock.h"
 #include "platform/guardian/cover_window.h"
+#include "platform/lock/link_protocol.h"
+#include "platform/lock/sleep_lock.h"
 
 namespace platform::guardian {
 
@@ -39,41 +41,23 @@ void onChildEnded(int) {
 // machine may not sleep while it is open. Children inherit it and close their
 // copy once they have locked; the guardian closes its own once the screen is
 // covered, by a child or by itself.
-int sleepLock = -1;
-
-void takeSleepLock() {
-    const char* text = std::getenv("XSS_SLEEP_LOCK_FD");
-    if (text == nullptr) return;
-    char* end = nullptr;
-    const long descriptor = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || descriptor <= STDERR_FILENO || descriptor > 65535) return;
-    if (::fcntl(static_cast<int>(descriptor), F_GETFD) >= 0) sleepLock = static_cast<int>(descriptor);
-}
-
-void releaseSleepLock() {
-    if (sleepLock < 0) return;
-    ::close(sleepLock);
-    sleepLock = -1;
-    // Children started from now on have no such descriptor.
-    ::unsetenv("XSS_SLEEP_LOCK_FD");
-}
+lock::SleepLock sleepLock;
 
 // A running child and the descriptor on which it reports.
 struct Child {
     pid_t pid = -1;
     int reports = -1;
-    std::string received;
 };
 
 Child startChild(char** argv) {
     Child child;
     int link[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link) != 0) return child;
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, link) != 0) return child;
     child.pid = ::fork();
     if (child.pid == 0) {
         // The child's end stays open across exec, under a number it is told.
         const int end = ::dup(link[1]);
-        ::setenv(linkVariable, std::to_string(end).c_str(), 1);
+        ::setenv(lock::linkVariable, std::to_string(end).c_str(), 1);
         ::execv("/proc/self/exe", argv);
         std::fprintf(stderr, "sinkwell: cannot start the saver again (%s)\n", std::strerror(errno));
         _exit(127);
@@ -87,26 +71,23 @@ Child startChild(char** argv) {
     return child;
 }
 
-// Acts on the child's reports: "grab" when it is about to take the grabs,
-// "covered WINDOW" once its window covers the screen.
+// Acts on the child's reports: Grabbing when it is about to take the grabs,
+// Covered once its window covers the screen.
 void readReports(Child& child, CoverWindow& cover, ::Window& childWindow) {
-    char buffer[256];
-    const ssize_t count = ::read(child.reports, buffer, sizeof buffer);
-    if (count <= 0) {
+    lock::Packet packet;
+    lock::Received received;
+    while ((received = lock::receivePacket(child.reports, packet)) == lock::Received::Packet) {
+        if (packet.type == lock::PacketType::Grabbing) {
+            cover.releaseGrabs();
+        } else if (packet.type == lock::PacketType::Covered) {
+            childWindow = packet.as<uint32_t>().value_or(None);
+            cover.lower();
+            sleepLock.release();
+        }
+    }
+    if (received == lock::Received::Closed) {
         ::close(child.reports);
         child.reports = -1;
-        return;
-    }
-    child.received.append(buffer, static_cast<size_t>(count));
-    for (size_t end; (end = child.received.find('\n')) != std::string::npos; child.received.erase(0, end + 1)) {
-        const std::string line = child.received.substr(0, end);
-        if (line == "grab") {
-            cover.releaseGrabs();
-        } else if (line.rfind("covered ", 0) == 0) {
-            childWindow = static_cast<::Window>(std::strtoul(line.c_str() + 8, nullptr, 0));
-            cover.lower();
-            releaseSleepLock();
-        }
     }
 }
 
@@ -137,6 +118,7 @@ std::string describe(int status) {
         return std::string("was ended by signal ") + std::to_string(WTERMSIG(status)) + " (" +
                strsignal(WTERMSIG(status)) + ")";
     }
+    if (WEXITSTATUS(status) == lock::exitCode(lock::ExitStatus::OutOfMemory)) return "ran out of memory";
     return "ended with status " + std::to_string(WEXITSTATUS(status)) + ", which the program never gives";
 }
 
@@ -155,12 +137,12 @@ std::string describe(int status) {
 }  // namespace
 
 std::optional<int> guard(char** argv) {
-    if (std::getenv(linkVariable) != nullptr) return std::nullopt;
+    if (std::getenv(lock::linkVariable) != nullptr) return std::nullopt;
     CoverWindow cover;
     if (!cover.valid()) return std::nullopt;
 
     if (::pipe2(childEndedPipe, O_CLOEXEC | O_NONBLOCK) != 0) return std::nullopt;
-    takeSleepLock();
+    sleepLock = lock::SleepLock::fromEnvironment(lock::SleepLock::Inheritance::HandedToChildren);
     struct sigaction action {};
     action.sa_handler = onChildEnded;
     action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
@@ -171,18 +153,18 @@ std::optional<int> guard(char** argv) {
         Child child = startChild(argv);
         if (child.pid < 0) {
             std::fprintf(stderr, "sinkwell: cannot start the saver (%s)\n", std::strerror(errno));
-            if (!cover.up()) return 1;
+            if (!cover.up()) return lock::exitCode(lock::ExitStatus::NotLocked);
             holdTheScreen(cover);
         }
         ::Window childWindow = None;
         const int status = superviseUntilEnd(child, cover, childWindow);
-        if (WIFEXITED(status) && WEXITSTATUS(status) <= 2) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) <= lock::exitCode(lock::ExitStatus::Refused)) {
             // The program's own end: a wake-up, bad input, a display gone.
             if (cover.up()) cover.lower();
             return WEXITSTATUS(status);
         }
         cover.raise(childWindow);
-        releaseSleepLock();
+        sleepLock.release();
         const uint64_t time = platform::monotonicMilliseconds();
         crashes.push_back(time);
         while (!crashes.empty() && time - crashes.front() > crashWindow) crashes.pop_front();

@@ -14,12 +14,11 @@
 // covered and grabbed.
 //
 // The child is the guardian's only child process; it finds the guardian
-// through the descriptor named by SINKWELL_GUARDIAN_FD in its environment.
+// through the descriptor named by SINKWELL_GUARDIAN_FD in its environment
+// (platform/lock/link_protocol.h).
 #pragma once
 
 #include <optional>
-
-#include "platform/backend/guardian_link_protocol.h"
 
 namespace platform::guardian {
 

@@ -30,6 +30,7 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options)
       background_(options_.screen),
       screen_(options_.screen),
       now_(options_.clockStart),
+      startTimeOfDay_(Backend::timeOfDay()),
       cursor_{options_.screen.width / 2, options_.screen.height / 2} {
     background_.putImage(options_.background ? *options_.background : testPicture(options_.screen), {0, 0});
     screen_.copyFrom(background_, Rect::fromSize({}, options_.screen), {0, 0});

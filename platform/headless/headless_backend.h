@@ -45,6 +45,8 @@ class HeadlessBackend final : public Backend {
     void wait(std::optional<uint64_t> deadline) override;
     std::optional<InputEvent> takeInput() override;
     uint64_t now() override { return now_; }
+    // The real time of day when the run started, and the virtual clock's since.
+    int64_t timeOfDay() override { return startTimeOfDay_ + static_cast<int64_t>(now_ - options_.clockStart); }
     Point cursorPosition() override { return cursor_; }
     void moveCursor(Point position) override;
     void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
@@ -80,6 +82,7 @@ class HeadlessBackend final : public Backend {
     mutable std::vector<Layer> pendingLayers_;
     mutable std::vector<ScenePiece> pendingPieces_;
     uint64_t now_;
+    int64_t startTimeOfDay_;
     Point cursor_;
     bool cursorVisible_ = true;
     size_t nextAction_ = 0;

@@ -9,9 +9,11 @@
 #include "platform/api/kernel.h"
 #include "platform/kernel/profile_document.h"
 #include "platform/kernel/profile_file.h"
+#include "platform/kernel/password_tries.h"
 #include "platform/kernel/protection_latch.h"
 #include "platform/kernel/text_functions.h"
 #include "platform/runtime/api_call.h"
+#include "platform/runtime/session.h"
 
 using platform::ApiCall;
 using platform::traceText;
@@ -92,7 +94,11 @@ INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     ValueRead read;
     readValue(section, key, fileName, read);
     // The latch's text lives in locked memory and ends with a zero byte.
-    std::optional<std::string_view> latched = platform::profile::latchedString(keyRead(section, key, fileName, read));
+    const platform::profile::KeyRead keyed = keyRead(section, key, fileName, read);
+    if (platform::profile::readsStoredPassword(keyed)) {
+        platform::profile::notePasswordTry(platform::Session::backend().timeOfDay());
+    }
+    std::optional<std::string_view> latched = platform::profile::latchedString(keyed);
     const char* source = latched                   ? latched->data()
                          : read.value              ? read.value->c_str()
                          : defaultValue != nullptr ? defaultValue

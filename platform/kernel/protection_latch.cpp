@@ -85,11 +85,13 @@ UINT latchedInteger(const KeyRead& read, UINT result) {
     return result;
 }
 
+bool readsStoredPassword(const KeyRead& read) {
+    return isSaverRun() && names(read.fileName, settingsFile) && names(read.section, passwordSection) &&
+           names(read.key, passwordKey);
+}
+
 std::optional<std::string_view> latchedString(const KeyRead& read) {
-    if (!isSaverRun() || !latch().seen) return std::nullopt;
-    if (!names(read.fileName, settingsFile) || !names(read.section, passwordSection) || !names(read.key, passwordKey)) {
-        return std::nullopt;
-    }
+    if (!latch().seen || !readsStoredPassword(read)) return std::nullopt;
     Latch& state = latch();
     if (read.file->outcome == ReadOutcome::Read && read.value) {
         state.password.assign(read.value->substr(0, read.value->find('\0')));

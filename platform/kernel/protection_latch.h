@@ -31,6 +31,9 @@ struct KeyRead {
 
 // GetPrivateProfileInt's result `read` as the saver must see it.
 UINT latchedInteger(const KeyRead& read, UINT result);
+// Whether `read` is of the stored password in a saver run: the check of a
+// typed password.
+bool readsStoredPassword(const KeyRead& read);
 // The text GetPrivateProfileString must give instead of what it read; none
 // to give what it read.
 std::optional<std::string_view> latchedString(const KeyRead& read);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/backend/guardian_link_protocol.h"
+#include "platform/lock/link_protocol.h"
 
 namespace platform {
 
@@ -17,13 +17,13 @@ bool guarded = false;
 [[noreturn]] void outOfMemory() {
     static const char message[] = "sinkwell: out of memory\n";
     [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
-    _exit(guarded ? 3 : 2);
+    _exit(lock::exitCode(guarded ? lock::ExitStatus::OutOfMemory : lock::ExitStatus::Refused));
 }
 
 }  // namespace
 
 void endRunsOutOfMemoryWithAMessage() {
-    guarded = std::getenv(guardian::linkVariable) != nullptr;
+    guarded = std::getenv(lock::linkVariable) != nullptr;
     std::set_new_handler(outOfMemory);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/input_limits.h"
 #include "platform/headless/png_file.h"
+#include "platform/kernel/password_tries.h"
 #include "platform/kernel/settings_check.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/session.h"
@@ -239,6 +240,13 @@ int runProgram(std::unique_ptr<Backend> backend, SessionOptions session, const s
 
     std::string commandLine = words;
     INT result = SaverMain(programInstance, another ? otherInstance : 0, commandLine.data(), SW_SHOWNORMAL);
+    // The saver returns once it has woken, with protection on only past the
+    // right password; a user who comes back learns of the others here.
+    if (session.saverMode) {
+        if (std::optional<std::string> wrong = profile::wrongPasswordsText()) {
+            std::fprintf(stderr, "sinkwell: %s\n", wrong->c_str());
+        }
+    }
 
     Compositor::instance().present();
     Session::backend().taskEnded();

@@ -27,7 +27,8 @@ class GuardianLink {
     void releaseWindows(Display* display);
 
   private:
-    void tell(const char* line);
+    // Closes the link when a report could not be sent.
+    void tell(bool sent);
     int descriptor_ = -1;
 };
 

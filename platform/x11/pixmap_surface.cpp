@@ -26,7 +26,7 @@ PixmapSurface::PixmapSurface(std::shared_ptr<const ScreenFormat> format, Size si
     XGCValues values{};
     values.graphics_exposures = False;
     values.foreground = format_->pixels.pixelOf(0);
-    gc_ = UniqueGC(format_->display,
+    gc_ = lock::UniqueGC(format_->display,
                    XCreateGC(format_->display, format_->root, GCGraphicsExposures | GCForeground, &values));
 }
 
@@ -41,7 +41,7 @@ Pixmap PixmapSurface::pixmap() const {
 
 void PixmapSurface::makePixmap(Start start) const {
     Display* display = format_->display;
-    pixmap_ = UniquePixmap(display, XCreatePixmap(display, format_->root, dimension(size_.width),
+    pixmap_ = lock::UniquePixmap(display, XCreatePixmap(display, format_->root, dimension(size_.width),
                                                   dimension(size_.height), static_cast<unsigned>(format_->depth)));
     if (start == Start::Overwritten) return;
     if (waitingCapture_) {
@@ -85,7 +85,7 @@ void PixmapSurface::copyFromScreen(const Capture& capture) const {
     XGCValues values{};
     values.graphics_exposures = False;
     values.subwindow_mode = IncludeInferiors;
-    UniqueGC screenGc(display, XCreateGC(display, format_->root, GCGraphicsExposures | GCSubwindowMode, &values));
+    lock::UniqueGC screenGc(display, XCreateGC(display, format_->root, GCGraphicsExposures | GCSubwindowMode, &values));
     XCopyArea(display, format_->root, target(), screenGc.get(), capture.area.left, capture.area.top,
               static_cast<unsigned>(capture.area.width()), static_cast<unsigned>(capture.area.height()),
               capture.destination.x, capture.destination.y);
@@ -164,7 +164,7 @@ void PixmapSurface::putImage(const Image& image, Point destination) {
     Display* display = format_->display;
     const unsigned width = static_cast<unsigned>(source.width());
     const unsigned height = static_cast<unsigned>(source.height());
-    UniqueImage picture(XCreateImage(display, format_->visual, static_cast<unsigned>(format_->depth), ZPixmap, 0,
+    lock::UniqueImage picture(XCreateImage(display, format_->visual, static_cast<unsigned>(format_->depth), ZPixmap, 0,
                                      nullptr, width, height, 32, 0));
     if (!picture) return;
     // XDestroyImage frees the pixels with free(), so they come from malloc.
@@ -205,7 +205,7 @@ Image PixmapSurface::read(const Rect& area) const {
     Rect clipped = area.intersect(bounds());
     Image result{Size{clipped.width(), clipped.height()}, {}};
     if (clipped.empty()) return result;
-    UniqueImage picture(XGetImage(format_->display, target(), clipped.left, clipped.top,
+    lock::UniqueImage picture(XGetImage(format_->display, target(), clipped.left, clipped.top,
                                   static_cast<unsigned>(clipped.width()), static_cast<unsigned>(clipped.height()),
                                   AllPlanes, ZPixmap));
     if (!picture) return Image{};

@@ -13,7 +13,7 @@
 #include "platform/backend/surface.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/x11_resources.h"
+#include "platform/lock/x_resources.h"
 
 namespace platform::x11 {
 
@@ -96,8 +96,8 @@ class PixmapSurface final : public Surface {
 
     std::shared_ptr<const ScreenFormat> format_;
     Size size_;
-    mutable UniquePixmap pixmap_;
-    UniqueGC gc_;
+    mutable lock::UniquePixmap pixmap_;
+    lock::UniqueGC gc_;
     Color foreground_ = 0;
     ::Window window_ = None;
     mutable std::optional<Capture> waitingCapture_;

@@ -32,7 +32,7 @@ X11Backend::X11Backend(std::unique_ptr<X11Display> display) : connection_(std::m
     format_ = std::make_shared<ScreenFormat>(ScreenFormat{connection_, d, root, connection_->depth(),
                                                           connection_->visual(), PixelFormat(*connection_->visual())});
     // With several monitors the program's screen is the primary one.
-    layout_ = queryMonitorLayout(d, root);
+    layout_ = lock::queryMonitorLayout(d, root);
     screen_ = Size{layout_.primary.width(), layout_.primary.height()};
 
     // Without detectable auto-repeat a held key sends release-press pairs;
@@ -49,7 +49,7 @@ X11Backend::X11Backend(std::unique_ptr<X11Display> display) : connection_(std::m
 
     XGCValues values{};
     values.graphics_exposures = False;
-    windowGc_ = UniqueGC(d, XCreateGC(d, root, GCGraphicsExposures, &values));
+    windowGc_ = lock::UniqueGC(d, XCreateGC(d, root, GCGraphicsExposures, &values));
 }
 
 X11Backend::~X11Backend() = default;

@@ -17,16 +17,16 @@
 
 #include "platform/backend/backend.h"
 #include "platform/x11/guardian_link.h"
-#include "platform/x11/input_grab.h"
-#include "platform/x11/instance_lock.h"
-#include "platform/x11/lock_layer.h"
+#include "platform/lock/input_grab.h"
+#include "platform/lock/instance_lock.h"
+#include "platform/lock/lock_layer.h"
 #include "platform/x11/pixmap_surface.h"
-#include "platform/x11/sleep_lock.h"
+#include "platform/lock/sleep_lock.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/x11_monitors.h"
+#include "platform/lock/monitor_covers.h"
 #include "platform/x11/x11_present.h"
-#include "platform/x11/x11_resources.h"
+#include "platform/lock/x_resources.h"
 #include "platform/x11/x11_toplevel_windows.h"
 
 namespace platform::x11 {
@@ -61,7 +61,7 @@ class X11Backend final : public Backend {
     struct OwnWindow {
         uint16_t handle = 0;
         Rect bounds;
-        UniqueWindow window;
+        lock::UniqueWindow window;
         Framing framing = Framing::Own;
         Rect shown;    // the part of the window the X window shows, screen pixels
         Point inside;  // where that part starts in the window: the frame's size
@@ -102,29 +102,29 @@ class X11Backend final : public Backend {
 
     std::shared_ptr<X11Display> connection_;
     std::shared_ptr<ScreenFormat> format_;
-    InstanceLock lock_;
+    lock::InstanceLock lock_;
     GuardianLink guardian_;
-    MonitorLayout layout_;
+    lock::MonitorLayout layout_;
     Size screen_;
     Point cursor_;
     bool detectableAutoRepeat_ = false;
     bool cursorVisible_ = true;
-    UniqueGC windowGc_;
+    lock::UniqueGC windowGc_;
     PointerShapes pointerShapes_{connection_->get()};
 
     std::function<std::optional<std::string>()> coverCheck_;
     std::optional<uint16_t> saverHandle_;
     // Declared before the saver's window, so that the window goes first.
-    std::unique_ptr<LockLayer> lockLayer_;
-    UniqueWindow saverWindow_;
-    std::unique_ptr<BlackCovers> covers_;
+    std::unique_ptr<lock::LockLayer> lockLayer_;
+    lock::UniqueWindow saverWindow_;
+    std::unique_ptr<lock::BlackCovers> covers_;
     Size saverWindowSize_;
-    std::unique_ptr<InputGrab> grab_;
+    std::unique_ptr<lock::InputGrab> grab_;
     bool grabComplaintMade_ = false;
     std::unique_ptr<SaverPresenter> presenter_;
     // poll() found the connection readable and nothing has read it since.
     bool connectionReadable_ = false;
-    SleepLock sleepLock_ = SleepLock::fromEnvironment();
+    lock::SleepLock sleepLock_ = lock::SleepLock::fromEnvironment();
     bool saverFramePresented_ = false;
 
     std::vector<OwnWindow> ownWindows_;

@@ -61,7 +61,7 @@ void X11Backend::showSaver(const Layer& layer) {
     attributes.event_mask = ExposureMask | VisibilityChangeMask | FocusChangeMask | inputEvents;
     attributes.cursor = pointerShapes_.shape(cursorVisible_);
     saverWindow_ =
-        UniqueWindow(d, XCreateWindow(d, root, saverArea.left, saverArea.top, dimension(saverArea.width()),
+        lock::UniqueWindow(d, XCreateWindow(d, root, saverArea.left, saverArea.top, dimension(saverArea.width()),
                                       dimension(saverArea.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
                                       CWOverrideRedirect | CWBackPixmap | CWEventMask | CWCursor, &attributes));
     nameWindow(d, saverWindow_.get());
@@ -70,16 +70,16 @@ void X11Backend::showSaver(const Layer& layer) {
 
     // The grabs come before the window shows, so that no key pressed at the
     // moment the saver appears goes elsewhere; without them it does not show.
-    grab_ = std::make_unique<InputGrab>(d, root);
+    grab_ = std::make_unique<lock::InputGrab>(d, root);
     grab_->setCursor(attributes.cursor);
     guardian_.grabbing();
-    if (!grab_->takeWithin(grabPatience)) InputGrab::refuseToLock();
+    if (!grab_->takeWithin(lock::grabPatience)) lock::InputGrab::refuseToLock();
     // Both grabs are held: from here on the screen may be covered.
     guardian_.retainWindows(d);
-    lockLayer_ = std::make_unique<LockLayer>(d, root);
+    lockLayer_ = std::make_unique<lock::LockLayer>(d, root);
     lockLayer_->adopt(saverWindow_.get());
 
-    covers_ = std::make_unique<BlackCovers>(d, layout_);
+    covers_ = std::make_unique<lock::BlackCovers>(d, layout_);
     XMapRaised(d, saverWindow_.get());
     XSetInputFocus(d, saverWindow_.get(), RevertToParent, CurrentTime);
     guardian_.covered(d, saverWindow_.get());

@@ -25,7 +25,7 @@ void X11Backend::showOwnWindow(const Layer& layer) {
     describeTopLevel(d, window, layer, placed, transientFor);
     const Point inside{shown.left - layer.bounds.left, shown.top - layer.bounds.top};
     ownWindows_.push_back(
-        OwnWindow{layer.window, layer.bounds, UniqueWindow(d, window), framing, shown, inside, layer.caption});
+        OwnWindow{layer.window, layer.bounds, lock::UniqueWindow(d, window), framing, shown, inside, layer.caption});
     XMapRaised(d, window);
     XFlush(d);
 }

@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-#include "platform/x11/x11_resources.h"
+#include "platform/lock/x_resources.h"
 
 namespace platform::x11 {
 
@@ -17,8 +17,8 @@ class PointerShapes {
 
   private:
     Display* display_;
-    UniqueCursor arrow_;
-    UniqueCursor hidden_;
+    lock::UniqueCursor arrow_;
+    lock::UniqueCursor hidden_;
 };
 
 }  // namespace platform::x11

@@ -13,6 +13,8 @@ set(PROGRAM saver/saver_window.cpp)
 set(CORE platform/user/window_manager.cpp)
 set(HEADLESS platform/headless/headless_backend.cpp)
 set(X11 platform/x11/x11_backend.cpp)
+set(LOCK platform/lock/input_grab.cpp)
+set(GUARDIAN platform/guardian/guardian.cpp)
 
 # layer | header | may the layer include it?
 set(cases
@@ -31,7 +33,15 @@ set(cases
   "X11|platform/api/types.h|yes"
   "X11|platform/headless/headless_backend.h|no"   # a backend into the other
   "X11|platform/user/window_manager.h|no"
-  "X11|platform/startup/task.h|no")
+  "X11|platform/startup/task.h|no"
+  "X11|platform/lock/input_grab.h|yes"
+  "LOCK|platform/backend/geometry.h|yes"
+  "LOCK|platform/x11/x11_backend.h|no"            # the lock code into a user of it
+  "LOCK|platform/guardian/guardian.h|no"
+  "LOCK|platform/api/types.h|no"
+  "GUARDIAN|platform/lock/link_protocol.h|yes"
+  "GUARDIAN|platform/x11/x11_backend.h|no"        # the guardian into the backend
+  "GUARDIAN|platform/user/window_manager.h|no")
 
 set(scratch ${CMAKE_CURRENT_BINARY_DIR}/layer_includes)
 file(MAKE_DIRECTORY ${scratch})

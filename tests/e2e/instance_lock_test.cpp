@@ -8,13 +8,13 @@
 #include <optional>
 
 #include "child_process.h"
-#include "platform/x11/instance_lock.h"
+#include "platform/lock/instance_lock.h"
 #include "tests/support/run_command.h"
 #include "x_test_display.h"
 
 namespace {
 
-using platform::x11::InstanceLock;
+using platform::lock::InstanceLock;
 
 TEST(e2eInstanceLock, IsHeldUntilItsHolderGoes) {
     testing_support::TemporaryDirectory scratch;

@@ -155,14 +155,14 @@ TEST_F(e2ePixmapSurface, DrawsStraightOnAWindowWhatItWouldDrawOnItsPixmap) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixmap = None;
-    platform::x11::UniqueWindow window(
+    platform::lock::UniqueWindow window(
         display, XCreateWindow(display, format_->root, 0, 0, static_cast<unsigned>(surfaceSize.width),
                                static_cast<unsigned>(surfaceSize.height), 0, CopyFromParent, InputOutput,
                                CopyFromParent, CWOverrideRedirect | CWBackPixmap, &attributes));
     XMapRaised(display, window.get());
     XGCValues values{};
     values.graphics_exposures = False;
-    platform::x11::UniqueGC gc(display, XCreateGC(display, window.get(), GCGraphicsExposures, &values));
+    platform::lock::UniqueGC gc(display, XCreateGC(display, window.get(), GCGraphicsExposures, &values));
     const Rect all = Rect::fromSize({}, surfaceSize);
     for (const Drawing& drawing : drawings) {
         platform::x11::PixmapSurface surface(format_, surfaceSize), other(format_, surfaceSize);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/headless/png_file.h"
@@ -66,5 +67,42 @@ TEST(ProtectedRun, AWrongPasswordThenTheRightOneEndsTheSaverWithZero) {
     const std::string secrets[] = {"not it", "NOT IT", "Open Sesame", "OPEN SESAME", testing_support::storedFormOf("Open Sesame")};
     for (const std::string& secret : secrets) {
         EXPECT_EQ(trace.str().find(secret), std::string::npos) << secret;
+    }
+}
+
+// Wrong passwords are told on stderr once the right one has been typed: how
+// many, and the time of day of the first and of the last, which the headless
+// backend keeps on its virtual clock (here eight seconds apart).
+TEST(ProtectedRun, TellsTheWrongPasswordsTypedBeforeTheRightOne) {
+    struct Case {
+        const char* wrongTries;
+        std::string told;  // a pattern for the line on stderr; empty: no line about passwords
+    };
+    const std::string wrongTry = "key Space\nwait 500\ntype not it\nkey Return\nwait 500\nkey Return\nwait 7000\n";
+    const Case cases[] = {
+        {"", ""},
+        {"two", "sinkwell: 2 wrong passwords while locked, from ([0-9]{2}):([0-9]{2}):([0-9]{2}) to "
+                "([0-9]{2}):([0-9]{2}):([0-9]{2})\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wrongTries);
+        TemporaryDirectory dir;
+        dir.write("control.ini", testing_support::protectedSettings("Open Sesame"));
+        const std::string tries = c.told.empty() ? "" : wrongTry + wrongTry;
+        dir.write("run.script", "wait 1000\n" + tries + "key Space\nwait 500\ntype open sesame\nkey Return\n");
+        auto run = runCommand({"/usr/bin/env", "TZ=UTC", SINKWELL_BINARY, "--backend=headless",
+                               "--settings-dir=" + dir.path(), "--script=" + dir.file("run.script"), "/s"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        if (c.told.empty()) {
+            EXPECT_EQ(run.err.find("password"), std::string::npos) << run.err;
+            continue;
+        }
+        std::smatch told;
+        ASSERT_TRUE(std::regex_search(run.err, told, std::regex(c.told))) << run.err;
+        auto seconds = [&](int first) {
+            return std::stoi(told[first]) * 3600 + std::stoi(told[first + 1]) * 60 + std::stoi(told[first + 2]);
+        };
+        // Each wrong try takes 8 s of the script, from its Return to the next one's.
+        EXPECT_EQ((seconds(4) - seconds(1) + 86400) % 86400, 8) << run.err;
     }
 }

@@ -1,4 +1,4 @@
-#include "platform/x11/input_grab.h"
+#include "platform/lock/input_grab.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -6,8 +6,9 @@
 #include <cstdio>
 
 #include "platform/backend/monotonic_clock.h"
+#include "platform/lock/link_protocol.h"
 
-namespace platform::x11 {
+namespace platform::lock {
 
 namespace {
 
@@ -61,7 +62,7 @@ void InputGrab::refuseToLock() {
     std::fflush(nullptr);
     // The program is in the middle of creating its window; nothing of it is
     // on the screen, and nothing is left to finish.
-    _exit(1);
+    _exit(exitCode(ExitStatus::NotLocked));
 }
 
-}  // namespace platform::x11
+}  // namespace platform::lock

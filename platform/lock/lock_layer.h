@@ -9,7 +9,14 @@
 
 #include <X11/Xlib.h>
 
-namespace platform::x11 {
+namespace platform::lock {
+
+// The largest size a window may have: a window that large covers the root
+// wherever it grows.
+inline constexpr unsigned largestWindowSide = 32767;
+
+// True when the server has the composite overlay window (Composite 0.3).
+bool hasOverlayWindow(Display* display);
 
 class LockLayer {
   public:
@@ -40,4 +47,4 @@ class LockLayer {
     ::Window backdrop_ = None;
 };
 
-}  // namespace platform::x11
+}  // namespace platform::lock

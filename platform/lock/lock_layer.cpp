@@ -1,13 +1,8 @@
-#include "platform/x11/lock_layer.h"
+#include "platform/lock/lock_layer.h"
 
 #include <X11/extensions/Xcomposite.h>
 
-namespace platform::x11 {
-
-namespace {
-
-// The largest size a window may have.
-constexpr unsigned everywhere = 32767;
+namespace platform::lock {
 
 bool hasOverlayWindow(Display* display) {
     int event = 0, error = 0, major = 0, minor = 3;
@@ -15,8 +10,6 @@ bool hasOverlayWindow(Display* display) {
     // The overlay window came with version 0.3.
     return XCompositeQueryVersion(display, &major, &minor) && (major > 0 || minor >= 3);
 }
-
-}  // namespace
 
 LockLayer::LockLayer(Display* display, ::Window root) : display_(display), root_(root) {
     if (hasOverlayWindow(display_)) overlay_ = XCompositeGetOverlayWindow(display_, root_);
@@ -28,8 +21,8 @@ LockLayer::LockLayer(Display* display, ::Window root) : display_(display), root_
     // exposed later.
     attributes.background_pixmap = None;
     backdrop_ =
-        XCreateWindow(display_, overlay_ != None ? overlay_ : root_, 0, 0, everywhere, everywhere, 0, CopyFromParent,
-                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixmap, &attributes);
+        XCreateWindow(display_, overlay_ != None ? overlay_ : root_, 0, 0, largestWindowSide, largestWindowSide, 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixmap, &attributes);
     // The saver's top-level window, as other programs see it.
     XStoreName(display_, backdrop_, "Sinkwell");
     XMapRaised(display_, backdrop_);
@@ -49,7 +42,7 @@ void LockLayer::adopt(::Window saver) {
     // or more; where it will, the screen stays as it is for it to show.
     const int left = attributes.x, top = attributes.y;
     const int right = left + attributes.width, bottom = top + attributes.height;
-    const int edge = static_cast<int>(everywhere);
+    const int edge = static_cast<int>(largestWindowSide);
     auto blacken = [this](int x, int y, int width, int height) {
         // A width or height of 0 would reach the far edge: skip empty bands.
         if (width > 0 && height > 0) {
@@ -70,4 +63,4 @@ void LockLayer::raiseBackdrop() {
     XRaiseWindow(display_, backdrop_);
 }
 
-}  // namespace platform::x11
+}  // namespace platform::lock

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace platform::x11 {
+namespace platform::lock {
 
 // How long the saver waits at its start for another client to let go of the
 // keyboard or the pointer; a menu or a drag usually lets go within moments.
@@ -50,4 +50,4 @@ class InputGrab {
     bool pointer_ = false;
 };
 
-}  // namespace platform::x11
+}  // namespace platform::lock

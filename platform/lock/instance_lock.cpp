@@ -1,4 +1,4 @@
-#include "platform/x11/instance_lock.h"
+#include "platform/lock/instance_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform::x11 {
+namespace platform::lock {
 
 std::string InstanceLock::displayKey(const std::string& displayName) {
     const size_t colon = displayName.rfind(':');
@@ -90,4 +90,4 @@ void InstanceLock::take(const std::string& path) {
     descriptor_ = descriptor;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::lock

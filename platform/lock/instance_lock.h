@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform::x11 {
+namespace platform::lock {
 
 class InstanceLock {
   public:
@@ -38,4 +38,4 @@ class InstanceLock {
     bool heldElsewhere_ = false;
 };
 
-}  // namespace platform::x11
+}  // namespace platform::lock

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace platform::x11 {
+namespace platform::lock {
 
 // Frees a server-side resource (an XID) with `Free` on destruction.
 template <int (*Free)(Display*, XID)>
@@ -106,4 +106,4 @@ class UniqueImage {
     XImage* image_;
 };
 
-}  // namespace platform::x11
+}  // namespace platform::lock

@@ -4,17 +4,21 @@
 // locks holds it until it ends, which closes it as well.
 #pragma once
 
-namespace platform::x11 {
+namespace platform::lock {
 
 class SleepLock {
   public:
+    // Whether the programs this one starts get the descriptor too.
+    enum class Inheritance { KeptFromChildren, HandedToChildren };
+
     // Takes the descriptor named by XSS_SLEEP_LOCK_FD when it is open; none
-    // else. The descriptor and the variable are kept from every program this
-    // one starts.
-    static SleepLock fromEnvironment();
+    // else. Kept from children, the descriptor and the variable are hidden
+    // from every program this one starts; handed to them, both stay until
+    // release().
+    static SleepLock fromEnvironment(Inheritance inheritance = Inheritance::KeptFromChildren);
     SleepLock() = default;
     ~SleepLock() { release(); }
-    SleepLock(SleepLock&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+    SleepLock(SleepLock&& other) noexcept;
     SleepLock& operator=(SleepLock&& other) noexcept;
     SleepLock(const SleepLock&) = delete;
     SleepLock& operator=(const SleepLock&) = delete;
@@ -24,8 +28,9 @@ class SleepLock {
     void release();
 
   private:
-    explicit SleepLock(int descriptor) : descriptor_(descriptor) {}
+    SleepLock(int descriptor, Inheritance inheritance) : descriptor_(descriptor), inheritance_(inheritance) {}
     int descriptor_ = -1;
+    Inheritance inheritance_ = Inheritance::KeptFromChildren;
 };
 
-}  // namespace platform::x11
+}  // namespace platform::lock

@@ -1,0 +1,84 @@
+// The link between the guardian and the program it runs in a child: one
+// header for both ends, so that neither writes the other's words by hand.
+//
+// The link is a socket pair of kind SOCK_SEQPACKET, which keeps each send
+// one packet: a small header (type and length) and a payload of at most
+// maxPayload bytes, which is a value of the packet's type copied as it is in
+// memory. Both ends are the same executable, so the layout agrees.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <type_traits>
+
+namespace platform::lock {
+
+// The name of the environment variable that tells the child its descriptor.
+inline constexpr const char* linkVariable = "SINKWELL_GUARDIAN_FD";
+
+// The statuses the program ends with, guardian and child alike.
+enum class ExitStatus : int {
+    // The saver woke (with protection on, after the right password); another
+    // saver runs on this display; --help or --version.
+    Finished = 0,
+    // The saver could not have the keyboard and the pointer and covered
+    // nothing; the display went away; configure mode ended.
+    NotLocked = 1,
+    // A bad option, value, file or script; no display; settings that cannot
+    // be read, or no dialog font, in saver mode; out of memory unguarded.
+    Refused = 2,
+    // Out of memory in a guardian's child, which the guardian takes for a
+    // crash: the screen stays locked.
+    OutOfMemory = 3,
+};
+
+constexpr int exitCode(ExitStatus status) {
+    return static_cast<int>(status);
+}
+
+enum class PacketType : uint8_t {
+    // Child to guardian: the child is about to take the grabs; no payload.
+    Grabbing = 1,
+    // Child to guardian: its window covers the screen; an XID.
+    Covered = 2,
+};
+
+inline constexpr size_t maxPayload = 512;
+
+struct Packet {
+    PacketType type{};
+    uint16_t length = 0;
+    std::array<std::byte, maxPayload> payload{};
+
+    // The payload as a value of T, when it has exactly T's size.
+    template <typename T>
+    std::optional<T> as() const {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (length != sizeof(T)) return std::nullopt;
+        T value;
+        std::memcpy(&value, payload.data(), sizeof(T));
+        return value;
+    }
+};
+
+// Sends one packet without blocking; false when the peer is gone or the link
+// is full.
+bool sendPacket(int socket, PacketType type, std::span<const std::byte> payload = {});
+
+template <typename T>
+bool sendValue(int socket, PacketType type, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= maxPayload);
+    return sendPacket(socket, type, std::as_bytes(std::span<const T, 1>(&value, 1)));
+}
+
+enum class Received { Packet, Nothing, Closed };
+
+// Takes one packet, without blocking: Nothing when none waits, Closed when
+// the peer is gone or sent what is no packet of this link.
+Received receivePacket(int socket, Packet& packet);
+
+}  // namespace platform::lock

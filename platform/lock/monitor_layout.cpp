@@ -1,0 +1,45 @@
+#include "platform/lock/monitor_layout.h"
+
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace platform::lock {
+
+MonitorLayout queryMonitorLayout(Display* display, ::Window root) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    MonitorLayout layout;
+    layout.root = Rect::fromSize({}, {attributes.width, attributes.height});
+    layout.primary = layout.root;
+
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
+        (major == 1 && minor < 5)) {
+        return layout;
+    }
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
+    if (monitors == nullptr) return layout;
+    std::vector<Rect> areas;
+    std::optional<Rect> primary;
+    for (int i = 0; i < count; ++i) {
+        // Only what lies on the root shows anything.
+        const Rect area = Rect::fromSize({monitors[i].x, monitors[i].y}, {monitors[i].width, monitors[i].height})
+                              .intersect(layout.root);
+        if (area.empty()) continue;
+        if (monitors[i].primary && !primary) primary = area;
+        // Monitors that show the same area are one monitor to the program.
+        if (std::find(areas.begin(), areas.end(), area) == areas.end()) areas.push_back(area);
+    }
+    XRRFreeMonitors(monitors);
+    if (areas.size() < 2) return layout;
+    layout.several = true;
+    // Without a primary one the server's first monitor stands in for it.
+    layout.primary = primary.value_or(areas.front());
+    return layout;
+}
+
+}  // namespace platform::lock

@@ -1,0 +1,78 @@
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/lock/descriptor_number.h"
+#include "platform/lock/link_protocol.h"
+
+namespace platform::lock {
+namespace {
+
+// The sleep lock's and the link's descriptors are read by one rule: a value
+// one reader took and the other did not would leave the machine unable to
+// sleep, or the link unused.
+TEST(LockDescriptors, ArePlainNumbersPastTheStandardStreams) {
+    struct Case {
+        const char* text;
+        std::optional<int> descriptor;
+    };
+    const Case cases[] = {
+        {"7", 7},
+        {"007", 7},
+        {"999999", 999999},
+        {"+7", std::nullopt},
+        {" 7", std::nullopt},
+        {"7 ", std::nullopt},
+        {"-7", std::nullopt},
+        {"0x7", std::nullopt},
+        {"", std::nullopt},
+        {"2", std::nullopt},
+        {"0", std::nullopt},
+        {"1234567", std::nullopt},
+    };
+    for (const Case& test : cases) EXPECT_EQ(parseDescriptorNumber(test.text), test.descriptor) << test.text;
+}
+
+class LockLink : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends_), 0); }
+    void TearDown() override {
+        for (int end : ends_) ::close(end);
+    }
+    int ends_[2] = {-1, -1};
+};
+
+TEST_F(LockLink, CarriesTypedPacketsOneByOne) {
+    ASSERT_TRUE(sendPacket(ends_[0], PacketType::Grabbing));
+    ASSERT_TRUE(sendValue(ends_[0], PacketType::Covered, uint32_t{0x2a00007}));
+    Packet packet;
+    ASSERT_EQ(receivePacket(ends_[1], packet), Received::Packet);
+    EXPECT_EQ(packet.type, PacketType::Grabbing);
+    EXPECT_EQ(packet.length, 0);
+    ASSERT_EQ(receivePacket(ends_[1], packet), Received::Packet);
+    EXPECT_EQ(packet.type, PacketType::Covered);
+    EXPECT_EQ(packet.as<uint32_t>(), uint32_t{0x2a00007});
+    // A payload of another size is not taken for the type asked for.
+    EXPECT_EQ(packet.as<uint64_t>(), std::nullopt);
+    EXPECT_EQ(receivePacket(ends_[1], packet), Received::Nothing);
+    ::close(ends_[0]);
+    ends_[0] = -1;
+    EXPECT_EQ(receivePacket(ends_[1], packet), Received::Closed);
+}
+
+TEST_F(LockLink, TakesNoPacketWhoseLengthLies) {
+    // A header that claims more than came, and bytes too few for a header.
+    const uint8_t claimsMore[] = {static_cast<uint8_t>(PacketType::Covered), 0, 8, 0, 1, 2};
+    const uint8_t tooShort[] = {static_cast<uint8_t>(PacketType::Grabbing)};
+    for (const auto& [bytes, size] : {std::pair{claimsMore, sizeof claimsMore}, std::pair{tooShort, sizeof tooShort}}) {
+        ASSERT_EQ(::send(ends_[0], bytes, size, 0), static_cast<ssize_t>(size));
+        Packet packet;
+        EXPECT_EQ(receivePacket(ends_[1], packet), Received::Closed) << size;
+    }
+}
+
+}  // namespace
+}  // namespace platform::lock
