@@ -130,6 +130,10 @@ class Backend {
     // and the text on stderr, having covered nothing; false: the caller runs
     // it now.
     virtual bool checkBeforeCovering(std::function<std::optional<std::string>()>) { return false; }
+    // The saver's picture has sunk to black and is all that the screen
+    // shows: the display may turn its monitors off, where the user lets it;
+    // input turns them on again as it always does. Told once in a run.
+    virtual void saverPictureSunk() {}
     // The program has returned; the backend finishes its own work (a last
     // snapshot, say) before the process ends.
     virtual void taskEnded() = 0;

@@ -133,7 +133,22 @@ std::optional<InputEvent> HeadlessBackend::takeInput() {
     if (input_.empty()) return std::nullopt;
     InputEvent event = input_.front();
     input_.pop_front();
+    // Any input lights the monitor again, as a display server does.
+    if (!monitorLit_) {
+        monitorLit_ = true;
+        tell("monitor power: on");
+    }
     return event;
+}
+
+void HeadlessBackend::saverPictureSunk() {
+    if (!options_.powerSaving || !monitorLit_) return;
+    monitorLit_ = false;
+    tell("monitor power: off");
+}
+
+void HeadlessBackend::tell(const std::string& line) const {
+    if (options_.report) options_.report(line);
 }
 
 std::optional<ForeignWindow> HeadlessBackend::activeForeignWindow() {
@@ -228,6 +243,9 @@ void HeadlessBackend::perform(const ScriptAction& action) {
 
 void HeadlessBackend::writeSnapshot(const std::string& file) {
     composePending();
+    // The picture holds the pixels the program drew; whether anyone could
+    // see them is told beside it.
+    tell("snapshot " + file + ": monitor power " + (monitorLit_ ? "on" : "off"));
     std::string error;
     if (!writePng(file, screen_.read(Rect::fromSize({}, screen_.size())), error)) {
         std::fprintf(stderr, "sinkwell: cannot write the snapshot %s: %s\n", file.c_str(), error.c_str());

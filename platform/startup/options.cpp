@@ -25,6 +25,7 @@ const std::vector<OptionInfo>& optionTable() {
         {"--pen", nullptr, true, "a pen extension with RegisterPenApp is present"},
         {"--previous-instance", nullptr, true, "another instance of the program runs"},
         {"--active-window", "X,Y,WxH", true, "another program's window, active at launch: it owns the dialog of /c"},
+        {"--no-dpms", nullptr, true, "the monitor's power saving is off (as after xset -dpms): a sunk saver leaves it lit"},
     };
     return table;
 }

@@ -4,12 +4,13 @@
 
 #include "platform/api/module.h"
 #include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/guardian/guardian.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/input_limits.h"
 #include "platform/headless/png_file.h"
 #include "platform/kernel/password_tries.h"
+#include "platform/lock/link_check.h"
 #include "platform/kernel/settings_check.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/session.h"
@@ -22,6 +23,7 @@
 #include "platform/startup/settings_directory.h"
 #include "platform/user/dialog_fonts.h"
 #include "platform/x11/x11_backend_factory.h"
+#include "platform/x11/xwayland_detection.h"
 
 namespace platform {
 
@@ -135,6 +137,8 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
         options.session.penExtension = true;
     } else if (name == "--previous-instance") {
         options.headless.previousInstance = true;
+    } else if (name == "--no-dpms") {
+        options.headless.powerSaving = false;
     } else if (name == "--active-window") {
         auto rect = parseWindowPlace(text);
         if (!rect) return "--active-window takes X,Y,WIDTHxHEIGHT, each from 0 (sizes from 1) to 16384";
@@ -146,6 +150,9 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
 }  // namespace
 
 int runTask(int argc, char** argv) {
+    // Before anything reads the variable: a saver with a forged link
+    // starts a guardian of its own.
+    lock::dropForgedGuardianLink();
     endRunsOutOfMemoryWithAMessage();
     std::string error;
     std::optional<CommandLine> line = splitCommandLine(argc, argv, error);
@@ -188,11 +195,17 @@ int runTask(int argc, char** argv) {
 
     std::unique_ptr<Backend> backend;
     if (options.backend == "headless" || (options.backend.empty() && headlessOptionGiven)) {
+        // What the virtual display does beside the program's calls goes into the trace.
+        options.headless.report = [](const std::string& line) {
+            if (Trace::enabled()) Trace::write(line);
+        };
         backend = std::make_unique<HeadlessBackend>(std::move(options.headless));
     } else {
         // The saver on a display runs in a child of a guardian that keeps the
-        // screen locked should the child crash.
+        // screen locked should the child crash; first of all it makes sure
+        // that the display is one it can lock.
         if (isSaverCommandLine(line->words)) {
+            if (std::optional<std::string> why = x11::xwaylandRefusal()) return refuse(*why);
             if (std::optional<int> status = guardian::guard(argv)) return *status;
         }
         std::string why;

@@ -79,7 +79,7 @@ LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     if (state == nullptr) return defaultWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_ERASEBKGND: {
-            ClientPainter painter(hwnd);
+            ClientPainter painter(WindowManager::instance().find(hwnd));
             if (painter.canvas() != nullptr) painter.canvas()->fill(painter.client(), look::dialogBackground);
             return 1;
         }

@@ -76,7 +76,7 @@ int entryHeight(const Font& font, const Entry& entry) {
 }
 
 void paintMenu(HWND hwnd) {
-    ClientPainter painter(hwnd);
+    ClientPainter painter(WindowManager::instance().find(hwnd));
     const Font* font = DialogFonts::instance().normal();
     if (painter.canvas() == nullptr || font == nullptr || openMenu == nullptr) return;
     const look::Canvas& canvas = *painter.canvas();

@@ -10,6 +10,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/geometry.h"
 #include "platform/backend/surface.h"
+#include "platform/gdi/draw_target.h"
 #include "platform/look/look_colors.h"
 #include "platform/user/cursor_state.h"
 
@@ -80,8 +81,16 @@ class WindowManager {
     bool isWithin(HWND hwnd, HWND ancestor);
     // The top-level window that hwnd belongs to (hwnd itself when top-level).
     Window* topLevelOf(HWND handle);
+    Window* topLevelOf(Window& window);
     // The client area in screen pixels.
     Rect clientBounds(const Window& window) const;
+    // What may be drawn of a window, in screen pixels: its client area cut by
+    // the client area of every window it lies in.
+    Rect clientClip(const Window& window);
+    // Where drawing in the window's client area goes: its top-level window's
+    // surface, clipped by clientClip, the changes reported to the compositor.
+    // No surface when the top-level window has none.
+    DrawTarget drawTargetOf(Window& window);
     // Moves a window and everything inside it by (dx, dy).
     void shift(Window& window, int dx, int dy);
     // Children of a window in creation order.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/api/platform.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/window_manager.h"

@@ -15,9 +15,11 @@
 
 #include "password/scrambler.h"
 #include "platform/kernel/profile_file.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scenario.h"
 
+using testing_support::asOrdinaryUser;
 using testing_support::runCommand;
 using testing_support::runScenario;
 using testing_support::Scenario;
@@ -26,7 +28,6 @@ using testing_support::TemporaryDirectory;
 namespace {
 
 constexpr int stillRunning = 124;
-constexpr uid_t nobody = 65534;
 
 std::string scrambled(const std::string& typed) {
     std::string text = typed;
@@ -79,22 +80,13 @@ TEST_P(UnreadableSettingsAtStart, RefusesOrAsks) {
     ASSERT_EQ(mkdir(settings.c_str(), 0700), 0);
     GetParam().make(dir);
     dir.write("wake.script", "wait 300\nkey Space\nwait 300\nkey Return\nwait 300\n");
-    std::vector<std::string> command = {SINKWELL_BINARY,
-                                        "--backend=headless",
-                                        "--settings-dir=" + settings,
-                                        "--script=" + dir.file("wake.script"),
-                                        "--time-limit=3000",
-                                        "/s"};
     // Root reads a file of mode 000 all the same: the saver then runs as
     // an ordinary user, who owns the directory.
-    if (geteuid() == 0) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-            ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
-        }
-        ASSERT_EQ(chown(dir.path().c_str(), nobody, nobody), 0);
-        command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
-        command[0] = "/usr/bin/setpriv";
-    }
+    const std::vector<std::string> command = asOrdinaryUser({SINKWELL_BINARY, "--backend=headless",
+                                                             "--settings-dir=" + settings,
+                                                             "--script=" + dir.file("wake.script"),
+                                                             "--time-limit=3000", "/s"},
+                                                            dir);
     const auto run = runCommand(command, 30);
     if (GetParam().refusal != nullptr) {
         EXPECT_EQ(run.status, 2) << run.err;

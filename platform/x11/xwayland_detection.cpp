@@ -1,0 +1,58 @@
+#include "platform/x11/xwayland_detection.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::x11 {
+
+namespace {
+
+// Xwayland names every output, and so every monitor, after itself; no other
+// X server uses that name.
+constexpr char xwaylandPrefix[] = "XWAYLAND";
+
+bool monitorsNamedByXwayland(Display* display) {
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
+        (major == 1 && minor < 5)) {
+        return false;
+    }
+    bool named = false;
+    for (int screen = 0; screen < ScreenCount(display) && !named; ++screen) {
+        int count = 0;
+        XRRMonitorInfo* monitors = XRRGetMonitors(display, RootWindow(display, screen), False, &count);
+        if (monitors == nullptr) continue;
+        for (int i = 0; i < count && !named; ++i) {
+            char* name = XGetAtomName(display, monitors[i].name);
+            named = name != nullptr && std::strncmp(name, xwaylandPrefix, sizeof xwaylandPrefix - 1) == 0;
+            if (name != nullptr) XFree(name);
+        }
+        XRRFreeMonitors(monitors);
+    }
+    return named;
+}
+
+}  // namespace
+
+std::optional<std::string> xwaylandRefusal() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return std::nullopt;
+    const bool xwayland = monitorsNamedByXwayland(display);
+    const std::string displayName = DisplayString(display);
+    XCloseDisplay(display);
+    if (!xwayland) return std::nullopt;
+
+    // The Wayland socket, when the environment names it, shows the user
+    // which session this is.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string session =
+        wayland != nullptr && *wayland != '\0' ? std::string(" (WAYLAND_DISPLAY=") + wayland + ")" : "";
+    return "the X display " + displayName + " is Xwayland, the X server of a Wayland session" + session +
+           ": a saver there would neither cover the screen nor keep the keyboard from the Wayland windows, so it "
+           "does not start. Lock the Wayland session with a locker made for Wayland.";
+}
+
+}  // namespace platform::x11
