@@ -6,9 +6,11 @@
 
 #include "password/change_password.h"
 #include "platform/user/window_manager.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scenario.h"
 
+using testing_support::asOrdinaryUser;
 using testing_support::CommandResult;
 using testing_support::note;
 using testing_support::Outcome;
@@ -45,25 +47,6 @@ const Write writes[] = {
     {"the password", setPassword, "Change Password", "DialogBox(0x0A11, #2000, 0x0100, proc) -> 0"},
     {"the flag", tickAndOk, "Configure Sinkwell", "DialogBox(0x0A11, #2003, 0x0000, proc) -> 0"},
 };
-
-constexpr uid_t plainUser = 65534;  // nobody
-
-// Makes a path the plain user's, when the test runs as root.
-void giveToPlainUser(const std::string& path) {
-    if (geteuid() != 0) return;
-    EXPECT_EQ(chown(path.c_str(), plainUser, plainUser), 0) << path;
-}
-
-// Runs the executable as a plain user when the test runs as root, so that
-// permissions mean what they say; the folder `owned` becomes that user's.
-CommandResult runAsPlainUser(const std::string& owned, std::vector<std::string> argv) {
-    giveToPlainUser(owned);
-    if (geteuid() == 0) {
-        const std::string user = std::to_string(plainUser);
-        argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups", "--"});
-    }
-    return runCommand(argv);
-}
 
 }  // namespace
 
@@ -123,21 +106,23 @@ TEST(SettingsSave, AsAPlainUserAnUnwritableFolderOrFileKeepsWhatItHolds) {
                 folder += "/sinkwell";
             } else {
                 ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-                const std::string file = folder + "/control.ini";
-                std::FILE* out = std::fopen(file.c_str(), "w");
+                std::FILE* out = std::fopen((folder + "/control.ini").c_str(), "w");
                 ASSERT_NE(out, nullptr);
                 std::fputs(settings, out);
                 std::fclose(out);
-                giveToPlainUser(file);
-                giveToPlainUser(folder);
-                ASSERT_EQ(chmod(file.c_str(), 0400), 0);
+            }
+            dir.write("run.script", std::string(w.upToTheBox) + dismissAndCancel);
+            // The permissions are taken away once the tree is the ordinary user's.
+            std::vector<std::string> argv =
+                asOrdinaryUser({SINKWELL_BINARY, "--backend=headless", "--settings-dir=" + folder,
+                                "--script=" + dir.file("run.script"), "--time-limit=20000", "--trace", "/c"},
+                               dir);
+            if (c.place != Place::FolderUnderAPlainFile) {
+                ASSERT_EQ(chmod((folder + "/control.ini").c_str(), 0400), 0);
                 const mode_t folderMode = c.place == Place::ReadOnlyFolderAndFile ? 0500 : 0700;
                 ASSERT_EQ(chmod(folder.c_str(), folderMode), 0);
             }
-            dir.write("run.script", std::string(w.upToTheBox) + dismissAndCancel);
-            CommandResult run = runAsPlainUser(
-                dir.path(), {SINKWELL_BINARY, "--backend=headless", "--settings-dir=" + folder,
-                             "--script=" + dir.file("run.script"), "--time-limit=20000", "--trace", "/c"});
+            CommandResult run = runCommand(argv);
             EXPECT_EQ(run.status, 1) << run.err;
             EXPECT_NE(run.err.find("MessageBox(0x0"), std::string::npos) << "no box";
             EXPECT_NE(run.err.find("The settings could not be saved"), std::string::npos);
