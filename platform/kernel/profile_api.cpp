@@ -54,25 +54,6 @@ platform::profile::KeyRead keyRead(LPCSTR section, LPCSTR key, LPCSTR fileName, 
     return result;
 }
 
-// An optional sign and decimal digits, up to the first other character.
-// A number past the 16-bit range saturates rather than wraps, so that no
-// non-zero number reads as 0: 65536 is 65535, and -70000 is -32768.
-UINT parseProfileInteger(std::string_view text) {
-    bool negative = false;
-    size_t position = 0;
-    if (position < text.size() && (text[position] == '-' || text[position] == '+')) {
-        negative = text[position] == '-';
-        ++position;
-    }
-    const uint32_t limit = negative ? 0x8000 : 0xFFFF;
-    uint32_t value = 0;
-    for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
-        value = std::min<uint32_t>(value * 10 + static_cast<uint32_t>(text[position] - '0'), limit);
-    }
-    if (negative) value = (0x10000 - value) & 0xFFFF;
-    return static_cast<UINT>(value);
-}
-
 }  // namespace
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
@@ -80,7 +61,7 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR f
                  defaultValue, traceText(fileName).c_str());
     ValueRead read;
     readValue(section, key, fileName, read);
-    UINT result = read.value ? parseProfileInteger(*read.value) : static_cast<UINT>(defaultValue);
+    UINT result = read.value ? platform::profile::parseProfileInteger(*read.value) : static_cast<UINT>(defaultValue);
     result = platform::profile::latchedInteger(keyRead(section, key, fileName, read), result);
     return call.returns("%u", static_cast<unsigned>(result));
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -137,12 +138,40 @@ std::optional<std::string> followLinks(std::string path) {
     return std::nullopt;
 }
 
+// Wipes a text that may hold the stored password when it goes, unless it
+// was handed on.
+class WipedOnExit {
+  public:
+    explicit WipedOnExit(std::string& text) : text_(text) {}
+    ~WipedOnExit() { explicit_bzero(text_.data(), text_.size()); }
+    WipedOnExit(const WipedOnExit&) = delete;
+    WipedOnExit& operator=(const WipedOnExit&) = delete;
+
+  private:
+    std::string& text_;
+};
+
+// Appends `more`; where the text must move to a larger buffer it is moved by
+// hand, so that the buffer it leaves is wiped before it is freed.
+void appendWiping(std::string& text, std::string_view more) {
+    if (text.size() + more.size() > text.capacity()) {
+        std::string larger;
+        larger.reserve(std::max(text.capacity() * 2, text.size() + more.size()));
+        larger.append(text);
+        explicit_bzero(text.data(), text.size());
+        text.swap(larger);
+    }
+    text.append(more);
+}
+
 // Reads an open file to its end; nothing when it is no regular file, larger
-// than the limit, or a read fails.
+// than the limit, or a read fails. What was read of the file is wiped on
+// every path but the one that hands it on.
 std::optional<std::string> readOpenFile(const FileDescriptor& file, struct stat& status) {
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     if (static_cast<unsigned long long>(status.st_size) > maximumFileSize) return std::nullopt;
     std::string contents;
+    WipedOnExit wipeContents(contents);
     contents.reserve(static_cast<size_t>(status.st_size));
     char chunk[65536];
     // The file may hold the stored password: nothing of it stays on the stack.
@@ -163,9 +192,12 @@ std::optional<std::string> readOpenFile(const FileDescriptor& file, struct stat&
             errno = EFBIG;
             return std::nullopt;
         }
-        contents.append(chunk, static_cast<size_t>(count));
+        appendWiping(contents, std::string_view(chunk, static_cast<size_t>(count)));
     }
-    return contents;
+    // Moved out whole: the buffer goes with the result, and the emptied
+    // string has nothing left to wipe.
+    std::optional<std::string> result(std::move(contents));
+    return result;
 }
 
 bool writeAll(int descriptor, std::string_view data) {
@@ -303,7 +335,11 @@ bool rewriteSettingsFile(const std::string& path, const Rewrite& rewrite) {
     removeLeftoverTemporaries(directory, "." + baseName + ".");
 
     // Re-read under the lock: what another writer saved just now must stay.
+    // Both texts may hold the stored password.
     std::string current;
+    std::string replacement;
+    WipedOnExit wipeCurrent(current);
+    WipedOnExit wipeReplacement(replacement);
     mode_t mode = 0600;
     bool existed = false;
     {
@@ -321,7 +357,6 @@ bool rewriteSettingsFile(const std::string& path, const Rewrite& rewrite) {
         }
     }
 
-    std::string replacement;
     if (!rewrite(current, replacement)) return false;
     if (replacement.size() > maximumFileSize) return false;
     if (replacement == current && (existed || replacement.empty())) return true;

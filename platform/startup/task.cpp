@@ -1,5 +1,7 @@
 #include "platform/startup/task.h"
 
+#include <string.h>
+
 #include <cstdio>
 
 #include "platform/api/module.h"
@@ -10,6 +12,7 @@
 #include "platform/headless/input_limits.h"
 #include "platform/headless/png_file.h"
 #include "platform/kernel/password_tries.h"
+#include "platform/kernel/protection_latch.h"
 #include "platform/lock/link_check.h"
 #include "platform/kernel/settings_check.h"
 #include "platform/runtime/faults.h"
@@ -147,6 +150,21 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
     return "";
 }
 
+// The checks of a saver run before it covers the screen: settings that
+// cannot be read could hide protection, and a lock whose password dialog
+// cannot be drawn could never be opened. The font check may wait for the
+// moment the backend covers; the problem of a check made now, else none.
+std::optional<std::string> checkSaverCanLock() {
+    if (std::optional<std::string> problem = profile::settingsFileProblem()) return problem;
+    auto fontProblem = []() -> std::optional<std::string> {
+        if (DialogFonts::instance().normal() != nullptr) return std::nullopt;
+        return "no font for the password dialog (" + DialogFonts::instance().error() +
+               "); the saver does not start. Install the Debian package " + fontPackage + ".";
+    };
+    if (Session::backend().checkBeforeCovering(fontProblem)) return std::nullopt;
+    return fontProblem();
+}
+
 }  // namespace
 
 int runTask(int argc, char** argv) {
@@ -234,15 +252,14 @@ int runProgram(std::unique_ptr<Backend> backend, SessionOptions session, const s
     session.saverMode = isSaverCommandLine(words);
     startProgramSession(std::move(backend), session);
     if (session.saverMode) {
-        if (std::optional<std::string> problem = profile::settingsFileProblem()) return refuse(*problem);
-        // A lock whose password dialog cannot be drawn could never be opened.
-        auto fontProblem = []() -> std::optional<std::string> {
-            if (DialogFonts::instance().normal() != nullptr) return std::nullopt;
-            return "no font for the password dialog (" + DialogFonts::instance().error() +
-                   "); the saver does not start. Install the Debian package " + fontPackage + ".";
-        };
-        if (!Session::backend().checkBeforeCovering(fontProblem)) {
-            if (std::optional<std::string> problem = fontProblem()) return refuse(*problem);
+        if (std::optional<ProtectionState> latched = Session::backend().latchedProtection()) {
+            // Started again after a crash, over a screen that is locked
+            // already: the run never refuses, and the settings it latched
+            // are those of the run before, whatever the file holds now.
+            profile::restoreLatch(*latched);
+            explicit_bzero(&*latched, sizeof *latched);
+        } else if (std::optional<std::string> problem = checkSaverCanLock()) {
+            return refuse(*problem);
         }
     }
     const bool another = Session::backend().anotherInstanceRunning();
