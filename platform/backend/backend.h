@@ -1,5 +1,6 @@
 // The seam between the platform core and a display. Every entry runs on the
-// program's one thread. Backends are chosen by the start-up code (platform/startup/task.cpp).
+// program's one thread. Each backend has an entry (platform/backend/backend_entry.h)
+// in the start-up code's table of backends (platform/startup/backend_table.cpp).
 #pragma once
 
 #include <chrono>
