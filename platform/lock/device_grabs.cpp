@@ -106,7 +106,7 @@ bool DeviceGrabs::take() {
     if (!available()) return true;
     int count = 0;
     XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &count);
-    if (devices == nullptr) return false;
+    if (devices == nullptr) return complete_ = false;
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> mask = grabbedEvents();
     bool all = true;
     std::set<int> present;
@@ -126,7 +126,7 @@ bool DeviceGrabs::take() {
     XIFreeDeviceInfo(devices);
     // A device unplugged takes its grab with it.
     std::erase_if(held_, [&](int id) { return present.count(id) == 0; });
-    return all;
+    return complete_ = all;
 }
 
 void DeviceGrabs::release() {

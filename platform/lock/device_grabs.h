@@ -33,6 +33,8 @@ class DeviceGrabs {
     // too); true when all are held. Devices added later are grabbed as
     // coreEventOf() hears of them.
     bool take();
+    // Whether the last take() got every device (true without XInput 2).
+    bool held() const { return complete_; }
     // Lets go of every device grab.
     void release();
 
@@ -47,6 +49,7 @@ class DeviceGrabs {
     ::Window window_;
     int opcode_ = -1;
     std::set<int> held_;
+    bool complete_ = true;
 };
 
 }  // namespace platform::lock

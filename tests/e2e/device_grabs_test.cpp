@@ -12,47 +12,24 @@
 
 // Below gtest: the X headers' macros clash with its names.
 #include <X11/Xutil.h>
-#include <X11/extensions/XInput2.h>
 
 namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The slave devices of the server: the physical ones and the test ones.
-std::vector<int> slaveDevices(Display* display) {
-    std::vector<int> slaves;
-    int count = 0;
-    XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
-    for (int i = 0; i < count; ++i) {
-        if (devices[i].use == XISlaveKeyboard || devices[i].use == XISlavePointer) slaves.push_back(devices[i].deviceid);
-    }
-    XIFreeDeviceInfo(devices);
-    return slaves;
-}
-
-// Another client's grab of `device`, as an eavesdropper would take it.
-int grabDevice(TestClient& client, int device) {
-    unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(mask, XI_KeyPress);
-    XIEventMask events{device, sizeof mask, mask};
-    const int status = XIGrabDevice(client.display(), device, client.root(), CurrentTime, None, XIGrabModeAsync,
-                                    XIGrabModeAsync, False, &events);
-    if (status == GrabSuccess) XIUngrabDevice(client.display(), device, CurrentTime);
-    client.sync();
-    return status;
-}
-
 TEST(e2eDeviceGrabs, NoOtherClientGrabsADeviceAndEveryKeyArrives) {
     XvfbServer server;
     ASSERT_TRUE(server.started());
     TestClient holder(server.name());
     TestClient other(server.name());
-    int major = 2, minor = 2;
-    ASSERT_EQ(XIQueryVersion(other.display(), &major, &minor), Success) << "no XInput 2";
-    const std::vector<int> slaves = slaveDevices(other.display());
+    const std::vector<int> slaves = other.slaveDevices();
     ASSERT_GE(slaves.size(), 4u) << "Xvfb has a keyboard, a mouse and their two test devices";
-    for (int device : slaves) ASSERT_EQ(grabDevice(other, device), GrabSuccess) << "device " << device;
+    // The eavesdropper's grab works while the lock holds none.
+    for (int device : slaves) {
+        ASSERT_EQ(other.grabDevice(device), GrabSuccess) << "device " << device;
+        other.ungrabDevice(device);
+    }
 
     platform::lock::InputGrab core(holder.display(), holder.root());
     platform::lock::DeviceGrabs devices(holder.display(), holder.root());
@@ -60,7 +37,7 @@ TEST(e2eDeviceGrabs, NoOtherClientGrabsADeviceAndEveryKeyArrives) {
     ASSERT_TRUE(core.take());
     ASSERT_TRUE(devices.take());
     holder.sync();
-    for (int device : slaves) EXPECT_EQ(grabDevice(other, device), AlreadyGrabbed) << "device " << device;
+    for (int device : slaves) EXPECT_EQ(other.grabDevice(device), AlreadyGrabbed) << "device " << device;
 
     // Typed through the test keyboard, shifted letters and a symbol too.
     const std::string typed = "Sinkwell 42!";
@@ -90,7 +67,7 @@ TEST(e2eDeviceGrabs, NoOtherClientGrabsADeviceAndEveryKeyArrives) {
 
     devices.release();
     holder.sync();
-    for (int device : slaves) EXPECT_EQ(grabDevice(other, device), GrabSuccess) << "device " << device;
+    for (int device : slaves) EXPECT_EQ(other.grabDevice(device), GrabSuccess) << "device " << device;
 }
 
 }  // namespace
