@@ -161,7 +161,7 @@ void X11Backend::setCursorVisible(bool visible) {
     applyCursor();
 }
 
-void X11Backend::taskEnded() {
+std::string X11Backend::taskEnded() {
     guardian_.releaseWindows(display());
     deviceGrabs_.reset();
     grab_.reset();
@@ -171,6 +171,7 @@ void X11Backend::taskEnded() {
     lockLayer_.reset();
     ownWindows_.clear();
     XFlush(display());
+    return "";
 }
 
 }  // namespace platform::x11
