@@ -129,7 +129,7 @@ void X11Backend::wait(std::optional<uint64_t> deadline) {
     const uint64_t time = now();
     long long timeout = -1;
     if (deadline) timeout = *deadline > time ? static_cast<long long>(*deadline - time) : 0;
-    if (grab_ && !grab_->held()) {
+    if ((grab_ && !grab_->held()) || (deviceGrabs_ && !deviceGrabs_->held())) {
         timeout = timeout < 0 ? static_cast<long long>(grabRetryInterval)
                               : std::min(timeout, static_cast<long long>(grabRetryInterval));
     }
@@ -164,6 +164,7 @@ void X11Backend::setCursorVisible(bool visible) {
 
 std::string X11Backend::taskEnded() {
     guardian_.releaseWindows(display());
+    deviceGrabs_.reset();
     grab_.reset();
     if (presenter_) presenter_->windowLeaving(shownLayers_);
     presenter_.reset();
