@@ -17,6 +17,7 @@
 
 #include "platform/backend/monotonic_clock.h"
 #include "platform/guardian/cover_window.h"
+#include "platform/lock/bench_start.h"
 #include "platform/lock/link_check.h"
 #include "platform/lock/link_protocol.h"
 #include "platform/lock/sleep_lock.h"
@@ -60,6 +61,7 @@ Child startChild(char** argv) {
         const int end = ::dup(link[1]);
         ::setenv(lock::linkVariable, std::to_string(end).c_str(), 1);
         // The child knows its guardian by the name it was started by.
+        lock::startThroughBenchPrefix(argv);
         ::execv(lock::childProgramPath, argv);
         std::fprintf(stderr, "sinkwell: cannot start the saver again (%s)\n", std::strerror(errno));
         _exit(lock::exitCode(lock::ExitStatus::NotStarted));
