@@ -1,12 +1,9 @@
 #include "platform/lock/input_grab.h"
 
 #include <time.h>
-#include <unistd.h>
 
-#include <cstdio>
 
 #include "platform/backend/monotonic_clock.h"
-#include "platform/lock/link_protocol.h"
 
 namespace platform::lock {
 
@@ -57,12 +54,11 @@ void InputGrab::release() {
     keyboard_ = pointer_ = false;
 }
 
-void InputGrab::refuseToLock() {
-    std::fputs("sinkwell: another program holds the keyboard: not locking\n", stderr);
-    std::fflush(nullptr);
-    // The program is in the middle of creating its window; nothing of it is
-    // on the screen, and nothing is left to finish.
-    _exit(exitCode(ExitStatus::NotLocked));
+std::string InputGrab::heldElsewhere() const {
+    if (!keyboard_ && !pointer_) return "the keyboard and the pointer";
+    if (!keyboard_) return "the keyboard";
+    if (!pointer_) return "the pointer";
+    return "";
 }
 
 }  // namespace platform::lock

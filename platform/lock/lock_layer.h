@@ -39,6 +39,7 @@ class LockLayer {
     bool overlay() const { return overlay_ != None; }
     // Raises the backdrop, and with it the saver, over every other window.
     void raiseBackdrop();
+    ::Window backdrop() const { return backdrop_; }
 
   private:
     Display* display_;

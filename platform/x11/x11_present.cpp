@@ -52,18 +52,13 @@ void SaverPresenter::present(const std::vector<Layer>& layers, const std::vector
     for (const ScenePiece& piece : changed) compose(layers, piece);
 }
 
-bool SaverPresenter::exposed(const std::vector<Layer>& layers, const Rect& area, int more) {
-    const bool ofTheMapping = mapExposePending_;
-    if (more == 0) mapExposePending_ = false;
+bool SaverPresenter::exposed(const std::vector<Layer>& layers, const Rect& area) {
     if (direct_ == nullptr) {
         // Before the first frame the window still shows the desktop, which
         // is right; only a scene with the saver in it is drawn again.
-        const bool saverShown = std::any_of(layers.begin(), layers.end(),
-                                            [this](const Layer& layer) { return layer.window == saverHandle_; });
-        return saverShown && !ofTheMapping;
+        return std::any_of(layers.begin(), layers.end(),
+                           [this](const Layer& layer) { return layer.window == saverHandle_; });
     }
-    // The mapping's own exposure: the window shows what the surface holds.
-    if (ofTheMapping) return false;
     // Another client's window lay over the saver for a moment, and nothing
     // kept the saver's pixels beneath it: that part turns black, the colour
     // the whole picture sinks to, rather than go on showing the other window.

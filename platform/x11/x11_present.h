@@ -23,8 +23,9 @@ PixmapSurface* pixmapOf(const Layer& layer);
 
 class SaverPresenter {
   public:
-    // `window` was just mapped over the whole root and, never erased, shows
-    // the screen as it was; `gc` draws on it without exposure events.
+    // `window` was mapped over the screen by the guardian before this
+    // connection asked for its exposures, and, never erased, shows the screen
+    // as it was; `gc` draws on it without exposure events.
     SaverPresenter(Display* display, ::Window window, uint16_t saverHandle, GC gc, unsigned long blackPixel);
     ~SaverPresenter();
     SaverPresenter(const SaverPresenter&) = delete;
@@ -35,7 +36,7 @@ class SaverPresenter {
     // The server lost `area` of the window (one Expose event; `more` counts
     // the ones of the same series still to come). True when the scene must
     // be presented there again, which the compositor does.
-    [[nodiscard]] bool exposed(const std::vector<Layer>& layers, const Rect& area, int more);
+    [[nodiscard]] bool exposed(const std::vector<Layer>& layers, const Rect& area);
     // The window is about to go: drawing moves back into the saver's pixmap,
     // which keeps the picture. `layers` is the scene as last shown.
     void windowLeaving(const std::vector<Layer>& layers);
@@ -56,8 +57,6 @@ class SaverPresenter {
     PixmapSurface* direct_ = nullptr;
     // Nothing was presented since the window was mapped.
     bool fresh_ = true;
-    // The Expose events of the mapping itself are still to come.
-    bool mapExposePending_ = true;
 };
 
 }  // namespace platform::x11

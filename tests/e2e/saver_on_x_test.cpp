@@ -323,7 +323,9 @@ TEST_F(e2eSaverOnX, DoesNotLockWhileTheWindowManagersMenuIsOpen) {
         10s, 5ms);
     EXPECT_FALSE(shown) << "the saver covered the screen while the menu had the keyboard";
     EXPECT_EQ(saver_->waitForExit(0ms), 1) << saverOutput();
-    EXPECT_NE(saverOutput().find("another program holds the keyboard: not locking"), std::string::npos)
+    // The menu holds both, and the message says so.
+    EXPECT_NE(saverOutput().find("another program holds the keyboard and the pointer: not locking"),
+              std::string::npos)
         << saverOutput();
 }
 
