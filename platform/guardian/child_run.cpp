@@ -39,7 +39,7 @@ ChildRun::ChildRun(char** argv, const std::optional<ProtectionState>& resumed) {
         // The child knows its guardian by the name it was started by.
         ::execv(lock::childProgramPath, argv);
         std::fprintf(stderr, "sinkwell: cannot start the saver (%s)\n", std::strerror(errno));
-        _exit(127);
+        _exit(lock::exitCode(lock::ExitStatus::NotStarted));
     }
     ::close(ends[1]);
     if (pid_ < 0) {

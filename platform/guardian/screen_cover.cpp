@@ -1,5 +1,7 @@
 #include "platform/guardian/screen_cover.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "platform/lock/invisible_cursor.h"
@@ -50,6 +52,8 @@ void ScreenCover::cover() {
     XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);
     layer_ = std::make_unique<lock::LockLayer>(d, root);
     layer_->adopt(saverWindow_.get());
+    // Every window of the lock is the guardian's.
+    layer_->watch([](pid_t process) { return process == ::getpid(); });
     XDefineCursor(d, layer_->backdrop(), invisible_.get());
     covers_ = std::make_unique<lock::BlackCovers>(d, layout_);
     XMapRaised(d, saverWindow_.get());
@@ -109,6 +113,11 @@ void ScreenCover::keepUp() {
         XEvent event;
         XNextEvent(display_, &event);
         if (!covered()) continue;
+        // What another client did to the layer is undone first.
+        if (layer_->keepAbove(event)) {
+            restacked = true;
+            continue;
+        }
         switch (event.type) {
             case VisibilityNotify: restacked |= event.xvisibility.state != VisibilityUnobscured; break;
             case MapNotify: restacked |= !owns(event.xmap.window); break;

@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "platform/api/kernel.h"
+#include "platform/kernel/password_tries.h"
 #include "platform/kernel/profile_document.h"
 #include "platform/kernel/profile_file.h"
-#include "platform/kernel/password_tries.h"
 #include "platform/kernel/protection_latch.h"
 #include "platform/kernel/text_functions.h"
 #include "platform/runtime/api_call.h"
@@ -54,6 +55,12 @@ platform::profile::KeyRead keyRead(LPCSTR section, LPCSTR key, LPCSTR fileName, 
     return result;
 }
 
+// The program is told only that a write failed; the user learns here where
+// and why.
+void saySettingsNotSaved(const std::string& path, const std::string& problem) {
+    std::fprintf(stderr, "sinkwell: the settings could not be saved to %s: %s\n", path.c_str(), problem.c_str());
+}
+
 }  // namespace
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
@@ -92,26 +99,38 @@ INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     ApiCall call("WritePrivateProfileString", "%s, %s, %s, %s", traceText(section).c_str(), traceText(key).c_str(),
                  value != nullptr ? "<value>" : "NULL", traceText(fileName).c_str());
-    if (call.failureInjected() || section == nullptr) return call.returns("%d", static_cast<BOOL>(FALSE));
     std::optional<std::string> path = platform::profile::settingsFilePath(fileName);
+    const std::string shownPath = path ? *path : traceText(fileName);
+    if (call.failureInjected()) {
+        saySettingsNotSaved(shownPath, "the test asked for this write to fail");
+        return call.returns("%d", static_cast<BOOL>(FALSE));
+    }
+    if (section == nullptr) return call.returns("%d", static_cast<BOOL>(FALSE));
     // A name or value that would change the file's structure (a line break in
     // a value, a ']' in a section name) is refused rather than written.
     bool writable = path && platform::profile::isWritableSection(section) &&
                     (key == nullptr || platform::profile::isWritableKey(key)) &&
                     (value == nullptr || platform::profile::isWritableValue(value));
-    if (!writable) return call.returns("%d", static_cast<BOOL>(FALSE));
+    if (!writable) {
+        saySettingsNotSaved(shownPath, path ? "the name or the value would break the file's lines"
+                                            : "there is no settings folder, or no such file name");
+        return call.returns("%d", static_cast<BOOL>(FALSE));
+    }
 
     std::string sectionName = section;
     std::optional<std::string> keyName = key != nullptr ? std::optional<std::string>(key) : std::nullopt;
     std::optional<std::string> newValue = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    bool done = platform::profile::rewriteSettingsFile(*path, [&](std::string_view current, std::string& replacement) {
-        if (!keyName) {
-            replacement = platform::profile::withoutSection(current, sectionName);
-        } else {
-            replacement = platform::profile::withValue(
-                current, sectionName, *keyName, newValue ? std::optional<std::string_view>(*newValue) : std::nullopt);
-        }
-        return true;
-    });
-    return call.returns("%d", static_cast<BOOL>(done ? TRUE : FALSE));
+    platform::profile::WriteResult written =
+        platform::profile::rewriteSettingsFile(*path, [&](std::string_view current, std::string& replacement) {
+            if (!keyName) {
+                replacement = platform::profile::withoutSection(current, sectionName);
+            } else {
+                replacement =
+                    platform::profile::withValue(current, sectionName, *keyName,
+                                                 newValue ? std::optional<std::string_view>(*newValue) : std::nullopt);
+            }
+            return true;
+        });
+    if (!written.done) saySettingsNotSaved(*path, written.problem);
+    return call.returns("%d", static_cast<BOOL>(written.done ? TRUE : FALSE));
 }

@@ -3,8 +3,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <cstdio>
-
+#include "platform/backend/run_end.h"
 #include "platform/lock/descriptor_number.h"
 #include "platform/lock/link_protocol.h"
 
@@ -42,10 +41,8 @@ void GuardianLink::send(bool sent) {
 }
 
 void GuardianLink::guardianGone() {
-    std::fputs("sinkwell: the saver's guardian is gone, and with it the lock; the saver ends\n", stderr);
-    std::fflush(nullptr);
     // Nothing of the program's holds the screen: there is nothing to finish.
-    _exit(lock::exitCode(lock::ExitStatus::NotLocked));
+    endRunEarly(EarlyEnd::LockGone, "the saver's guardian is gone, and with it the lock; the saver ends");
 }
 
 void GuardianLink::latched(const ProtectionState& state) {

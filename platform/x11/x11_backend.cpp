@@ -154,12 +154,13 @@ void X11Backend::setCursorVisible(bool visible) {
     applyCursor();
 }
 
-void X11Backend::taskEnded() {
+std::string X11Backend::taskEnded() {
     if (presenter_) presenter_->windowLeaving(shownLayers_);
     presenter_.reset();
     saverWindow_ = None;
     ownWindows_.clear();
     XFlush(display());
+    return "";
 }
 
 }  // namespace platform::x11

@@ -49,10 +49,10 @@ class X11Backend final : public Backend {
     bool anotherInstanceRunning() override { return lock_ && lock_->heldElsewhere(); }
     std::optional<ForeignWindow> activeForeignWindow() override;
     int dotsPerInch() override;
-    bool checkBeforeCovering(std::function<std::optional<std::string>()> check) override;
+    bool checkBeforeCovering(std::function<void()> check) override;
     std::optional<ProtectionState> latchedProtection() override { return guardian_.takeResumedProtection(); }
     void protectionLatched(const ProtectionState& state) override { guardian_.latched(state); }
-    void taskEnded() override;
+    std::string taskEnded() override;
 
   private:
     // A top-level window shown without a saver: an X window of its own,
@@ -104,7 +104,7 @@ class X11Backend final : public Backend {
     lock::UniqueGC windowGc_;
     PointerShapes pointerShapes_{connection_->get()};
 
-    std::function<std::optional<std::string>()> coverCheck_;
+    std::function<void()> coverCheck_;
     std::optional<uint16_t> saverHandle_;
     // The guardian's window the saver draws into; the guardian's to destroy.
     ::Window saverWindow_ = None;

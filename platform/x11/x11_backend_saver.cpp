@@ -1,18 +1,15 @@
 // The saver's window: the guardian's, mapped over the screen and kept on top
 // by the guardian, which also holds the keyboard and the pointer. The
 // program draws into it and gets its input over the guardian's link.
-#include <unistd.h>
-
-#include <cstdio>
 #include <utility>
 
-#include "platform/lock/link_protocol.h"
+#include "platform/backend/run_end.h"
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_backend_parts.h"
 
 namespace platform::x11 {
 
-bool X11Backend::checkBeforeCovering(std::function<std::optional<std::string>()> check) {
+bool X11Backend::checkBeforeCovering(std::function<void()> check) {
     coverCheck_ = std::move(check);
     return true;
 }
@@ -20,23 +17,14 @@ bool X11Backend::checkBeforeCovering(std::function<std::optional<std::string>()>
 void X11Backend::showSaver(const Layer& layer) {
     // Run here rather than at start, so that its cost (loading fonts, say)
     // falls in the time before the saver's first frame, and still before
-    // anything is shown.
-    if (coverCheck_) {
-        if (std::optional<std::string> problem = std::exchange(coverCheck_, nullptr)()) {
-            std::fprintf(stderr, "sinkwell: %s\n", problem->c_str());
-            std::fflush(nullptr);
-            // In the middle of creating its window, with nothing of it on the
-            // screen and nothing left to finish, as a refusal to lock.
-            _exit(lock::exitCode(lock::ExitStatus::Refused));
-        }
-    }
+    // anything is shown. A check that fails ends the run here, in the middle
+    // of creating the window, with nothing of it on the screen and nothing
+    // left to finish.
+    if (coverCheck_) std::exchange(coverCheck_, nullptr)();
     if (!guardian_.active()) {
         // Only the guardian can hold a lock that outlives a crash of the
         // program; it starts every saver on a display.
-        std::fputs("sinkwell: the saver runs on an X display only under its guardian, which did not start\n",
-                   stderr);
-        std::fflush(nullptr);
-        _exit(lock::exitCode(lock::ExitStatus::NotLocked));
+        endRunEarly(EarlyEnd::CannotCover, "the saver runs on an X display only under its guardian, which did not start");
     }
     Display* d = display();
     saverHandle_ = layer.window;
