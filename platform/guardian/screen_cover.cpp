@@ -43,10 +43,10 @@ void ScreenCover::cover() {
     attributes.background_pixmap = None;
     attributes.event_mask = VisibilityChangeMask;
     attributes.cursor = invisible_.get();
-    saverWindow_ = lock::UniqueWindow(
-        d, XCreateWindow(d, root, area.left, area.top, dimension(area.width()), dimension(area.height()), 0,
-                         CopyFromParent, InputOutput, CopyFromParent,
-                         CWOverrideRedirect | CWBackPixmap | CWEventMask | CWCursor, &attributes));
+    saverWindow_ =
+        lock::UniqueWindow(d, XCreateWindow(d, root, area.left, area.top, dimension(area.width()),
+                                            dimension(area.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                            CWOverrideRedirect | CWBackPixmap | CWEventMask | CWCursor, &attributes));
     XStoreName(d, saverWindow_.get(), "Sinkwell");
     // Windows mapped or restacked by others, and the root growing.
     XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);

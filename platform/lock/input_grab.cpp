@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-
 #include "platform/backend/monotonic_clock.h"
 
 namespace platform::lock {

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/x11/guardian_link.h"
 #include "platform/lock/instance_lock.h"
+#include "platform/lock/monitor_layout.h"
+#include "platform/lock/x_resources.h"
+#include "platform/x11/guardian_link.h"
 #include "platform/x11/pixmap_surface.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
-#include "platform/lock/monitor_layout.h"
 #include "platform/x11/x11_present.h"
-#include "platform/lock/x_resources.h"
 #include "platform/x11/x11_toplevel_windows.h"
 
 namespace platform::x11 {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/backend/key_tables.h"
-#include "platform/x11/x11_backend.h"
 #include "platform/lock/x_input.h"
+#include "platform/x11/x11_backend.h"
 
 namespace platform::x11 {
 

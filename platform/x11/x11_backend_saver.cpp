@@ -24,7 +24,8 @@ void X11Backend::showSaver(const Layer& layer) {
     if (!guardian_.active()) {
         // Only the guardian can hold a lock that outlives a crash of the
         // program; it starts every saver on a display.
-        endRunEarly(EarlyEnd::CannotCover, "the saver runs on an X display only under its guardian, which did not start");
+        endRunEarly(EarlyEnd::CannotCover,
+                    "the saver runs on an X display only under its guardian, which did not start");
     }
     Display* d = display();
     saverHandle_ = layer.window;
@@ -32,8 +33,8 @@ void X11Backend::showSaver(const Layer& layer) {
     // The window is the guardian's; its exposures are the program's to draw.
     XSelectInput(d, saverWindow_, ExposureMask);
     XDefineCursor(d, saverWindow_, pointerShapes_.shape(cursorVisible_));
-    presenter_ = std::make_unique<SaverPresenter>(d, saverWindow_, layer.window, windowGc_.get(),
-                                                  format_->pixels.pixelOf(0));
+    presenter_ =
+        std::make_unique<SaverPresenter>(d, saverWindow_, layer.window, windowGc_.get(), format_->pixels.pixelOf(0));
     // Started by the server's own screen-saver timer (xss-lock), the saver
     // would sink unseen behind the server's blanking: end that blanking. The
     // server may blank again after its next timeout, as power saving.

@@ -11,8 +11,7 @@ PixmapSurface* pixmapOf(const Layer& layer) {
     return dynamic_cast<PixmapSurface*>(layer.surface);
 }
 
-SaverPresenter::SaverPresenter(Display* display, ::Window window, uint16_t saverHandle, GC gc,
-                               unsigned long blackPixel)
+SaverPresenter::SaverPresenter(Display* display, ::Window window, uint16_t saverHandle, GC gc, unsigned long blackPixel)
     : display_(display), window_(window), saverHandle_(saverHandle), gc_(gc), blackPixel_(blackPixel) {}
 
 SaverPresenter::~SaverPresenter() = default;
@@ -25,8 +24,8 @@ bool SaverPresenter::drawsDirect(const Layer& layer) const {
 
 void SaverPresenter::present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
     const bool fresh = std::exchange(fresh_, false);
-    const auto saver = std::find_if(layers.begin(), layers.end(),
-                                    [this](const Layer& layer) { return layer.window == saverHandle_; });
+    const auto saver =
+        std::find_if(layers.begin(), layers.end(), [this](const Layer& layer) { return layer.window == saverHandle_; });
     PixmapSurface* surface = saver != layers.end() ? pixmapOf(*saver) : nullptr;
     // A surface replaced with a resize is not the one that drew here.
     if (direct_ != surface) direct_ = nullptr;
