@@ -11,6 +11,8 @@ const std::vector<OptionInfo>& optionTable() {
         {"--settings-dir", "DIR", false, "where control.ini lives (default ~/.config/sinkwell)"},
         {"--trace", "[=FILE]", false, "print every platform call, one line each, to stderr or FILE"},
         {"--fail", "CALL[:N]", false, "make the Nth call of CALL fail, or every call (for tests); repeatable"},
+        {"--hack", nullptr, false,
+         "run as a display hack of xscreensaver; the rest of the line is its --window-id ID or --root"},
         {"--help", nullptr, false, "show this help and exit"},
         {"--version", nullptr, false, "show the version and exit"},
         {"--screen", "WxH", true,
@@ -139,6 +141,12 @@ std::optional<CommandLine> splitCommandLine(int argc, char** argv, std::string& 
             return std::nullopt;
         }
         line.options.emplace_back(name, value);
+        // What follows is the hack's own command line, in xscreensaver's
+        // switches (--root, --window-id ID), which are none of ours.
+        if (name == "--hack") {
+            ++index;
+            break;
+        }
     }
     for (; index < argc; ++index) {
         if (!line.words.empty()) line.words += ' ';

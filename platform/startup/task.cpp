@@ -1,6 +1,10 @@
 #include "platform/startup/task.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/api/module.h"
 #include "platform/api/user.h"
@@ -161,6 +165,7 @@ int runTask(int argc, char** argv) {
 
     StartOptions options;
     bool headlessOptionGiven = false;
+    bool hack = false;
     for (const auto& [name, value] : line->options) {
         if (name == "--help") {
             std::fputs(usageText().c_str(), stdout);
@@ -170,6 +175,7 @@ int runTask(int argc, char** argv) {
             std::printf("%s\n", version);
             return 0;
         }
+        if (name == "--hack") hack = true;
     }
     for (const auto& [name, value] : line->options) {
         for (const OptionInfo& option : optionTable()) {
@@ -194,7 +200,24 @@ int runTask(int argc, char** argv) {
     }
 
     std::unique_ptr<Backend> backend;
-    if (options.backend == "headless" || (options.backend.empty() && headlessOptionGiven)) {
+    std::string words = line->words;
+    if (hack) {
+        if (options.backend == "headless" || headlessOptionGiven) {
+            return refuse("--hack draws on a window of an X display, not on the headless backend");
+        }
+        std::string why;
+        backend = createHackBackend(
+            line->words,
+            [argv] {
+                ::execv("/proc/self/exe", argv);
+                std::fprintf(stderr, "sinkwell: cannot start again at the window's new size (%s)\n",
+                             std::strerror(errno));
+            },
+            why);
+        if (!backend) return refuse(why);
+        // The saver runs as it always does; only its display differs.
+        words = "/s";
+    } else if (options.backend == "headless" || (options.backend.empty() && headlessOptionGiven)) {
         // What the virtual display does beside the program's calls goes into the trace.
         options.headless.report = [](const std::string& line) {
             if (Trace::enabled()) Trace::write(line);
@@ -223,7 +246,7 @@ int runTask(int argc, char** argv) {
 
     options.session.settingsDirectory = resolveSettingsDirectory(options.settingsDirectory);
     options.session.dataDirectories = installedDataDirectories();
-    return runProgram(std::move(backend), options.session, line->words);
+    return runProgram(std::move(backend), options.session, words);
 }
 
 void startProgramSession(std::unique_ptr<Backend> backend, const SessionOptions& session) {
