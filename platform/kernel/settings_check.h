@@ -9,7 +9,8 @@
 namespace platform::profile {
 
 // Nothing when "control.ini" in the session's settings directory is missing
-// or a readable text file; else a message naming the file and the reason.
+// or a readable text file, whose protection then latches; else a message
+// naming the file and the reason.
 std::optional<std::string> settingsFileProblem();
 
 }  // namespace platform::profile

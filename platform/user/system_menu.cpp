@@ -160,7 +160,9 @@ bool handleMenuInput(const MSG& msg) {
                 case VK_RETURN: choose(openMenu->selected); return true;
                 case VK_ESCAPE:
                 case VK_MENU: openMenu->done = true; return true;
-                default: return true;
+                // Any other key may be an entry's letter: it comes back as
+                // the character below.
+                default: InputRouter::instance().translate(msg); return true;
             }
         case WM_CHAR:
         case WM_SYSCHAR:

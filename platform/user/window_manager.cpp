@@ -5,6 +5,7 @@
 #include "platform/kernel/text_functions.h"
 #include "platform/runtime/session.h"
 #include "platform/user/compositor.h"
+#include "platform/user/controls/control_classes.h"
 #include "platform/user/sunk_picture_watch.h"
 #include "platform/user/window_frame.h"
 
@@ -177,7 +178,10 @@ HWND WindowManager::windowAt(Point point) {
             descended = false;
             for (HWND child : childrenOf(found)) {
                 Window* childWindow = find(child);
-                if (childWindow->visible() && childWindow->bounds.contains(point)) {
+                // A group box only frames the controls inside it: the mouse
+                // goes through it to them, or to the dialog around them.
+                if (childWindow->visible() && childWindow->bounds.contains(point) &&
+                    controlKind(child) != ControlKind::GroupBox) {
                     found = child;
                     descended = true;
                     break;

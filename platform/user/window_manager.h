@@ -101,7 +101,8 @@ class WindowManager {
     void raise(HWND handle);
     // Topmost itself, or owned by a window that is: owned windows stay above their owner.
     bool inTopmostBand(const Window& window);
-    // The deepest visible window under a screen point, 0 for none.
+    // The deepest visible window under a screen point that takes the mouse
+    // (a group box does not), 0 for none.
     HWND windowAt(Point point);
     // A top-level window as the backend is told of it.
     Layer layerOf(const Window& window);

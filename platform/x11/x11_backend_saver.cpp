@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
+
+#include "platform/lock/link_protocol.h"
 
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_backend_parts.h"
@@ -78,6 +81,10 @@ void X11Backend::showSaver(const Layer& layer) {
     guardian_.retainWindows(d);
     lockLayer_ = std::make_unique<lock::LockLayer>(d, root);
     lockLayer_->adopt(saverWindow_.get());
+    // The lock is this process and, when it runs under one, its guardian,
+    // which the link check at the start showed to be the parent.
+    const bool guarded = std::getenv(lock::linkVariable) != nullptr;
+    lockLayer_->watch([guarded](pid_t process) { return process == ::getpid() || (guarded && process == ::getppid()); });
 
     covers_ = std::make_unique<lock::BlackCovers>(d, layout_);
     XMapRaised(d, saverWindow_.get());

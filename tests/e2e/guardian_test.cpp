@@ -301,7 +301,7 @@ TEST_F(e2eGuardian, FiveCrashesLeaveTheScreenBlackAndGrabbed) {
     int shots = 0, shown = 0;
     {
         WindowRaiser intruder(server_.name(), 0xFF0000);
-        shown = screenshotsShowing(*client_, 0xFF0000, 2s, shots);
+        shown = screenshotsShowing(*client_, {0xFF0000}, 2s, shots);
     }
     EXPECT_EQ(shown, 0) << "an intruder showed in " << shown << " of " << shots << " screenshots";
 }
