@@ -139,10 +139,11 @@ uint64_t HackBackend::now() {
     return monotonicMilliseconds();
 }
 
-void HackBackend::taskEnded() {
+std::string HackBackend::taskEnded() {
     if (presenter_) presenter_->windowLeaving(shownLayers_);
     presenter_.reset();
     XFlush(display());
+    return "";
 }
 
 }  // namespace platform::x11

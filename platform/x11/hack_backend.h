@@ -44,7 +44,7 @@ class HackBackend final : public Backend {
     // xscreensaver hides the pointer over its window itself.
     void setCursorVisible(bool) override {}
     bool anotherInstanceRunning() override { return false; }
-    void taskEnded() override;
+    std::string taskEnded() override;
 
   private:
     Display* display() const { return connection_->get(); }
