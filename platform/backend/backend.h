@@ -129,12 +129,11 @@ class Backend {
     virtual std::optional<ForeignWindow> activeForeignWindow() { return std::nullopt; }
     // The screen's resolution, for sizing text; 96 unless the display knows better.
     virtual int dotsPerInch() { return 96; }
-    // Takes a check that must pass before the saver covers the screen (it
-    // gives the problem's text, or none). A backend that keeps it runs it
-    // just before covering and, on a problem, ends the process with status 2
-    // and the text on stderr, having covered nothing; false: the caller runs
-    // it now.
-    virtual bool checkBeforeCovering(std::function<std::optional<std::string>()>) { return false; }
+    // Takes a check that must pass before the saver covers the screen, and
+    // which ends the run itself when it does not. A backend that keeps it
+    // runs it just before covering, having grabbed and shown nothing yet;
+    // false: the caller runs it now.
+    virtual bool checkBeforeCovering(std::function<void()>) { return false; }
     // A saver run started again after a crash gets the protection the run
     // before it had latched, and takes it as its own; none for a first run.
     virtual std::optional<ProtectionState> latchedProtection() { return std::nullopt; }
@@ -146,8 +145,9 @@ class Backend {
     // input turns them on again as it always does. Told once in a run.
     virtual void saverPictureSunk() {}
     // The program has returned; the backend finishes its own work (a last
-    // snapshot, say) before the process ends.
-    virtual void taskEnded() = 0;
+    // snapshot, say) before the process ends. An error text when that work
+    // failed, which ends the run as a refusal; empty when all is done.
+    virtual std::string taskEnded() = 0;
 };
 
 }  // namespace platform

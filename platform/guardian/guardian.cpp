@@ -62,7 +62,7 @@ Child startChild(char** argv) {
         // The child knows its guardian by the name it was started by.
         ::execv(lock::childProgramPath, argv);
         std::fprintf(stderr, "sinkwell: cannot start the saver again (%s)\n", std::strerror(errno));
-        _exit(127);
+        _exit(lock::exitCode(lock::ExitStatus::NotStarted));
     }
     ::close(link[1]);
     child.reports = link[0];

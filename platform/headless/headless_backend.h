@@ -60,7 +60,7 @@ class HeadlessBackend final : public Backend {
     bool anotherInstanceRunning() override { return options_.previousInstance; }
     void saverPictureSunk() override;
     std::optional<ForeignWindow> activeForeignWindow() override;
-    void taskEnded() override;
+    std::string taskEnded() override;
 
     // For tests: what the screen shows now, and the pointer's state.
     const MemorySurface& screen() const {
@@ -81,7 +81,10 @@ class HeadlessBackend final : public Backend {
     // of the scene may go, or before the scene's layers change.
     void composePending() const;
     void perform(const ScriptAction& action);
-    void writeSnapshot(const std::string& file);
+    // Writes the screen as it is now; an error text when the file cannot be written.
+    std::string writeSnapshot(const std::string& file);
+    // The same, ending the run when the file cannot be written.
+    void writeSnapshotOrEnd(const std::string& file);
     [[noreturn]] void stopAtTimeLimit();
     void pressKey(uint8_t virtualKey, uint8_t character);
     void tell(const std::string& line) const;

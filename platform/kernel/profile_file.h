@@ -2,10 +2,10 @@
 //
 // A reader takes no lock: a file is only ever replaced whole, by rename, so a
 // reader sees either the old or the new version. Writers take an exclusive
-// flock on a lock file next to the file (".control.ini.lock" for
-// "control.ini"), re-read the file under it and replace it through a
-// temporary file that is written fully and synced first; two writers, in one
-// process or in two, lose nothing of each other's.
+// flock on a lock file next to the file (".NAME.lock" for a file NAME),
+// re-read the file under it and replace it through a temporary file that is
+// written fully and synced first; two writers, in one process or in two,
+// lose nothing of each other's.
 #pragma once
 
 #include <functional>

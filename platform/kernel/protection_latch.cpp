@@ -15,11 +15,6 @@ namespace platform::profile {
 
 namespace {
 
-constexpr std::string_view settingsFile = "control.ini";
-constexpr std::string_view protectionKey = "PWProtected";
-constexpr std::string_view passwordSection = "ScreenSaver";
-constexpr std::string_view passwordKey = "Password";
-
 struct LatchedSection {
     std::string name;
     UINT protection = 0;
@@ -41,6 +36,11 @@ bool isSaverRun() {
     return Session::running() && Session::options().saverMode;
 }
 
+// The names of the guarded settings, as the program gives them.
+const GuardedSettings& guarded() {
+    return Session::options().guardedSettings;
+}
+
 bool names(const char* given, std::string_view wanted) {
     return given != nullptr && namesEqual(trimBlanks(given), wanted);
 }
@@ -57,7 +57,7 @@ LatchedSection* latchedSection(std::string_view name) {
 // give it: up to a zero byte, empty when the key is missing.
 std::optional<std::string_view> storedPassword(const SettingsText& file) {
     if (file.outcome != ReadOutcome::Read) return std::nullopt;
-    std::optional<std::string_view> value = findValue(file.text, passwordSection, passwordKey);
+    std::optional<std::string_view> value = findValue(file.text, guarded().passwordSection, guarded().passwordKey);
     if (!value) return std::nullopt;
     return value->substr(0, value->find('\0'));
 }
@@ -123,7 +123,7 @@ void latchAtStart(const SettingsText& file) {
     while (lines.next(line)) {
         if (line.kind != LineKind::Section || latchedSection(line.name) != nullptr) continue;
         // Of duplicate sections the first counts, as for every read.
-        std::optional<std::string_view> flag = findValue(file.text, line.name, protectionKey);
+        std::optional<std::string_view> flag = findValue(file.text, line.name, guarded().protectionKey);
         if (!flag) continue;
         const UINT protection = parseProfileInteger(flag->substr(0, flag->find('\0')));
         if (protection == 0) continue;
@@ -146,8 +146,8 @@ void restoreLatch(const ProtectionState& state) {
 }
 
 UINT latchedInteger(const KeyRead& read, UINT result) {
-    if (!isSaverRun() || read.section == nullptr || !names(read.fileName, settingsFile) ||
-        !names(read.key, protectionKey)) {
+    if (!isSaverRun() || read.section == nullptr || !names(read.fileName, guarded().fileName) ||
+        !names(read.key, guarded().protectionKey)) {
         return result;
     }
     if (result != 0 && read.file->outcome == ReadOutcome::Read) {
@@ -165,8 +165,8 @@ UINT latchedInteger(const KeyRead& read, UINT result) {
 }
 
 bool readsStoredPassword(const KeyRead& read) {
-    return isSaverRun() && names(read.fileName, settingsFile) && names(read.section, passwordSection) &&
-           names(read.key, passwordKey);
+    return isSaverRun() && names(read.fileName, guarded().fileName) && names(read.section, guarded().passwordSection) &&
+           names(read.key, guarded().passwordKey);
 }
 
 std::optional<std::string_view> latchedString(const KeyRead& read) {

@@ -8,9 +8,9 @@
 // file was moved, truncated or damaged while it ran, before its first
 // wake-up as after it.
 //
-// The names are the desktop's screen-saver convention: every saver keeps its
-// flag "PWProtected" in a section of its own in "control.ini", and the one
-// password of all savers lives as "Password" in the section "ScreenSaver".
+// The settings are those the session names as guarded, by the program's own
+// names: each saver keeps its protection flag in a section of its own, and
+// the one password of all savers lives in a section they share.
 // The first read comes before the program has named its section, so every
 // section whose flag is on latches then.
 #pragma once
@@ -33,7 +33,7 @@ struct KeyRead {
     std::optional<std::string_view> value;
 };
 
-// The saver run's first read of "control.ini", as read: every section whose
+// The saver run's first read of its settings file, as read: every section whose
 // flag is on latches, with the stored password.
 void latchAtStart(const SettingsText& file);
 // A run started again takes the state the run before it latched.

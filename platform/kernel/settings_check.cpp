@@ -7,8 +7,8 @@
 
 namespace platform::profile {
 
-std::optional<std::string> settingsFileProblem() {
-    std::optional<std::string> path = settingsFilePath("control.ini");
+std::optional<std::string> settingsFileProblem(const std::string& fileName) {
+    std::optional<std::string> path = settingsFilePath(fileName.c_str());
     if (!path) return std::nullopt;
     SettingsText file = readSettingsFile(*path);
     std::optional<std::string> problem;

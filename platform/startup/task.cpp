@@ -10,8 +10,8 @@
 #include "platform/guardian/guardian.h"
 #include "platform/kernel/password_tries.h"
 #include "platform/kernel/protection_latch.h"
-#include "platform/kernel/settings_check.h"
 #include "platform/lock/link_check.h"
+#include "platform/lock/link_protocol.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/session.h"
 #include "platform/runtime/trace.h"
@@ -20,22 +20,20 @@
 #include "platform/startup/options.h"
 #include "platform/startup/out_of_memory.h"
 #include "platform/startup/process_privacy.h"
-#include "platform/startup/saver_mode.h"
+#include "platform/startup/saver_policy.h"
 #include "platform/startup/settings_directory.h"
 #include "platform/user/compositor.h"
-#include "platform/user/dialog_fonts.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int badUsage = 2;
 constexpr HINSTANCE otherInstance = 0x0A31;
 const char* const version = "sinkwell 0.1.0";
 
 int refuse(const std::string& why) {
     std::fprintf(stderr, "sinkwell: %s\n", why.c_str());
-    return badUsage;
+    return lock::exitCode(lock::ExitStatus::Refused);
 }
 
 // The start-up's own options of one run, as the command line gives them.
@@ -121,21 +119,6 @@ std::string howToRunWithoutADisplay() {
            (script.empty() ? std::string("sink.script") : script) + " /s   (writes sinkwell.png)";
 }
 
-// The checks of a saver run before it covers the screen: settings that
-// cannot be read could hide protection, and a lock whose password dialog
-// cannot be drawn could never be opened. The font check may wait for the
-// moment the backend covers; the problem of a check made now, else none.
-std::optional<std::string> checkSaverCanLock() {
-    if (std::optional<std::string> problem = profile::settingsFileProblem()) return problem;
-    auto fontProblem = []() -> std::optional<std::string> {
-        if (DialogFonts::instance().normal() != nullptr) return std::nullopt;
-        return "no font for the password dialog (" + DialogFonts::instance().error() +
-               "); the saver does not start. Install the Debian package " + fontPackage + ".";
-    };
-    if (Session::backend().checkBeforeCovering(fontProblem)) return std::nullopt;
-    return fontProblem();
-}
-
 }  // namespace
 
 int runTask(int argc, char** argv) {
@@ -152,11 +135,11 @@ int runTask(int argc, char** argv) {
     for (const auto& [name, value] : line->options) {
         if (name == "--help") {
             std::fputs(usageText().c_str(), stdout);
-            return 0;
+            return lock::exitCode(lock::ExitStatus::Finished);
         }
         if (name == "--version") {
             std::printf("%s\n", version);
-            return 0;
+            return lock::exitCode(lock::ExitStatus::Finished);
         }
     }
     StartOptions options;
@@ -192,7 +175,8 @@ int runTask(int argc, char** argv) {
     return runProgram(std::move(backend), options.session, line->words);
 }
 
-void startProgramSession(std::unique_ptr<Backend> backend, const SessionOptions& session) {
+void startProgramSession(std::unique_ptr<Backend> backend, SessionOptions session) {
+    session.guardedSettings = guardedSettings();
     Session::start(std::move(backend), session, ModuleDefinition());
 }
 
@@ -227,7 +211,7 @@ int runProgram(std::unique_ptr<Backend> backend, SessionOptions session, const s
     }
 
     Compositor::instance().present();
-    Session::backend().taskEnded();
+    if (std::string problem = Session::backend().taskEnded(); !problem.empty()) return refuse(problem);
     std::fflush(nullptr);
     return static_cast<int>(static_cast<uint16_t>(result) & 0xFF);
 }
