@@ -9,7 +9,10 @@
 namespace platform::guardian {
 
 InputRelay::InputRelay(Display* display, const lock::MonitorLayout& layout)
-    : display_(display), layout_(layout), grab_(display, DefaultRootWindow(display)) {
+    : display_(display),
+      layout_(layout),
+      grab_(display, DefaultRootWindow(display)),
+      deviceGrabs_(display, DefaultRootWindow(display)) {
     // Without detectable auto-repeat a held key sends release-press pairs,
     // of which take() drops the releases.
     Bool supported = False;
@@ -17,10 +20,23 @@ InputRelay::InputRelay(Display* display, const lock::MonitorLayout& layout)
 }
 
 bool InputRelay::grab(int patience) {
-    if (grab_.take()) return true;
-    std::fprintf(stderr, "sinkwell: another program holds %s; waiting up to %d s for it to let go\n",
-                 grab_.heldElsewhere().c_str(), patience / 1000);
-    return grab_.takeWithin(patience);
+    if (!grab_.take()) {
+        std::fprintf(stderr, "sinkwell: another program holds %s; waiting up to %d s for it to let go\n",
+                     grab_.heldElsewhere().c_str(), patience / 1000);
+        if (!grab_.takeWithin(patience)) return false;
+    }
+    keepDeviceGrabs();
+    return true;
+}
+
+void InputRelay::keepDeviceGrabs() {
+    if (deviceGrabs_.take() || deviceComplaintMade_) return;
+    // The lock stays: the core grabs still keep every key from the other
+    // programs' windows, but the holder of the device gets them.
+    std::fputs("sinkwell: another program holds an input device, and may read what is typed; the saver keeps "
+               "asking for it\n",
+               stderr);
+    deviceComplaintMade_ = true;
 }
 
 std::vector<InputEvent> InputRelay::take() {
@@ -28,6 +44,8 @@ std::vector<InputEvent> InputRelay::take() {
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
+        // The grabbed devices' input comes as their own events.
+        if (std::optional<XEvent> core = deviceGrabs_.coreEventOf(event)) event = *core;
         InputEvent input;
         switch (event.type) {
             case KeyPress:
@@ -59,6 +77,7 @@ std::vector<InputEvent> InputRelay::take() {
             default: continue;
         }
     }
+    if (!deviceGrabs_.held()) keepDeviceGrabs();
     return taken;
 }
 

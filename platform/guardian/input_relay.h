@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend/input_event.h"
+#include "platform/lock/device_grabs.h"
 #include "platform/lock/input_grab.h"
 #include "platform/lock/monitor_layout.h"
 
@@ -27,13 +28,21 @@ class InputRelay {
     std::string heldElsewhere() const { return grab_.heldElsewhere(); }
     int connection() const { return ConnectionNumber(display_); }
     // The input that arrived, oldest first. A grab on the root window, which
-    // never stops being viewable, is never taken from its holder.
+    // never stops being viewable, is never taken from its holder; a device
+    // another client holds is asked for again.
     std::vector<InputEvent> take();
 
   private:
+    // Asks for the devices not held yet; says once when another client keeps one.
+    void keepDeviceGrabs();
+
     Display* display_;
     lock::MonitorLayout layout_;
     lock::InputGrab grab_;
+    // Every device under the core keyboard and pointer too, so that no other
+    // client can grab one of them and read the keys.
+    lock::DeviceGrabs deviceGrabs_;
+    bool deviceComplaintMade_ = false;
     bool detectableAutoRepeat_ = false;
 };
 

@@ -114,10 +114,11 @@ void X11Backend::wait(std::optional<uint64_t> deadline) {
     Display* d = display();
     guardian_.takeInput(pending_);
     if (!pending_.empty()) return;
-    // The turn's one flush. While Xlib writes it also reads what the server
-    // has sent meanwhile, and events read then would not wake poll(): they
-    // are looked for as part of the flush.
-    if (XEventsQueued(d, QueuedAfterFlush) > 0) return;
+    // The turn's one flush; it asks the server for nothing. While Xlib
+    // writes it also takes in what the server has sent meanwhile, and events
+    // taken in then would not wake poll(): they wait in Xlib's queue.
+    XFlush(d);
+    if (QLength(d) > 0) return;
 
     const uint64_t time = now();
     long long timeout = -1;
