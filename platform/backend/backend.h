@@ -41,6 +41,9 @@ struct Layer {
     std::string caption;
     // Whether the user may size the window (it has a sizing frame).
     bool resizable = false;
+    // A dialog box (it has a modal frame), which a window manager decorates
+    // as a dialog rather than as a main window.
+    bool dialog = false;
 };
 
 // A part of the screen to show again, as the compositor stacked it: the
