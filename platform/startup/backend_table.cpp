@@ -5,7 +5,7 @@
 namespace platform {
 
 const std::vector<const BackendEntry*>& backendTable() {
-    static const std::vector<const BackendEntry*> table = {&x11BackendEntry(), &headlessBackendEntry()};
+    static const std::vector<const BackendEntry*> table = {&x11BackendEntry(), &headlessBackendEntry(), &hackBackendEntry()};
     return table;
 }
 

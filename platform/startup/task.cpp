@@ -162,8 +162,11 @@ int runTask(int argc, char** argv) {
             if (std::optional<int> status = guardian::guard(argv)) return *status;
         }
         why.clear();
-        backend = entry->create(BackendStart{optionsOf(*line, *entry), reportToTrace}, why);
-        if (backend) break;
+        backend = entry->create(BackendStart{optionsOf(*line, *entry), line->words, reportToTrace}, why);
+        if (backend) {
+            if (entry->programWords != nullptr) line->words = entry->programWords;
+            break;
+        }
         // Wrong options are said alone; a display that does not open comes
         // with the way to run without one.
         if (!entry->triedByDefault) return refuse(why);
