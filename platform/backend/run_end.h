@@ -12,8 +12,9 @@ namespace platform {
 enum class EarlyEnd {
     // The display went away: nothing can be drawn or read any more.
     DisplayLost,
-    // The saver could not have the keyboard and the pointer, and covered nothing.
-    InputHeldElsewhere,
+    // The guardian that held the saver's lock is gone: nothing holds the
+    // screen for the saver any more.
+    LockGone,
     // A check before covering found that the lock could not work (its
     // settings cannot be read, no font for its dialog), and nothing was covered.
     CannotCover,

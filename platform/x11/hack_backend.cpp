@@ -107,7 +107,7 @@ void HackBackend::handle(const XEvent& event) {
         case Expose: {
             const XExposeEvent& expose = event.xexpose;
             const Rect area = Rect::fromSize({expose.x, expose.y}, {expose.width, expose.height});
-            if (presenter_ && expose.window == window_ && presenter_->exposed(shownLayers_, area, expose.count)) {
+            if (presenter_ && expose.window == window_ && presenter_->exposed(shownLayers_, area)) {
                 InputEvent input;
                 input.kind = InputEvent::Kind::Exposed;
                 input.position = Point{area.left, area.top};
