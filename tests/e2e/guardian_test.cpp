@@ -180,8 +180,8 @@ class e2eGuardian : public testing::Test {
     // Kills the guardian's child with `signal` while keys and clicks are
     // typed: no screenshot shows the desktop where columns have sunk to
     // black, no input reaches another program, and a new child covers;
-    // the screen is watched for `watched` after that.
-    void crashAndExpectANewSaver(int signal, std::chrono::milliseconds watched = 300ms) {
+    // the screen is watched for `watched` more after that.
+    void crashAndExpectANewSaver(int signal, std::chrono::milliseconds watched = 0ms) {
         const std::optional<pid_t> child = childOf(saver_->pid());
         ASSERT_TRUE(child.has_value()) << "the saver runs in no child of its own";
 
@@ -210,6 +210,9 @@ class e2eGuardian : public testing::Test {
         xdotool({"key", "--delay", "5", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
         xdotool({"click", "--repeat", "5", "--delay", "5", "1"});
         EXPECT_TRUE(eventually([&] { return newSaverCovers(*child); }, 1s)) << output();
+        // The screen is watched a while longer, a number of screenshots rather than a time.
+        const int coveredAt = watcher.shots();
+        EXPECT_TRUE(eventually([&] { return watcher.shots() >= coveredAt + 20; }, 5s));
         std::this_thread::sleep_for(watched);
         watcher.stop();
         EXPECT_EQ(watcher.fault(), "") << "in " << watcher.shots() << " screenshots";
@@ -304,9 +307,9 @@ TEST_F(e2eGuardian, FiveCrashesLeaveTheScreenBlackAndGrabbed) {
         ASSERT_EQ(kill(*child, SIGSEGV), 0);
         ASSERT_TRUE(eventually([&] { return childOf(saver_->pid()) != child; }, 5s)) << output();
     }
+    // The guardian says so when it has decided to start no more children.
     ASSERT_TRUE(eventually([&] { return output().find("crashed 5 times within a minute") != std::string::npos; }, 5s))
         << output();
-    std::this_thread::sleep_for(500ms);
     EXPECT_FALSE(childOf(saver_->pid()).has_value()) << "a sixth child was started";
     EXPECT_TRUE(saver_->running());
     const platform::Image screen = client_->screenshot();
@@ -497,10 +500,10 @@ class e2eGuardianEnd : public e2eGuardian, public testing::WithParamInterface<in
 TEST_P(e2eGuardianEnd, ASignalToTheProcessGroupGivesTheDesktopBack) {
     const int signal = GetParam();
     startSaver();
-    std::this_thread::sleep_for(800ms);
+    // The saver draws: a column has sunk.
+    ASSERT_TRUE(eventually([&] { return !desktopShows(); }, 5s)) << output();
     const std::optional<pid_t> child = childOf(saver_->pid());
     ASSERT_TRUE(child.has_value()) << output();
-    ASSERT_FALSE(desktopShows());
     ASSERT_EQ(kill(-saver_->pid(), signal), 0);
     EXPECT_TRUE(eventually([&] { return desktopShows(); }, 1s)) << output();
     EXPECT_EQ(saver_->waitForExit(1s), 128 + signal) << output();

@@ -109,8 +109,13 @@ class e2eTwoMonitors : public testing::Test {
             },
             5s))
             << "no dialog: " << saverOutput();
-        std::this_thread::sleep_for(300ms);
-        screen = client->screenshot();
+        // The whole dialog, its caption too, is drawn.
+        ASSERT_TRUE(eventually(
+            [&] {
+                screen = client->screenshot();
+                return !boundsOf(screen, 0x000080).empty();
+            },
+            5s));
         const platform::Rect face = boundsOf(screen, 0xFFFFFF);
         const platform::Rect caption = boundsOf(screen, 0x000080);
         EXPECT_TRUE(primaryMonitor.containsRect(face.unite(caption)))
@@ -135,7 +140,14 @@ class e2eTwoMonitors : public testing::Test {
 
 TEST_F(e2eTwoMonitors, PasswordDialogLiesOnThePrimaryMonitorAndTheOtherShowsNoDesktop) {
     startSaver();
-    std::this_thread::sleep_for(500ms);
+    // The saver draws: the first gap of a sunk column shows on the primary monitor.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const platform::Image shot = client->screenshot();
+            return !boundsOf(shot, 0).intersect(primaryMonitor).empty();
+        },
+        5s))
+        << saverOutput();
     EXPECT_EQ(notBlack(client->screenshot(), leftMonitor), "") << "the desktop shows on the other monitor";
 
     run({"xdotool", "key", "space"});
@@ -157,10 +169,10 @@ TEST_F(e2eTwoMonitors, PasswordDialogLiesOnThePrimaryMonitorAndTheOtherShowsNoDe
 TEST_F(e2eTwoMonitors, AMoveOnTheOtherMonitorWakesTheSaver) {
     run({"xdotool", "mousemove", "200", "200"});
     startSaver();
-    std::this_thread::sleep_for(300ms);
-    // The first move notes where the pointer rests; the second goes 40 px.
+    // The first move notes where the pointer rests; the second, once the
+    // server has made the first, goes 40 px.
     run({"xdotool", "mousemove", "201", "200"});
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(eventually([&] { return client->pointer() == std::pair<int, int>{201, 200}; }, 2s));
     run({"xdotool", "mousemove", "241", "200"});
     platform::Image screen;
     expectTheDialogOnThePrimaryMonitor(screen);
