@@ -1,6 +1,7 @@
 #include "platform/startup/task.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/api/module.h"
 #include "platform/api/user.h"
@@ -22,6 +23,7 @@
 #include "platform/startup/settings_directory.h"
 #include "platform/user/dialog_fonts.h"
 #include "platform/x11/x11_backend_factory.h"
+#include "platform/wayland/wayland_backend_factory.h"
 #include "platform/x11/xwayland_detection.h"
 
 namespace platform {
@@ -76,7 +78,7 @@ struct StartOptions {
 std::string apply(const std::string& name, const std::optional<std::string>& value, StartOptions& options) {
     const std::string text = value.value_or("");
     if (name == "--backend") {
-        if (text != "headless" && text != "x11") return "--backend takes headless or x11";
+        if (text != "headless" && text != "wayland" && text != "x11") return "--backend takes headless, wayland or x11";
         options.backend = text;
     } else if (name == "--settings-dir") {
         options.settingsDirectory = text;
@@ -191,23 +193,38 @@ int runTask(int argc, char** argv) {
     if (options.backend == "headless" || (options.backend.empty() && headlessOptionGiven)) {
         backend = std::make_unique<HeadlessBackend>(std::move(options.headless));
     } else {
-        // The saver on a display runs in a child of a guardian that keeps the
-        // screen locked should the child crash; first of all it makes sure
-        // that the display is one it can lock.
-        if (isSaverCommandLine(line->words)) {
-            if (std::optional<std::string> why = x11::xwaylandRefusal()) return refuse(*why);
-            if (std::optional<int> status = guardian::guard(argv)) return *status;
-        }
-        std::string why;
-        backend = createX11Backend(why);
-        if (!backend) {
-            // The demonstration script by its full path, so that the example
-            // works from whatever folder the user is in.
-            const std::string script = findDataFile("sink.script");
-            return refuse(why +
-                          "\nTo watch the saver without a display, run it on the headless backend, for example:\n"
-                          "  sinkwell --backend=headless --script=" +
-                          (script.empty() ? std::string("sink.script") : script) + " /s   (writes sinkwell.png)");
+        const bool saver = isSaverCommandLine(line->words);
+        const x11::XDisplayProbe x = options.backend == "wayland" ? x11::XDisplayProbe{} : x11::probeXDisplay();
+        const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+        // In a Wayland session the Wayland backend is the default where no X
+        // display opens, and for the saver where the X display is only the
+        // session's Xwayland; configure mode stays on X there.
+        const bool waylandSession = waylandDisplay != nullptr && *waylandDisplay != '\0';
+        if (options.backend == "wayland" ||
+            (options.backend.empty() && waylandSession && (!x.opens || (saver && x.xwayland)))) {
+            std::string why;
+            backend = createWaylandBackend(why);
+            if (!backend) return refuse(why);
+        } else {
+            // The saver on a display runs in a child of a guardian that keeps
+            // the screen locked should the child crash; first of all it makes
+            // sure that the display is one it can lock.
+            if (saver) {
+                if (x.xwayland) return refuse(x11::xwaylandRefusal(x));
+                if (std::optional<int> status = guardian::guard(argv)) return *status;
+            }
+            std::string why;
+            backend = createX11Backend(why);
+            if (!backend) {
+                // The demonstration script by its full path, so that the
+                // example works from whatever folder the user is in.
+                const std::string script = findDataFile("sink.script");
+                return refuse(why +
+                              "\nTo watch the saver without a display, run it on the headless backend, for example:\n"
+                              "  sinkwell --backend=headless --script=" +
+                              (script.empty() ? std::string("sink.script") : script) +
+                              " /s   (writes sinkwell.png)");
+            }
         }
     }
 

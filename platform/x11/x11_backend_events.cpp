@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/backend/key_tables.h"
+#include "platform/backend/keysym_keys.h"
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_input.h"
 
@@ -54,8 +55,8 @@ void X11Backend::handleKey(XKeyEvent& key, bool down) {
     char text[16];
     KeySym typed = NoSymbol;
     const int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
-    uint8_t virtualKey = virtualKeyOf(XLookupKeysym(&key, 0));
-    if (virtualKey == 0) virtualKey = virtualKeyOf(typed);
+    uint8_t virtualKey = virtualKeyOfKeysym(static_cast<uint32_t>(XLookupKeysym(&key, 0)));
+    if (virtualKey == 0) virtualKey = virtualKeyOfKeysym(static_cast<uint32_t>(typed));
     event.virtualKey = virtualKey;
     event.scanCode = scanCodeOf(virtualKey);
     if (down) event.character = characterOf(typed, std::string_view(text, static_cast<size_t>(std::max(0, length))));
