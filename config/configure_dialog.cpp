@@ -1,6 +1,7 @@
 #include "config/configure_dialog.h"
 
 #include "frame/saver_main.h"
+#include "frame/settings_save.h"
 #include "frame/texts.h"
 #include "password/change_password.h"
 #include "saver/saver_window.h"
@@ -38,12 +39,13 @@ static void ShowProtection(HWND hDlg)
     EnableWindow(GetDlgItem(hDlg, ID_SET_PASSWORD), (BOOL)protectFlag);
 }
 
-static void WriteProtection(void)
+// Non-zero when the flag was written; else the user has been told.
+static BOOL WriteProtection(HWND hDlg)
 {
     char text[PROTECT_TEXT_CAPACITY];
 
     wsprintf(text, "%i", protectFlag);
-    WritePrivateProfileString(saverSection, keyPasswordProtected, text, settingsFileName);
+    return SaveSetting(hDlg, saverSection, keyPasswordProtected, text);
 }
 
 // The change-password dialog stores its password itself; what it returns
@@ -79,8 +81,10 @@ BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND hDlg, UINT message, WPARAM wParam,
         if (wParam > ID_PROTECT_ON)
             return 0;
         if (wParam == IDOK) {
-            WriteProtection();
-            EndDialog(hDlg, 1);
+            // A flag that could not be written keeps the dialog open, so
+            // that the user can try again or cancel.
+            if (WriteProtection(hDlg))
+                EndDialog(hDlg, 1);
             return 1;
         }
         if (wParam == IDCANCEL) {

@@ -10,14 +10,14 @@ UINT helpMessage;
 HOOKPROC helpFilterThunk;
 HOOKPROC previousFilterHook;
 
-static const char* const saverSwitches[] = {"/s", "-s", "s"};
-static const char* const configureSwitches[] = {"/c", "-c", "c"};
+const char* const saverSwitches[SWITCH_COUNT] = {"/s", "-s", "s"};
+const char* const configureSwitches[SWITCH_COUNT] = {"/c", "-c", "c"};
 
 static BOOL MatchesSwitch(LPSTR commandLine, const char* const* switches)
 {
     int i;
 
-    for (i = 0; i < 3; i++) {
+    for (i = 0; i < SWITCH_COUNT; i++) {
         if (lstrcmpi(commandLine, switches[i]) == 0)
             return TRUE;
     }

@@ -14,6 +14,11 @@ char textNoHelpMemory[MESSAGE_TEXT_CAPACITY];
 char helpFileName[HELP_FILE_CAPACITY];
 // The one text that no string loads: the title of the password dialogs.
 char dialogCaption[DIALOG_CAPTION_CAPACITY] = "Sinkwell";
+// Not in the string table, whose ten strings and their loading order stay as
+// the classic saver had them; "%s" is the settings file's name.
+const char textSettingsNotSaved[] =
+    "The settings could not be saved: the settings file %s could not be written.\n\n"
+    "Check that you may write to its folder, and then try again.";
 
 void LoadSaverTexts(void)
 {

@@ -35,6 +35,9 @@ extern char saverSection[SAVER_SECTION_CAPACITY];
 extern char textNoHelpMemory[MESSAGE_TEXT_CAPACITY];
 extern char helpFileName[HELP_FILE_CAPACITY];
 extern char dialogCaption[DIALOG_CAPTION_CAPACITY];
+// The message when a setting could not be written; a format for wsprintf
+// with the settings file's name.
+extern const char textSettingsNotSaved[];
 
 // Loads the nine texts other than the saver section, in their fixed order.
 void LoadSaverTexts(void);

@@ -1,6 +1,7 @@
 #include "password/change_password.h"
 
 #include "frame/saver_main.h"
+#include "frame/settings_save.h"
 #include "frame/texts.h"
 #include "password/password_dialogs.h"
 #include "password/scrambler.h"
@@ -125,11 +126,14 @@ static BOOL StorePassword(HWND hDlg)
         SetDlgItemText(hDlg, ID_RETYPE_EDIT, "");
         SetFocus(newPasswordEdit);
     } else {
-        EndDialog(hDlg, 1);
+        // The dialog ends only once the password is written; a failed write
+        // leaves it open with the fields as typed, to try again or cancel.
         ScramblePassword(newText);
-        WritePrivateProfileString(sharedSection, keyPassword, newText, settingsFileName);
-        CloseHelp(hDlg);
-        stored = TRUE;
+        if (SaveSetting(hDlg, sharedSection, keyPassword, newText)) {
+            EndDialog(hDlg, 1);
+            CloseHelp(hDlg);
+            stored = TRUE;
+        }
     }
     WipeMemory(oldText, sizeof(oldText));
     WipeMemory(newText, sizeof(newText));

@@ -1,5 +1,6 @@
 // The seam between the platform core and a display. Every entry runs on the
-// program's one thread. Backends are chosen by the start-up code (platform/startup/task.cpp).
+// program's one thread. Each backend has an entry (platform/backend/backend_entry.h)
+// in the start-up code's table of backends (platform/startup/backend_table.cpp).
 #pragma once
 
 #include <chrono>
@@ -12,6 +13,7 @@
 
 #include "platform/backend/geometry.h"
 #include "platform/backend/input_event.h"
+#include "platform/backend/protection_state.h"
 #include "platform/backend/surface.h"
 
 namespace platform {
@@ -19,7 +21,7 @@ namespace platform {
 // A top-level window as the backend sees it, bottom to top in a scene.
 struct Layer {
     uint16_t window = 0;
-    Rect bounds;                       // screen pixels
+    Rect bounds;  // screen pixels
     // bounds.width() x bounds.height(). The backend draws nothing on it, but
     // may move where it draws: the saver's surface straight onto its window.
     Surface* surface = nullptr;
@@ -124,15 +126,25 @@ class Backend {
     virtual std::optional<ForeignWindow> activeForeignWindow() { return std::nullopt; }
     // The screen's resolution, for sizing text; 96 unless the display knows better.
     virtual int dotsPerInch() { return 96; }
-    // Takes a check that must pass before the saver covers the screen (it
-    // gives the problem's text, or none). A backend that keeps it runs it
-    // just before covering and, on a problem, ends the process with status 2
-    // and the text on stderr, having covered nothing; false: the caller runs
-    // it now.
-    virtual bool checkBeforeCovering(std::function<std::optional<std::string>()>) { return false; }
+    // Takes a check that must pass before the saver covers the screen, and
+    // which ends the run itself when it does not. A backend that keeps it
+    // runs it just before covering, having grabbed and shown nothing yet;
+    // false: the caller runs it now.
+    virtual bool checkBeforeCovering(std::function<void()>) { return false; }
+    // A saver run started again after a crash gets the protection the run
+    // before it had latched, and takes it as its own; none for a first run.
+    virtual std::optional<ProtectionState> latchedProtection() { return std::nullopt; }
+    // The saver run latched its protection, or tightened it: a display that
+    // may start the run again keeps `state` for it.
+    virtual void protectionLatched(const ProtectionState&) {}
+    // The saver's picture has sunk to black and is all that the screen
+    // shows: the display may turn its monitors off, where the user lets it;
+    // input turns them on again as it always does. Told once in a run.
+    virtual void saverPictureSunk() {}
     // The program has returned; the backend finishes its own work (a last
-    // snapshot, say) before the process ends.
-    virtual void taskEnded() = 0;
+    // snapshot, say) before the process ends. An error text when that work
+    // failed, which ends the run as a refusal; empty when all is done.
+    virtual std::string taskEnded() = 0;
 };
 
 }  // namespace platform

@@ -1,12 +1,9 @@
 #include "platform/gdi/device_contexts.h"
 
-#include "platform/gdi/compositor.h"
-#include "platform/user/window_manager.h"
-
 namespace platform {
 
 namespace {
-constexpr HDC firstContext = 0x0C00;
+constexpr uint16_t firstContext = 0x0C00;
 }
 
 DeviceContexts& DeviceContexts::instance() {
@@ -14,40 +11,27 @@ DeviceContexts& DeviceContexts::instance() {
     return contexts;
 }
 
-HDC DeviceContexts::acquire(HWND hwnd) {
-    WindowManager& manager = WindowManager::instance();
-    Window* window = manager.find(hwnd);
-    Window* top = manager.topLevelOf(hwnd);
-    if (window == nullptr || top == nullptr || top->surface == nullptr) return 0;
+ContextHandle DeviceContexts::acquire(WindowHandle window, WindowHandle topLevel, const DrawTarget& target) {
+    if (target.surface == nullptr) return {};
     for (size_t slot = 0; slot < capacity; ++slot) {
         Context& context = contexts_[slot];
         if (context.inUse) continue;
-        const Rect client = manager.clientBounds(*window);
-        const int surfaceLeft = top->bounds.left;
-        const int surfaceTop = top->bounds.top;
-        // Clipped to the window's client area and to every parent's.
-        Rect clip = client;
-        for (Window* parent = manager.find(window->parent); window->isChild() && parent != nullptr;
-             parent = parent->isChild() ? manager.find(parent->parent) : nullptr) {
-            clip = clip.intersect(manager.clientBounds(*parent));
-        }
-        context = Context{true, hwnd, top->handle, Point{client.left - surfaceLeft, client.top - surfaceTop},
-                          clip.offset(-surfaceLeft, -surfaceTop)};
-        return static_cast<HDC>(firstContext + slot);
+        context = Context{true, window, topLevel, target};
+        return ContextHandle{static_cast<uint16_t>(firstContext + slot)};
     }
-    return 0;
+    return {};
 }
 
-bool DeviceContexts::release(HWND hwnd, HDC hdc) {
-    Context* context = find(hdc);
-    if (context == nullptr || context->window != hwnd) return false;
+bool DeviceContexts::release(WindowHandle window, ContextHandle handle) {
+    Context* context = find(handle);
+    if (context == nullptr || context->window != window) return false;
     *context = Context{};
     return true;
 }
 
-void DeviceContexts::releaseAll(HWND hwnd) {
+void DeviceContexts::releaseAll(WindowHandle window) {
     for (Context& context : contexts_) {
-        if (context.inUse && (context.window == hwnd || context.topLevel == hwnd)) {
+        if (context.inUse && (context.window == window || context.topLevel == window)) {
             context = Context{};
             ++reclaimed_;
         }
@@ -60,59 +44,51 @@ int DeviceContexts::inUse() const {
     return count;
 }
 
-DeviceContexts::Context* DeviceContexts::find(HDC hdc) {
-    if (hdc < firstContext || hdc >= firstContext + capacity) return nullptr;
-    Context& context = contexts_[hdc - firstContext];
+DeviceContexts::Context* DeviceContexts::find(ContextHandle handle) {
+    if (handle.raw() < firstContext || handle.raw() >= firstContext + capacity) return nullptr;
+    Context& context = contexts_[handle.raw() - firstContext];
     return context.inUse ? &context : nullptr;
 }
 
-Surface* DeviceContexts::surfaceOf(const Context& context) {
-    Window* top = WindowManager::instance().find(context.topLevel);
-    return top != nullptr ? top->surface.get() : nullptr;
-}
-
-void DeviceContexts::reportChange(const Context& context, const Rect& surfaceRect) {
-    Window* top = WindowManager::instance().find(context.topLevel);
-    if (top == nullptr || surfaceRect.empty()) return;
-    Compositor::instance().invalidate(surfaceRect.offset(top->bounds.left, top->bounds.top));
-}
-
-bool DeviceContexts::copy(HDC dest, const Rect& destRect, HDC source, Point sourceOrigin) {
+bool DeviceContexts::copy(ContextHandle dest, const Rect& destRect, ContextHandle source, Point sourceOrigin) {
     Context* to = find(dest);
     Context* from = find(source);
     if (to == nullptr || from == nullptr) return false;
-    Surface* toSurface = surfaceOf(*to);
-    Surface* fromSurface = surfaceOf(*from);
-    if (toSurface == nullptr || fromSurface == nullptr) return false;
+    const DrawTarget& toTarget = to->target;
+    const DrawTarget& fromTarget = from->target;
+    if (toTarget.surface == nullptr || fromTarget.surface == nullptr) return false;
 
     // Both rectangles in surface pixels, clipped on both sides together so
     // that each copied pixel keeps its place relative to the other.
-    Rect target = destRect.offset(to->origin.x, to->origin.y);
-    Rect sourceRect = Rect::fromSize({sourceOrigin.x + from->origin.x, sourceOrigin.y + from->origin.y},
+    Rect target = destRect.offset(toTarget.origin.x, toTarget.origin.y);
+    Rect sourceRect = Rect::fromSize({sourceOrigin.x + fromTarget.origin.x, sourceOrigin.y + fromTarget.origin.y},
                                      {destRect.width(), destRect.height()});
     const int dx = target.left - sourceRect.left;
     const int dy = target.top - sourceRect.top;
-    Rect clippedTarget = target.intersect(to->clip).intersect(from->clip.offset(dx, dy));
+    Rect clippedTarget = target.intersect(toTarget.clip).intersect(fromTarget.clip.offset(dx, dy));
     if (clippedTarget.empty()) return true;
     Rect clippedSource = clippedTarget.offset(-dx, -dy);
-    if (toSurface == fromSurface) {
-        toSurface->copyWithin(clippedSource, {clippedTarget.left, clippedTarget.top});
+    if (toTarget.surface == fromTarget.surface) {
+        toTarget.surface->copyWithin(clippedSource, {clippedTarget.left, clippedTarget.top});
+        if (toTarget.black != nullptr) toTarget.black->copiedWithin(clippedSource, {clippedTarget.left, clippedTarget.top});
     } else {
-        toSurface->copyFrom(*fromSurface, clippedSource, {clippedTarget.left, clippedTarget.top});
+        toTarget.surface->copyFrom(*fromTarget.surface, clippedSource, {clippedTarget.left, clippedTarget.top});
+        if (toTarget.black != nullptr) toTarget.black->overwritten(clippedTarget);
     }
-    reportChange(*to, clippedTarget);
+    toTarget.reportDamage(clippedTarget);
     return true;
 }
 
-bool DeviceContexts::fill(HDC hdc, const Rect& area, Color color) {
-    Context* context = find(hdc);
+bool DeviceContexts::fill(ContextHandle handle, const Rect& area, Color color) {
+    Context* context = find(handle);
     if (context == nullptr) return false;
-    Surface* surface = surfaceOf(*context);
-    if (surface == nullptr) return false;
-    Rect target = area.offset(context->origin.x, context->origin.y).intersect(context->clip);
-    if (target.empty()) return true;
-    surface->fill(target, color);
-    reportChange(*context, target);
+    const DrawTarget& target = context->target;
+    if (target.surface == nullptr) return false;
+    Rect filled = area.offset(target.origin.x, target.origin.y).intersect(target.clip);
+    if (filled.empty()) return true;
+    target.surface->fill(filled, color);
+    if (target.black != nullptr) target.black->filled(filled, color);
+    target.reportDamage(filled);
     return true;
 }
 

@@ -1,11 +1,14 @@
-// Device contexts: a window's client area on its top-level window's surface.
+// Device contexts: a small table of draw targets, each lent to one window
+// until it is given back. What a context draws on is decided by the window
+// layer when it hands the context out; here a context is only its target.
 #pragma once
 
 #include <array>
 
 #include "platform/api/types.h"
 #include "platform/backend/geometry.h"
-#include "platform/backend/surface.h"
+#include "platform/gdi/draw_target.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
@@ -15,33 +18,40 @@ class DeviceContexts {
   public:
     static DeviceContexts& instance();
 
-    // A context for hwnd's client area; 0 when the window has no surface or
-    // every context is in use.
-    HDC acquire(HWND hwnd);
-    // False when hdc is not a context of hwnd.
-    bool release(HWND hwnd, HDC hdc);
-    // Releases what a dying window still holds; each one counts as reclaimed.
-    void releaseAll(HWND hwnd);
+    // A context that draws on `target` for `window`, which lies in the
+    // top-level window `topLevel`; none when every context is in use.
+    ContextHandle acquire(WindowHandle window, WindowHandle topLevel, const DrawTarget& target);
+    // False when `context` is not a context of `window`.
+    bool release(WindowHandle window, ContextHandle context);
+    // Releases what a dying window (or the top-level window it lies in)
+    // still holds; each one counts as reclaimed.
+    void releaseAll(WindowHandle window);
+    // Gives every open context of a window inside `topLevel` the target that
+    // `targetOf(window)` returns: after the top-level window moved or got a
+    // new surface.
+    template <typename TargetOf>
+    void retarget(WindowHandle topLevel, TargetOf&& targetOf) {
+        for (Context& context : contexts_) {
+            if (context.inUse && context.topLevel == topLevel) context.target = targetOf(context.window);
+        }
+    }
     int inUse() const;
     // Contexts that were never released before their window went: leaks.
     int reclaimed() const { return reclaimed_; }
 
     // Drawing, in the context's client coordinates; each reports what it
-    // changed to the compositor. False for a context that is not in use.
-    bool copy(HDC dest, const Rect& destRect, HDC source, Point sourceOrigin);
-    bool fill(HDC hdc, const Rect& area, Color color);
+    // changed to the target's damage sink. False for a context that is not in use.
+    bool copy(ContextHandle dest, const Rect& destRect, ContextHandle source, Point sourceOrigin);
+    bool fill(ContextHandle context, const Rect& area, Color color);
 
   private:
     struct Context {
         bool inUse = false;
-        HWND window = 0;
-        HWND topLevel = 0;
-        Point origin;  // client (0, 0) in surface pixels
-        Rect clip;     // surface pixels
+        WindowHandle window;
+        WindowHandle topLevel;
+        DrawTarget target;
     };
-    Context* find(HDC hdc);
-    Surface* surfaceOf(const Context& context);
-    void reportChange(const Context& context, const Rect& surfaceRect);
+    Context* find(ContextHandle handle);
 
     static constexpr size_t capacity = 16;
     std::array<Context, capacity> contexts_{};

@@ -1,9 +1,10 @@
-// Device contexts and raster operations of the program's drawing.
+// Raster operations of the program's drawing, on the targets of its device contexts.
 #include "platform/api/gdi.h"
 #include "platform/gdi/device_contexts.h"
 #include "platform/runtime/api_call.h"
 
 using platform::ApiCall;
+using platform::ContextHandle;
 using platform::DeviceContexts;
 
 namespace {
@@ -15,16 +16,6 @@ platform::Rect areaOf(INT x, INT y, INT width, INT height) {
 
 }  // namespace
 
-HDC GetDC(HWND hwnd) {
-    ApiCall call("GetDC", "0x%04X", hwnd);
-    return call.returns("0x%04X", DeviceContexts::instance().acquire(hwnd));
-}
-
-INT ReleaseDC(HWND hwnd, HDC hdc) {
-    ApiCall call("ReleaseDC", "0x%04X, 0x%04X", hwnd, hdc);
-    return call.returns("%d", static_cast<INT>(DeviceContexts::instance().release(hwnd, hdc) ? 1 : 0));
-}
-
 BOOL BitBlt(HDC dest, INT x, INT y, INT width, INT height, HDC source, INT sourceX, INT sourceY, DWORD rop) {
     ApiCall call("BitBlt", "0x%04X, %d, %d, %d, %d, 0x%04X, %d, %d, 0x%08X", dest, x, y, width, height, source, sourceX,
                  sourceY, rop);
@@ -32,9 +23,9 @@ BOOL BitBlt(HDC dest, INT x, INT y, INT width, INT height, HDC source, INT sourc
     const platform::Rect area = areaOf(x, y, width, height);
     bool done = false;
     switch (rop) {
-        case SRCCOPY: done = contexts.copy(dest, area, source, {sourceX, sourceY}); break;
-        case BLACKNESS: done = contexts.fill(dest, area, 0x000000); break;
-        case WHITENESS: done = contexts.fill(dest, area, 0xFFFFFF); break;
+        case SRCCOPY: done = contexts.copy(ContextHandle{dest}, area, ContextHandle{source}, {sourceX, sourceY}); break;
+        case BLACKNESS: done = contexts.fill(ContextHandle{dest}, area, 0x000000); break;
+        case WHITENESS: done = contexts.fill(ContextHandle{dest}, area, 0xFFFFFF); break;
         default: break;
     }
     return call.returns("%d", static_cast<BOOL>(done));
@@ -46,8 +37,8 @@ BOOL PatBlt(HDC hdc, INT x, INT y, INT width, INT height, DWORD rop) {
     const platform::Rect area = areaOf(x, y, width, height);
     bool done = false;
     switch (rop) {
-        case BLACKNESS: done = contexts.fill(hdc, area, 0x000000); break;
-        case WHITENESS: done = contexts.fill(hdc, area, 0xFFFFFF); break;
+        case BLACKNESS: done = contexts.fill(ContextHandle{hdc}, area, 0x000000); break;
+        case WHITENESS: done = contexts.fill(ContextHandle{hdc}, area, 0xFFFFFF); break;
         default: break;
     }
     return call.returns("%d", static_cast<BOOL>(done));

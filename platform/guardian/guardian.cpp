@@ -17,6 +17,7 @@
 
 #include "platform/backend/monotonic_clock.h"
 #include "platform/guardian/cover_window.h"
+#include "platform/lock/link_check.h"
 #include "platform/lock/link_protocol.h"
 #include "platform/lock/sleep_lock.h"
 
@@ -58,9 +59,10 @@ Child startChild(char** argv) {
         // The child's end stays open across exec, under a number it is told.
         const int end = ::dup(link[1]);
         ::setenv(lock::linkVariable, std::to_string(end).c_str(), 1);
-        ::execv("/proc/self/exe", argv);
+        // The child knows its guardian by the name it was started by.
+        ::execv(lock::childProgramPath, argv);
         std::fprintf(stderr, "sinkwell: cannot start the saver again (%s)\n", std::strerror(errno));
-        _exit(127);
+        _exit(lock::exitCode(lock::ExitStatus::NotStarted));
     }
     ::close(link[1]);
     child.reports = link[0];

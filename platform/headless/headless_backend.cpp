@@ -1,12 +1,11 @@
 #include "platform/headless/headless_backend.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/api/messages.h"
 #include "platform/backend/key_tables.h"
+#include "platform/backend/run_end.h"
 #include "platform/headless/png_file.h"
 
 namespace platform {
@@ -133,7 +132,22 @@ std::optional<InputEvent> HeadlessBackend::takeInput() {
     if (input_.empty()) return std::nullopt;
     InputEvent event = input_.front();
     input_.pop_front();
+    // Any input lights the monitor again, as a display server does.
+    if (!monitorLit_) {
+        monitorLit_ = true;
+        tell("monitor power: on");
+    }
     return event;
+}
+
+void HeadlessBackend::saverPictureSunk() {
+    if (!options_.powerSaving || !monitorLit_) return;
+    monitorLit_ = false;
+    tell("monitor power: off");
+}
+
+void HeadlessBackend::tell(const std::string& line) const {
+    if (options_.report) options_.report(line);
 }
 
 std::optional<ForeignWindow> HeadlessBackend::activeForeignWindow() {
@@ -215,7 +229,7 @@ void HeadlessBackend::perform(const ScriptAction& action) {
                 if (typed->shift) modifier(VK_SHIFT, false);
             }
             break;
-        case ScriptAction::Kind::Snapshot: writeSnapshot(action.text); break;
+        case ScriptAction::Kind::Snapshot: writeSnapshotOrEnd(action.text); break;
         case ScriptAction::Kind::Deactivate: {
             InputEvent event;
             event.kind = InputEvent::Kind::FocusLost;
@@ -226,27 +240,29 @@ void HeadlessBackend::perform(const ScriptAction& action) {
     }
 }
 
-void HeadlessBackend::writeSnapshot(const std::string& file) {
+std::string HeadlessBackend::writeSnapshot(const std::string& file) {
     composePending();
+    // The picture holds the pixels the program drew; whether anyone could
+    // see them is told beside it.
+    tell("snapshot " + file + ": monitor power " + (monitorLit_ ? "on" : "off"));
     std::string error;
-    if (!writePng(file, screen_.read(Rect::fromSize({}, screen_.size())), error)) {
-        std::fprintf(stderr, "sinkwell: cannot write the snapshot %s: %s\n", file.c_str(), error.c_str());
-        std::fflush(nullptr);
-        _exit(2);
-    }
+    if (writePng(file, screen_.read(Rect::fromSize({}, screen_.size())), error)) return "";
+    return "cannot write the snapshot " + file + ": " + error;
+}
+
+void HeadlessBackend::writeSnapshotOrEnd(const std::string& file) {
+    if (std::string error = writeSnapshot(file); !error.empty()) endRunEarly(EarlyEnd::OutputUnwritable, error);
 }
 
 void HeadlessBackend::stopAtTimeLimit() {
     now_ = options_.clockStart + options_.timeLimit;
-    if (!options_.snapshotFile.empty()) writeSnapshot(options_.snapshotFile);
-    std::fprintf(stderr, "sinkwell: stopped: the run reached its time limit of %llu ms of virtual time\n",
-                 static_cast<unsigned long long>(options_.timeLimit));
-    std::fflush(nullptr);
-    _exit(124);
+    if (!options_.snapshotFile.empty()) writeSnapshotOrEnd(options_.snapshotFile);
+    endRunEarly(EarlyEnd::TimeLimitReached, "stopped: the run reached its time limit of " +
+                                                std::to_string(options_.timeLimit) + " ms of virtual time");
 }
 
-void HeadlessBackend::taskEnded() {
-    if (!options_.snapshotFile.empty()) writeSnapshot(options_.snapshotFile);
+std::string HeadlessBackend::taskEnded() {
+    return options_.snapshotFile.empty() ? "" : writeSnapshot(options_.snapshotFile);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ struct HeadlessOptions {
     std::optional<Rect> activeWindow;
     // The virtual screen's resolution, which the dialogs' text and look follow.
     int dotsPerInch = 96;
+    // The virtual monitor's power saving (DPMS) is on, so the saver may turn
+    // it off; off, as after `xset -dpms`, the monitor stays lit.
+    bool powerSaving = true;
+    // Where the backend tells what it does beside the program's calls (the
+    // monitor's power): one line each, for the trace. None: told nowhere.
+    std::function<void(const std::string&)> report;
 };
 
 // The caption of the stand-in for another program's active window.
@@ -51,8 +58,9 @@ class HeadlessBackend final : public Backend {
     void moveCursor(Point position) override;
     void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
     bool anotherInstanceRunning() override { return options_.previousInstance; }
+    void saverPictureSunk() override;
     std::optional<ForeignWindow> activeForeignWindow() override;
-    void taskEnded() override;
+    std::string taskEnded() override;
 
     // For tests: what the screen shows now, and the pointer's state.
     const MemorySurface& screen() const {
@@ -60,6 +68,7 @@ class HeadlessBackend final : public Backend {
         return screen_;
     }
     bool cursorVisible() const { return cursorVisible_; }
+    bool monitorLit() const { return monitorLit_; }
     // For tests: adds an action at its own time, after the script's others.
     void appendAction(ScriptAction action);
     // For tests: queues input at once, as if a device had sent it.
@@ -72,9 +81,13 @@ class HeadlessBackend final : public Backend {
     // of the scene may go, or before the scene's layers change.
     void composePending() const;
     void perform(const ScriptAction& action);
-    void writeSnapshot(const std::string& file);
+    // Writes the screen as it is now; an error text when the file cannot be written.
+    std::string writeSnapshot(const std::string& file);
+    // The same, ending the run when the file cannot be written.
+    void writeSnapshotOrEnd(const std::string& file);
     [[noreturn]] void stopAtTimeLimit();
     void pressKey(uint8_t virtualKey, uint8_t character);
+    void tell(const std::string& line) const;
 
     HeadlessOptions options_;
     MemorySurface background_;
@@ -85,6 +98,7 @@ class HeadlessBackend final : public Backend {
     int64_t startTimeOfDay_;
     Point cursor_;
     bool cursorVisible_ = true;
+    bool monitorLit_ = true;
     size_t nextAction_ = 0;
     std::deque<InputEvent> input_;
 };

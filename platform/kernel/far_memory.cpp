@@ -5,8 +5,8 @@
 
 #include <bitset>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+
+#include "platform/backend/run_end.h"
 
 namespace platform {
 
@@ -69,8 +69,7 @@ void farFree(void* slot) {
 LPARAM farParam(const void* pointer) {
     uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
     if (address > UINT32_MAX) {
-        std::fputs("sinkwell: a record outside the low arena was handed over as a parameter\n", stderr);
-        std::abort();
+        endRunEarly(EarlyEnd::PlatformMisused, "a record outside the low arena was handed over as a parameter");
     }
     return static_cast<LPARAM>(static_cast<DWORD>(address));
 }

@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "platform/api/kernel.h"
+#include "platform/kernel/password_tries.h"
 #include "platform/kernel/profile_document.h"
 #include "platform/kernel/profile_file.h"
-#include "platform/kernel/password_tries.h"
 #include "platform/kernel/protection_latch.h"
 #include "platform/kernel/text_functions.h"
 #include "platform/runtime/api_call.h"
@@ -54,23 +55,10 @@ platform::profile::KeyRead keyRead(LPCSTR section, LPCSTR key, LPCSTR fileName, 
     return result;
 }
 
-// An optional sign and decimal digits, up to the first other character.
-// A number past the 16-bit range saturates rather than wraps, so that no
-// non-zero number reads as 0: 65536 is 65535, and -70000 is -32768.
-UINT parseProfileInteger(std::string_view text) {
-    bool negative = false;
-    size_t position = 0;
-    if (position < text.size() && (text[position] == '-' || text[position] == '+')) {
-        negative = text[position] == '-';
-        ++position;
-    }
-    const uint32_t limit = negative ? 0x8000 : 0xFFFF;
-    uint32_t value = 0;
-    for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
-        value = std::min<uint32_t>(value * 10 + static_cast<uint32_t>(text[position] - '0'), limit);
-    }
-    if (negative) value = (0x10000 - value) & 0xFFFF;
-    return static_cast<UINT>(value);
+// The program is told only that a write failed; the user learns here where
+// and why.
+void saySettingsNotSaved(const std::string& path, const std::string& problem) {
+    std::fprintf(stderr, "sinkwell: the settings could not be saved to %s: %s\n", path.c_str(), problem.c_str());
 }
 
 }  // namespace
@@ -80,7 +68,7 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR f
                  defaultValue, traceText(fileName).c_str());
     ValueRead read;
     readValue(section, key, fileName, read);
-    UINT result = read.value ? parseProfileInteger(*read.value) : static_cast<UINT>(defaultValue);
+    UINT result = read.value ? platform::profile::parseProfileInteger(*read.value) : static_cast<UINT>(defaultValue);
     result = platform::profile::latchedInteger(keyRead(section, key, fileName, read), result);
     return call.returns("%u", static_cast<unsigned>(result));
 }
@@ -111,26 +99,38 @@ INT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     ApiCall call("WritePrivateProfileString", "%s, %s, %s, %s", traceText(section).c_str(), traceText(key).c_str(),
                  value != nullptr ? "<value>" : "NULL", traceText(fileName).c_str());
-    if (call.failureInjected() || section == nullptr) return call.returns("%d", static_cast<BOOL>(FALSE));
     std::optional<std::string> path = platform::profile::settingsFilePath(fileName);
+    const std::string shownPath = path ? *path : traceText(fileName);
+    if (call.failureInjected()) {
+        saySettingsNotSaved(shownPath, "the test asked for this write to fail");
+        return call.returns("%d", static_cast<BOOL>(FALSE));
+    }
+    if (section == nullptr) return call.returns("%d", static_cast<BOOL>(FALSE));
     // A name or value that would change the file's structure (a line break in
     // a value, a ']' in a section name) is refused rather than written.
     bool writable = path && platform::profile::isWritableSection(section) &&
                     (key == nullptr || platform::profile::isWritableKey(key)) &&
                     (value == nullptr || platform::profile::isWritableValue(value));
-    if (!writable) return call.returns("%d", static_cast<BOOL>(FALSE));
+    if (!writable) {
+        saySettingsNotSaved(shownPath, path ? "the name or the value would break the file's lines"
+                                            : "there is no settings folder, or no such file name");
+        return call.returns("%d", static_cast<BOOL>(FALSE));
+    }
 
     std::string sectionName = section;
     std::optional<std::string> keyName = key != nullptr ? std::optional<std::string>(key) : std::nullopt;
     std::optional<std::string> newValue = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    bool done = platform::profile::rewriteSettingsFile(*path, [&](std::string_view current, std::string& replacement) {
-        if (!keyName) {
-            replacement = platform::profile::withoutSection(current, sectionName);
-        } else {
-            replacement = platform::profile::withValue(
-                current, sectionName, *keyName, newValue ? std::optional<std::string_view>(*newValue) : std::nullopt);
-        }
-        return true;
-    });
-    return call.returns("%d", static_cast<BOOL>(done ? TRUE : FALSE));
+    platform::profile::WriteResult written =
+        platform::profile::rewriteSettingsFile(*path, [&](std::string_view current, std::string& replacement) {
+            if (!keyName) {
+                replacement = platform::profile::withoutSection(current, sectionName);
+            } else {
+                replacement =
+                    platform::profile::withValue(current, sectionName, *keyName,
+                                                 newValue ? std::optional<std::string_view>(*newValue) : std::nullopt);
+            }
+            return true;
+        });
+    if (!written.done) saySettingsNotSaved(*path, written.problem);
+    return call.returns("%d", static_cast<BOOL>(written.done ? TRUE : FALSE));
 }

@@ -1,6 +1,7 @@
 #include "platform/kernel/profile_document.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/kernel/case_mapping.h"
 
@@ -137,6 +138,22 @@ std::optional<std::string_view> findValue(std::string_view text, std::string_vie
     std::optional<SectionPlace> place = findSection(text, trimBlanks(section), trimBlanks(key));
     if (!place || !place->key) return std::nullopt;
     return text.substr(place->key->valueBegin, place->key->valueEnd - place->key->valueBegin);
+}
+
+unsigned parseProfileInteger(std::string_view text) {
+    bool negative = false;
+    size_t position = 0;
+    if (position < text.size() && (text[position] == '-' || text[position] == '+')) {
+        negative = text[position] == '-';
+        ++position;
+    }
+    const uint32_t limit = negative ? 0x8000 : 0xFFFF;
+    uint32_t value = 0;
+    for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
+        value = std::min<uint32_t>(value * 10 + static_cast<uint32_t>(text[position] - '0'), limit);
+    }
+    if (negative) value = (0x10000 - value) & 0xFFFF;
+    return static_cast<unsigned>(value);
 }
 
 std::string_view lineEndingOf(std::string_view text) {

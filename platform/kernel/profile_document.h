@@ -62,6 +62,12 @@ bool namesEqual(std::string_view first, std::string_view second);
 // section or the key is missing.
 std::optional<std::string_view> findValue(std::string_view text, std::string_view section, std::string_view key);
 
+// A key's value as a number, as GetPrivateProfileInt reads it: an optional
+// sign and decimal digits, up to the first other character. A number past
+// the 16-bit range saturates rather than wraps, so that no non-zero number
+// reads as 0: 65536 is 65535, and -70000 is -32768.
+unsigned parseProfileInteger(std::string_view text);
+
 // The line ending a text uses: the one of its first line, "\r\n" when it has none.
 std::string_view lineEndingOf(std::string_view text);
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -108,14 +109,18 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// mkdir -p, with the directories it makes private to the user.
-bool createDirectories(const std::string& directory) {
-    if (isDirectory(directory)) return true;
+// mkdir -p, with the directories it makes private to the user. Nothing when
+// the directory is there; else why it could not be made.
+std::optional<std::string> createDirectories(const std::string& directory) {
+    if (isDirectory(directory)) return std::nullopt;
     for (size_t slash = directory.find('/', 1); slash != std::string::npos; slash = directory.find('/', slash + 1)) {
         ::mkdir(directory.substr(0, slash).c_str(), 0700);
     }
-    ::mkdir(directory.c_str(), 0700);
-    return isDirectory(directory);
+    const int error = ::mkdir(directory.c_str(), 0700) == 0 ? 0 : errno;
+    if (isDirectory(directory)) return std::nullopt;
+    struct stat status;
+    if (error == EEXIST || ::lstat(directory.c_str(), &status) == 0) return directory + " is not a folder";
+    return "cannot make the folder " + directory + ": " + std::strerror(error != 0 ? error : ENOTDIR);
 }
 
 // The file a path ends at after following symbolic links; the path itself
@@ -137,12 +142,40 @@ std::optional<std::string> followLinks(std::string path) {
     return std::nullopt;
 }
 
+// Wipes a text that may hold the stored password when it goes, unless it
+// was handed on.
+class WipedOnExit {
+  public:
+    explicit WipedOnExit(std::string& text) : text_(text) {}
+    ~WipedOnExit() { explicit_bzero(text_.data(), text_.size()); }
+    WipedOnExit(const WipedOnExit&) = delete;
+    WipedOnExit& operator=(const WipedOnExit&) = delete;
+
+  private:
+    std::string& text_;
+};
+
+// Appends `more`; where the text must move to a larger buffer it is moved by
+// hand, so that the buffer it leaves is wiped before it is freed.
+void appendWiping(std::string& text, std::string_view more) {
+    if (text.size() + more.size() > text.capacity()) {
+        std::string larger;
+        larger.reserve(std::max(text.capacity() * 2, text.size() + more.size()));
+        larger.append(text);
+        explicit_bzero(text.data(), text.size());
+        text.swap(larger);
+    }
+    text.append(more);
+}
+
 // Reads an open file to its end; nothing when it is no regular file, larger
-// than the limit, or a read fails.
+// than the limit, or a read fails. What was read of the file is wiped on
+// every path but the one that hands it on.
 std::optional<std::string> readOpenFile(const FileDescriptor& file, struct stat& status) {
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     if (static_cast<unsigned long long>(status.st_size) > maximumFileSize) return std::nullopt;
     std::string contents;
+    WipedOnExit wipeContents(contents);
     contents.reserve(static_cast<size_t>(status.st_size));
     char chunk[65536];
     // The file may hold the stored password: nothing of it stays on the stack.
@@ -163,9 +196,12 @@ std::optional<std::string> readOpenFile(const FileDescriptor& file, struct stat&
             errno = EFBIG;
             return std::nullopt;
         }
-        contents.append(chunk, static_cast<size_t>(count));
+        appendWiping(contents, std::string_view(chunk, static_cast<size_t>(count)));
     }
-    return contents;
+    // Moved out whole: the buffer goes with the result, and the emptied
+    // string has nothing left to wipe.
+    std::optional<std::string> result(std::move(contents));
+    return result;
 }
 
 bool writeAll(int descriptor, std::string_view data) {
@@ -224,20 +260,41 @@ void removeLeftoverTemporaries(const std::string& directory, const std::string& 
 class WriterLock {
   public:
     explicit WriterLock(const std::string& lockPath) {
-        if (stepFails(WriteStep::Lock)) return;
+        if (stepFails(WriteStep::Lock)) {
+            error_ = errno;
+            return;
+        }
         FileDescriptor file(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!file.valid()) return;
+        if (!file.valid()) {
+            error_ = errno;
+            return;
+        }
         while (::flock(file.get(), LOCK_EX) != 0) {
-            if (errno != EINTR) return;
+            if (errno != EINTR) {
+                error_ = errno;
+                return;
+            }
         }
         file_ = std::move(file);
     }
     // The lock goes with the descriptor.
     bool held() const { return file_.valid(); }
+    // Why it is not held.
+    int error() const { return error_; }
 
   private:
     FileDescriptor file_;
+    int error_ = 0;
 };
+
+WriteResult notDone(std::string problem) {
+    return WriteResult{false, std::move(problem)};
+}
+
+// The reason of the system call that failed just now.
+WriteResult notDoneBy(const std::string& what) {
+    return notDone(what + ": " + std::strerror(errno));
+}
 
 }  // namespace
 
@@ -290,20 +347,31 @@ SettingsText readSettingsFile(const std::string& path) {
     return result;
 }
 
-bool rewriteSettingsFile(const std::string& path, const Rewrite& rewrite) {
-    if (!createDirectories(directoryOf(path))) return false;
+WriteResult rewriteSettingsFile(const std::string& path, const Rewrite& rewrite) {
+    if (std::optional<std::string> problem = createDirectories(directoryOf(path))) return notDone(*problem);
     std::optional<std::string> target = followLinks(path);
-    if (!target) return false;
+    if (!target) return notDone("a loop of symbolic links, or a link that cannot be read");
     const std::string directory = directoryOf(*target);
     const std::string baseName = baseNameOf(*target);
-    if (baseName.empty()) return false;
+    if (baseName.empty()) return notDone("no file name");
 
-    WriterLock lock(directory + "/." + baseName + ".lock");
-    if (!lock.held()) return false;
+    // The lock and the new file are made in the folder: said plainly, that
+    // is the usual reason why nothing can be saved.
+    if (::access(directory.c_str(), W_OK | X_OK) != 0) {
+        return errno == EACCES ? notDone("the folder " + directory + " may not be written")
+                               : notDoneBy("cannot write to the folder " + directory);
+    }
+    const std::string lockPath = directory + "/." + baseName + ".lock";
+    WriterLock lock(lockPath);
+    if (!lock.held()) return notDone("cannot lock " + lockPath + ": " + std::strerror(lock.error()));
     removeLeftoverTemporaries(directory, "." + baseName + ".");
 
     // Re-read under the lock: what another writer saved just now must stay.
+    // Both texts may hold the stored password.
     std::string current;
+    std::string replacement;
+    WipedOnExit wipeCurrent(current);
+    WipedOnExit wipeReplacement(replacement);
     mode_t mode = 0600;
     bool existed = false;
     {
@@ -311,35 +379,45 @@ bool rewriteSettingsFile(const std::string& path, const Rewrite& rewrite) {
         if (file.valid()) {
             struct stat status;
             std::optional<std::string> contents = readOpenFile(file, status);
-            if (!contents) return false;
+            if (!contents) return notDone("cannot read the file as it is now");
             current = std::move(*contents);
             mode = status.st_mode & 07777;
             existed = true;
         } else if (errno != ENOENT) {
             // Unreadable, or a link put in place since: replacing it could lose what it holds.
-            return false;
+            return notDoneBy("cannot read the file as it is now");
         }
     }
 
-    std::string replacement;
-    if (!rewrite(current, replacement)) return false;
-    if (replacement.size() > maximumFileSize) return false;
-    if (replacement == current && (existed || replacement.empty())) return true;
+    if (!rewrite(current, replacement)) return notDone("the new text was refused");
+    if (replacement.size() > maximumFileSize) {
+        return notDone("the file would grow past the limit of " + std::to_string(maximumFileSize >> 20) + " MiB");
+    }
+    if (replacement == current && (existed || replacement.empty())) return WriteResult{true, {}};
+    // Renaming over it would work in a folder the user may write, but a
+    // read-only file says that it is not to change.
+    if (existed && ::access(target->c_str(), W_OK) != 0) {
+        return notDone(errno == EACCES ? std::string("the file is read-only") : std::strerror(errno));
+    }
 
-    if (stepFails(WriteStep::CreateTemporary)) return false;
+    if (stepFails(WriteStep::CreateTemporary)) return notDoneBy("cannot make a temporary file in " + directory);
     TemporaryFile temporary(directory + "/." + baseName + ".XXXXXX");
-    if (!temporary.valid()) return false;
-    if (::fchmod(temporary.descriptor().get(), mode) != 0) return false;
-    if (!writeAll(temporary.descriptor().get(), replacement)) return false;
-    if (stepFails(WriteStep::Sync) || ::fsync(temporary.descriptor().get()) != 0) return false;
-    if (stepFails(WriteStep::Close) || !temporary.descriptor().close()) return false;
-    if (stepFails(WriteStep::Rename) || ::rename(temporary.path().c_str(), target->c_str()) != 0) return false;
+    if (!temporary.valid()) return notDoneBy("cannot make a temporary file in " + directory);
+    if (::fchmod(temporary.descriptor().get(), mode) != 0) return notDoneBy("cannot set the new file's permissions");
+    if (!writeAll(temporary.descriptor().get(), replacement)) return notDoneBy("cannot write the new file");
+    if (stepFails(WriteStep::Sync) || ::fsync(temporary.descriptor().get()) != 0) {
+        return notDoneBy("cannot write the new file");
+    }
+    if (stepFails(WriteStep::Close) || !temporary.descriptor().close()) return notDoneBy("cannot write the new file");
+    if (stepFails(WriteStep::Rename) || ::rename(temporary.path().c_str(), target->c_str()) != 0) {
+        return notDoneBy("cannot put the new file in place");
+    }
     temporary.renamed();
     // The new file is in place and is what readers see from now on; a failed
     // directory sync only leaves its durability to the file system's own
     // timing, so the write still counts as done.
     if (!stepFails(WriteStep::SyncDirectory)) syncDirectory(directory);
-    return true;
+    return WriteResult{true, {}};
 }
 
 void setWriteFailureHook(WriteFailureHook hook) {

@@ -2,10 +2,10 @@
 //
 // A reader takes no lock: a file is only ever replaced whole, by rename, so a
 // reader sees either the old or the new version. Writers take an exclusive
-// flock on a lock file next to the file (".control.ini.lock" for
-// "control.ini"), re-read the file under it and replace it through a
-// temporary file that is written fully and synced first; two writers, in one
-// process or in two, lose nothing of each other's.
+// flock on a lock file next to the file (".NAME.lock" for a file NAME),
+// re-read the file under it and replace it through a temporary file that is
+// written fully and synced first; two writers, in one process or in two,
+// lose nothing of each other's.
 #pragma once
 
 #include <functional>
@@ -46,13 +46,20 @@ SettingsText readSettingsFile(const std::string& path);
 // false to leave the file as it is and fail the write.
 using Rewrite = std::function<bool(std::string_view current, std::string& replacement)>;
 
+// What a write did: done, or not done and why ("permission denied", ...).
+struct WriteResult {
+    bool done = false;
+    std::string problem;
+};
+
 // Replaces the file with what `rewrite` makes of it, under the writers' lock.
 // Creates the directory of `path` when missing. A symbolic link is followed
 // and its target replaced, so the link stays a link. An existing file keeps
 // its permission bits; a new one is created 0600, as it may hold the
-// password. False when the write could not be done; the old file is then
+// password. A file the user may not write is left as it is: the user made it
+// read-only. Not done when the write could not be done; the old file is then
 // untouched and no temporary file is left.
-bool rewriteSettingsFile(const std::string& path, const Rewrite& rewrite);
+WriteResult rewriteSettingsFile(const std::string& path, const Rewrite& rewrite);
 
 // Test seam: the steps of a write that can fail. A hook that returns true for
 // a step makes it fail as a full disk or an I/O error would; a failed Write

@@ -1,7 +1,11 @@
 #include "platform/kernel/protection_latch.h"
 
+#include <string.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/locked_secret.h"
 #include "platform/kernel/profile_document.h"
@@ -11,15 +15,14 @@ namespace platform::profile {
 
 namespace {
 
-constexpr std::string_view settingsFile = "control.ini";
-constexpr std::string_view protectionKey = "PWProtected";
-constexpr std::string_view passwordSection = "ScreenSaver";
-constexpr std::string_view passwordKey = "Password";
+struct LatchedSection {
+    std::string name;
+    UINT protection = 0;
+};
 
 struct Latch {
-    bool seen = false;
-    std::string section;  // the saver's own section, where the flag was seen on
-    UINT protection = 0;
+    // The sections whose flag was seen on: from then on they stay protected.
+    std::vector<LatchedSection> sections;
     LockedSecret password;
     bool complained = false;
 };
@@ -33,17 +36,70 @@ bool isSaverRun() {
     return Session::running() && Session::options().saverMode;
 }
 
+// The names of the guarded settings, as the program gives them.
+const GuardedSettings& guarded() {
+    return Session::options().guardedSettings;
+}
+
 bool names(const char* given, std::string_view wanted) {
     return given != nullptr && namesEqual(trimBlanks(given), wanted);
+}
+
+LatchedSection* latchedSection(std::string_view name) {
+    std::vector<LatchedSection>& sections = latch().sections;
+    auto found = std::find_if(sections.begin(), sections.end(), [&](const LatchedSection& section) {
+        return namesEqual(section.name, trimBlanks(name));
+    });
+    return found == sections.end() ? nullptr : &*found;
 }
 
 // The stored password in a file as read, as GetPrivateProfileString would
 // give it: up to a zero byte, empty when the key is missing.
 std::optional<std::string_view> storedPassword(const SettingsText& file) {
     if (file.outcome != ReadOutcome::Read) return std::nullopt;
-    std::optional<std::string_view> value = findValue(file.text, passwordSection, passwordKey);
+    std::optional<std::string_view> value = findValue(file.text, guarded().passwordSection, guarded().passwordKey);
     if (!value) return std::nullopt;
     return value->substr(0, value->find('\0'));
+}
+
+// Records the flag of `section` as seen on, with the password that goes with
+// it: what a later check falls back on when the file can no longer be read.
+// A password key gone from a file that once had one is damage too.
+void latchSection(std::string_view section, UINT protection, const SettingsText& file) {
+    Latch& state = latch();
+    const bool first = state.sections.empty();
+    if (LatchedSection* known = latchedSection(section)) {
+        known->protection = protection;
+    } else {
+        state.sections.push_back(LatchedSection{std::string(trimBlanks(section)), protection});
+    }
+    if (std::optional<std::string_view> stored = storedPassword(file)) {
+        state.password.assign(*stored);
+    } else if (first) {
+        state.password.clear();
+    }
+}
+
+// Tells the display what is latched now, for a run it may start after a crash.
+void publish() {
+    const Latch& state = latch();
+    ProtectionState shared;
+    for (const LatchedSection& section : state.sections) {
+        // What does not fit latches in this run alone.
+        if (shared.sectionCount == ProtectionState::maximumSections ||
+            section.name.size() >= static_cast<size_t>(ProtectionState::nameCapacity)) {
+            continue;
+        }
+        ProtectionState::Section& out = shared.sections[shared.sectionCount++];
+        std::copy(section.name.begin(), section.name.end(), out.name);
+        out.protection = static_cast<uint16_t>(section.protection);
+    }
+    const std::string_view password = state.password.view();
+    shared.passwordLength =
+        static_cast<uint16_t>(std::min<size_t>(password.size(), ProtectionState::passwordCapacity - 1));
+    std::copy_n(password.data(), shared.passwordLength, shared.password);
+    Session::backend().protectionLatched(shared);
+    explicit_bzero(&shared, sizeof shared);
 }
 
 void sayOnce(const KeyRead& read, const char* what) {
@@ -59,42 +115,69 @@ void sayOnce(const KeyRead& read, const char* what) {
 
 }  // namespace
 
+void latchAtStart(const SettingsText& file) {
+    if (!isSaverRun() || file.outcome != ReadOutcome::Read) return;
+    LineReader lines(file.text);
+    Line line;
+    bool latched = false;
+    while (lines.next(line)) {
+        if (line.kind != LineKind::Section || latchedSection(line.name) != nullptr) continue;
+        // Of duplicate sections the first counts, as for every read.
+        std::optional<std::string_view> flag = findValue(file.text, line.name, guarded().protectionKey);
+        if (!flag) continue;
+        const UINT protection = parseProfileInteger(flag->substr(0, flag->find('\0')));
+        if (protection == 0) continue;
+        latchSection(line.name, protection, file);
+        latched = true;
+    }
+    if (latched) publish();
+}
+
+void restoreLatch(const ProtectionState& state) {
+    Latch& own = latch();
+    own.sections.clear();
+    for (int i = 0; i < std::min<int>(state.sectionCount, ProtectionState::maximumSections); ++i) {
+        const ProtectionState::Section& section = state.sections[i];
+        const std::string_view name(section.name, strnlen(section.name, ProtectionState::nameCapacity));
+        if (section.protection != 0) own.sections.push_back(LatchedSection{std::string(name), section.protection});
+    }
+    own.password.assign(std::string_view(
+        state.password, std::min<size_t>(state.passwordLength, ProtectionState::passwordCapacity - 1)));
+}
+
 UINT latchedInteger(const KeyRead& read, UINT result) {
-    if (!isSaverRun() || !names(read.fileName, settingsFile) || !names(read.key, protectionKey)) return result;
-    Latch& state = latch();
-    if (result != 0 && read.file->outcome == ReadOutcome::Read) {
-        if (!state.seen) state.section = trimBlanks(read.section);
-        if (!namesEqual(state.section, trimBlanks(read.section))) return result;
-        // The password that goes with the flag: what a later check falls
-        // back on when the file can no longer be read. A password key gone
-        // from a file that once had one is damage too.
-        if (std::optional<std::string_view> stored = storedPassword(*read.file)) {
-            state.password.assign(*stored);
-        } else if (!state.seen) {
-            state.password.clear();
-        }
-        state.seen = true;
-        state.protection = result;
+    if (!isSaverRun() || read.section == nullptr || !names(read.fileName, guarded().fileName) ||
+        !names(read.key, guarded().protectionKey)) {
         return result;
     }
-    if (!state.seen || !namesEqual(state.section, trimBlanks(read.section))) return result;
+    if (result != 0 && read.file->outcome == ReadOutcome::Read) {
+        latchSection(read.section, result, *read.file);
+        publish();
+        return result;
+    }
+    const LatchedSection* known = latchedSection(read.section);
+    if (known == nullptr) return result;
     if (result == 0) {
         sayOnce(read, read.value ? "the protection flag reads as 0" : "the protection flag is missing");
-        return state.protection;
+        return known->protection;
     }
     return result;
 }
 
 bool readsStoredPassword(const KeyRead& read) {
-    return isSaverRun() && names(read.fileName, settingsFile) && names(read.section, passwordSection) &&
-           names(read.key, passwordKey);
+    return isSaverRun() && names(read.fileName, guarded().fileName) && names(read.section, guarded().passwordSection) &&
+           names(read.key, guarded().passwordKey);
 }
 
 std::optional<std::string_view> latchedString(const KeyRead& read) {
-    if (!latch().seen || !readsStoredPassword(read)) return std::nullopt;
+    if (latch().sections.empty() || !readsStoredPassword(read)) return std::nullopt;
     Latch& state = latch();
     if (read.file->outcome == ReadOutcome::Read && read.value) {
-        state.password.assign(read.value->substr(0, read.value->find('\0')));
+        const std::string_view stored = read.value->substr(0, read.value->find('\0'));
+        if (stored != state.password.view()) {
+            state.password.assign(stored);
+            publish();
+        }
         return std::nullopt;
     }
     sayOnce(read, "the stored password is missing");

@@ -8,8 +8,9 @@
 
 namespace platform::profile {
 
-// Nothing when "control.ini" in the session's settings directory is missing
-// or a readable text file; else a message naming the file and the reason.
-std::optional<std::string> settingsFileProblem();
+// Nothing when the settings file `fileName` in the session's settings
+// directory is missing or a readable text file, whose protection then
+// latches; else a message naming the file and the reason.
+std::optional<std::string> settingsFileProblem(const std::string& fileName);
 
 }  // namespace platform::profile

@@ -1,12 +1,9 @@
 #include "platform/lock/input_grab.h"
 
 #include <time.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include "platform/backend/monotonic_clock.h"
-#include "platform/lock/link_protocol.h"
+#include "platform/backend/run_end.h"
 
 namespace platform::lock {
 
@@ -58,11 +55,9 @@ void InputGrab::release() {
 }
 
 void InputGrab::refuseToLock() {
-    std::fputs("sinkwell: another program holds the keyboard: not locking\n", stderr);
-    std::fflush(nullptr);
     // The program is in the middle of creating its window; nothing of it is
     // on the screen, and nothing is left to finish.
-    _exit(exitCode(ExitStatus::NotLocked));
+    endRunEarly(EarlyEnd::InputHeldElsewhere, "another program holds the keyboard: not locking");
 }
 
 }  // namespace platform::lock

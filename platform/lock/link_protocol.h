@@ -34,6 +34,10 @@ enum class ExitStatus : int {
     // Out of memory in a guardian's child, which the guardian takes for a
     // crash: the screen stays locked.
     OutOfMemory = 3,
+    // The headless backend's time limit stopped a run that was still going.
+    TimeLimitReached = 124,
+    // A guardian's child that could not start the program (its exec failed).
+    NotStarted = 127,
 };
 
 constexpr int exitCode(ExitStatus status) {

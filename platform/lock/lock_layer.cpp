@@ -2,6 +2,10 @@
 
 #include <X11/extensions/Xcomposite.h>
 
+#include <utility>
+
+#include "platform/lock/window_owner.h"
+
 namespace platform::lock {
 
 bool hasOverlayWindow(Display* display) {
@@ -60,6 +64,92 @@ void LockLayer::pictureShown(::Window saver) {
 }
 
 void LockLayer::raiseBackdrop() {
+    XRaiseWindow(display_, backdrop_);
+}
+
+void LockLayer::watch(std::function<bool(pid_t)> ourProcess) {
+    ourProcess_ = std::move(ourProcess);
+    if (overlay_ != None) {
+        // The overlay's own changes, and its children's, the backdrop's
+        // among them.
+        XSelectInput(display_, overlay_, StructureNotifyMask | SubstructureNotifyMask);
+    } else {
+        XSelectInput(display_, backdrop_, StructureNotifyMask);
+    }
+}
+
+bool LockLayer::keepAbove(const XEvent& event) {
+    if (!ourProcess_) return false;
+    switch (event.type) {
+        case UnmapNotify:
+            if (event.xunmap.window == overlay_) {
+                XMapWindow(display_, overlay_);
+            } else if (event.xunmap.window == backdrop_) {
+                XMapRaised(display_, backdrop_);
+            } else {
+                return false;
+            }
+            return true;
+        case ConfigureNotify:
+            if (event.xconfigure.window == backdrop_) {
+                backdropMoved(event.xconfigure);
+                return true;
+            }
+            if (event.xconfigure.window == overlay_) {
+                // Only the server moves the overlay window; another client
+                // may still restack it among the root's children.
+                XRaiseWindow(display_, overlay_);
+                return true;
+            }
+            if (overlay_ == None || event.xconfigure.event != overlay_) return false;
+            takeOutOfTheOverlay(event.xconfigure.window, event.xconfigure.x, event.xconfigure.y);
+            return true;
+        case ReparentNotify:
+            if (event.xreparent.window == backdrop_) {
+                const ::Window home = overlay_ != None ? overlay_ : root_;
+                if (event.xreparent.parent != home) {
+                    XReparentWindow(display_, backdrop_, home, 0, 0);
+                    XMapRaised(display_, backdrop_);
+                }
+                return true;
+            }
+            if (overlay_ == None || event.xreparent.parent != overlay_) return false;
+            takeOutOfTheOverlay(event.xreparent.window, event.xreparent.x, event.xreparent.y);
+            return true;
+        case CreateNotify:
+            // Taken out before it is ever mapped.
+            if (overlay_ == None || event.xcreatewindow.parent != overlay_) return false;
+            takeOutOfTheOverlay(event.xcreatewindow.window, event.xcreatewindow.x, event.xcreatewindow.y);
+            return true;
+        case MapNotify:
+            if (overlay_ == None || event.xmap.event != overlay_ || event.xmap.window == backdrop_) return false;
+            {
+                XWindowAttributes attributes{};
+                if (!XGetWindowAttributes(display_, event.xmap.window, &attributes)) return true;
+                takeOutOfTheOverlay(event.xmap.window, attributes.x, attributes.y);
+            }
+            return true;
+        default: return false;
+    }
+}
+
+void LockLayer::takeOutOfTheOverlay(::Window window, int x, int y) {
+    if (window == backdrop_) return;
+    const std::optional<pid_t> maker = processOfWindow(display_, window);
+    // A window of the lock's own stays; one the server cannot place is
+    // left too, since it may be the guardian's cover: the backdrop still
+    // goes above it.
+    if (maker && !ourProcess_(*maker)) XReparentWindow(display_, window, root_, x, y);
+    XRaiseWindow(display_, backdrop_);
+}
+
+void LockLayer::backdropMoved(const XConfigureEvent& moved) {
+    if (moved.x != 0 || moved.y != 0 || moved.width != static_cast<int>(largestWindowSide) ||
+        moved.height != static_cast<int>(largestWindowSide)) {
+        XMoveResizeWindow(display_, backdrop_, 0, 0, largestWindowSide, largestWindowSide);
+    }
+    // Raising a window already on top changes nothing and reports nothing,
+    // so this ends with the backdrop on top.
     XRaiseWindow(display_, backdrop_);
 }
 

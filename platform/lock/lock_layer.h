@@ -8,6 +8,9 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <functional>
 
 namespace platform::lock {
 
@@ -40,11 +43,27 @@ class LockLayer {
     // Raises the backdrop, and with it the saver, over every other window.
     void raiseBackdrop();
 
+    // From now on hears of whatever happens to the overlay window, to the
+    // backdrop and among the overlay's children, for keepAbove().
+    // `ourProcess` tells the processes of the lock itself (the guardian and
+    // its child), whose windows in the overlay are left where they are.
+    void watch(std::function<bool(pid_t)> ourProcess);
+    // Undoes at once what another client did to the layer, as `event` tells:
+    // maps the overlay window and the backdrop again, puts the backdrop back
+    // in its place and on top, and moves a window of another program out of
+    // the overlay into the root, which the overlay covers, so that no later
+    // raise of it shows. True when the event was about the layer.
+    bool keepAbove(const XEvent& event);
+
   private:
+    void takeOutOfTheOverlay(::Window window, int x, int y);
+    void backdropMoved(const XConfigureEvent& moved);
+
     Display* display_;
     ::Window root_;
     ::Window overlay_ = None;
     ::Window backdrop_ = None;
+    std::function<bool(pid_t)> ourProcess_;
 };
 
 }  // namespace platform::lock

@@ -1,8 +1,6 @@
 #include "platform/runtime/session.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "platform/backend/run_end.h"
 #include "platform/user/foreign_window.h"
 
 namespace platform {
@@ -36,10 +34,7 @@ bool Session::running() {
 }
 
 Backend& Session::backend() {
-    if (!running()) {
-        std::fputs("sinkwell: the platform was used before a backend was started\n", stderr);
-        std::abort();
-    }
+    if (!running()) endRunEarly(EarlyEnd::PlatformMisused, "the platform was used before a backend was started");
     return *state().backend;
 }
 

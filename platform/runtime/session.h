@@ -17,9 +17,19 @@ inline constexpr HINSTANCE programInstance = 0x0A11;
 // The pen extension's module handle, when one is present.
 inline constexpr HMODULE penModule = 0x0A20;
 
+// The settings a saver run guards, by the names the program's own string
+// table gives them: the file, the key of the protection flag (in the saver's
+// own section), and the section and key of the stored password.
+struct GuardedSettings {
+    std::string fileName;
+    std::string protectionKey;
+    std::string passwordSection;
+    std::string passwordKey;
+};
+
 struct SessionOptions {
     bool penExtension = false;
-    // Where "control.ini" and "control.hlp" are found and written.
+    // Where the settings file and the help file are found and written.
     std::string settingsDirectory;
     // Where the program's installed files ("control.hlp") are looked for
     // after the settings directory, in this order.
@@ -27,6 +37,7 @@ struct SessionOptions {
     // The run is the saver's (its command line is a saver switch): settings
     // that cannot be read then never lower its password protection.
     bool saverMode = false;
+    GuardedSettings guardedSettings;
 };
 
 class Session {

@@ -1,70 +1,76 @@
 #include "platform/startup/options.h"
 
-#include <cstring>
+#include "platform/startup/backend_table.h"
 
 namespace platform {
 
-const std::vector<OptionInfo>& optionTable() {
+namespace {
+
+// The help of --backend: each backend by name, with its note.
+std::string backendHelp() {
+    std::string help = "where to run: ";
+    const std::vector<const BackendEntry*>& table = backendTable();
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (i > 0) help += i + 1 == table.size() ? " or " : ", ";
+        help += table[i]->name;
+        if (*table[i]->note != '\0') help += std::string(" (") + table[i]->note + ")";
+    }
+    return help;
+}
+
+const std::vector<OptionInfo>& startupOptions() {
+    constexpr OptionAudience user = OptionAudience::User;
+    constexpr OptionAudience testing = OptionAudience::Testing;
     static const std::vector<OptionInfo> table = {
-        {"--backend", "headless|x11", false,
-         "where to run: x11 (the default when a display can be opened) or headless"},
-        {"--settings-dir", "DIR", false, "where control.ini lives (default ~/.config/sinkwell)"},
-        {"--trace", "[=FILE]", false, "print every platform call, one line each, to stderr or FILE"},
-        {"--fail", "CALL[:N]", false, "make the Nth call of CALL fail, or every call (for tests); repeatable"},
-        {"--help", nullptr, false, "show this help and exit"},
-        {"--version", nullptr, false, "show the version and exit"},
-        {"--screen", "WxH", true,
-         "size of the virtual screen, at most 8192x8192 (default 640x480, or the picture's size)"},
-        {"--background", "FILE.png", true,
-         "the picture beneath the saver, at most 8192 pixels a side (default: a built-in test picture)"},
-        {"--clock", "MS", true, "tick count at start (default 0)"},
-        {"--script", "FILE", true, "input script of at most 1 MiB: wait, move, press, key, type, snapshot lines"},
-        {"--snapshot", "FILE.png", true, "write the screen when the run ends"},
-        {"--time-limit", "MS", true, "stop a run still going after MS of virtual time, status 124 (default 600000)"},
-        {"--dpi", "N", true, "the virtual screen's resolution, 72 to 384 dots per inch (default 96)"},
-        {"--pen", nullptr, true, "a pen extension with RegisterPenApp is present"},
-        {"--previous-instance", nullptr, true, "another instance of the program runs"},
-        {"--active-window", "X,Y,WxH", true, "another program's window, active at launch: it owns the dialog of /c"},
+        {"--backend", backendNames("|", "|"), user, backendHelp()},
+        {"--settings-dir", "DIR", user, "where control.ini lives (default ~/.config/sinkwell)"},
+        {"--trace", "[=FILE]", user, "print every platform call, one line each, to stderr or FILE"},
+        {"--help", "", user, "show this help and exit"},
+        {"--version", "", user, "show the version and exit"},
+        {"--fail", "CALL[:N]", testing, "make the Nth call of CALL fail, or every call; repeatable"},
+        {"--pen", "", testing, "a pen extension with RegisterPenApp is present"},
     };
     return table;
 }
 
-std::string usageText() {
-    std::string text =
-        "Usage: sinkwell [OPTIONS] [--] [WORDS...]\n"
-        "The words are the saver's command line: /s (or -s, s) runs the saver; /c (or -c, c) shows\n"
-        "the configure dialog, owned by the active window; any other words show it without owner.\n\n"
-        "Options:\n";
-    auto describe = [&](bool headless) {
-        for (const OptionInfo& option : optionTable()) {
-            if (option.headlessOnly != headless) continue;
-            std::string left = std::string("  ") + option.name;
-            if (option.argument != nullptr) {
-                left += option.argument[0] == '[' ? option.argument : std::string("=") + option.argument;
-            }
-            if (left.size() < 28)
-                left.resize(28, ' ');
-            else
-                left += "  ";
-            text += left + option.help + "\n";
-        }
-    };
-    describe(false);
-    text += "\nOptions of the headless backend:\n";
-    describe(true);
-    return text;
-}
-
-namespace {
-
 bool takesOptionalValue(const OptionInfo& option) {
-    return option.argument != nullptr && option.argument[0] == '[';
+    return option.argument.rfind("[", 0) == 0;
 }
 
 // "[=FILE]" -> "FILE"
 std::string valueName(const OptionInfo& option) {
-    std::string name = option.argument;
+    const std::string& name = option.argument;
     return takesOptionalValue(option) ? name.substr(2, name.size() - 3) : name;
+}
+
+// One group of options, as --help or the manual shows it: the start-up's
+// own first, then each backend's under a line that names the backend.
+struct OptionGroup {
+    std::string heading;  // "Options for testing"
+    OptionAudience audience;
+};
+
+const OptionGroup groups[] = {{"Options", OptionAudience::User}, {"Options for testing", OptionAudience::Testing}};
+
+// Calls `row` for each option of the group, and `heading` before the first of each backend's.
+template <typename Row, typename Heading>
+void forEachOption(const OptionGroup& group, Row row, Heading heading) {
+    for (const OptionInfo& option : startupOptions()) {
+        if (option.audience == group.audience) row(option);
+    }
+    for (const BackendEntry* entry : backendTable()) {
+        bool named = false;
+        for (const OptionInfo& option : entry->options) {
+            if (option.audience != group.audience) continue;
+            if (!named) heading(*entry);
+            named = true;
+            row(option);
+        }
+    }
+}
+
+std::string backendLine(const BackendEntry& entry) {
+    return std::string("The ") + entry.name + " backend's own, any of which chooses that backend:";
 }
 
 // The manual's source treats a backslash and a leading dot or quote specially.
@@ -85,23 +91,54 @@ std::string roffTyped(const std::string& text) {
 
 }  // namespace
 
+const std::vector<OptionInfo>& optionTable() {
+    static const std::vector<OptionInfo> table = [] {
+        std::vector<OptionInfo> all = startupOptions();
+        for (const BackendEntry* entry : backendTable()) all.insert(all.end(), entry->options.begin(), entry->options.end());
+        return all;
+    }();
+    return table;
+}
+
+std::string usageText() {
+    std::string text =
+        "Usage: sinkwell [OPTIONS] [--] [WORDS...]\n"
+        "The words are the saver's command line: /s (or -s, s) runs the saver; /c (or -c, c) shows\n"
+        "the configure dialog, owned by the active window; any other words show it without owner.\n";
+    for (const OptionGroup& group : groups) {
+        text += "\n" + group.heading + ":\n";
+        forEachOption(
+            group,
+            [&](const OptionInfo& option) {
+                std::string left = "  " + option.name;
+                if (!option.argument.empty()) left += takesOptionalValue(option) ? option.argument : "=" + option.argument;
+                if (left.size() < 28)
+                    left.resize(28, ' ');
+                else
+                    left += "  ";
+                text += left + option.help + "\n";
+            },
+            [&](const BackendEntry& entry) { text += "  " + backendLine(entry) + "\n"; });
+    }
+    return text;
+}
+
 std::string manualOptionsText() {
-    std::string text;
-    auto describe = [&](bool headless) {
-        for (const OptionInfo& option : optionTable()) {
-            if (option.headlessOnly != headless) continue;
-            text += ".TP\n\\fB" + roffTyped(option.name) + "\\fR";
-            if (option.argument != nullptr) {
-                const std::string value = "\\fI" + roffTyped(valueName(option)) + "\\fR";
-                text += takesOptionalValue(option) ? "[=" + value + "]" : "=" + value;
-            }
-            text += "\n" + roffText(option.help) + "\n";
-        }
-    };
-    text += ".SH OPTIONS\n";
-    describe(false);
-    text += ".SS Options of the headless backend\n";
-    describe(true);
+    std::string text = ".SH OPTIONS\n";
+    for (const OptionGroup& group : groups) {
+        if (group.audience != OptionAudience::User) text += ".SS " + group.heading + "\n";
+        forEachOption(
+            group,
+            [&](const OptionInfo& option) {
+                text += ".TP\n\\fB" + roffTyped(option.name) + "\\fR";
+                if (!option.argument.empty()) {
+                    const std::string value = "\\fI" + roffTyped(valueName(option)) + "\\fR";
+                    text += takesOptionalValue(option) ? "[=" + value + "]" : "=" + value;
+                }
+                text += "\n" + roffText(option.help) + "\n";
+            },
+            [&](const BackendEntry& entry) { text += ".PP\n" + roffText(backendLine(entry)) + "\n"; });
+    }
     return text;
 }
 
@@ -128,12 +165,13 @@ std::optional<CommandLine> splitCommandLine(int argc, char** argv, std::string& 
             return std::nullopt;
         }
         const bool optionalValue = takesOptionalValue(*info);
-        if (info->argument != nullptr && !optionalValue && !value && index + 1 < argc) value = argv[++index];
-        if (info->argument == nullptr && value) {
+        const bool flag = info->argument.empty();
+        if (!flag && !optionalValue && !value && index + 1 < argc) value = argv[++index];
+        if (flag && value) {
             error = "option " + name + " takes no value";
             return std::nullopt;
         }
-        if (info->argument != nullptr && !optionalValue && (!value || value->empty())) {
+        if (!flag && !optionalValue && (!value || value->empty())) {
             error = "option " + name + " needs a value: " + name + "=" + info->argument;
             return std::nullopt;
         }

@@ -1,20 +1,16 @@
-// The executable's options: one table that --help prints and the README shows.
+// The executable's options: one table, the start-up's own options and each
+// backend's, that --help prints and the README and the manual show.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "platform/backend/backend_entry.h"
 
 namespace platform {
 
-struct OptionInfo {
-    const char* name;      // "--screen"
-    const char* argument;  // "WxH", or nullptr for a flag; "[=FILE]" style for optional
-    bool headlessOnly;
-    const char* help;
-};
-
+// The start-up's own options, then every backend's, in the table's order.
 const std::vector<OptionInfo>& optionTable();
 // The text of --help.
 std::string usageText();
@@ -22,8 +18,8 @@ std::string usageText();
 std::string manualOptionsText();
 
 struct CommandLine {
-    std::vector<std::pair<std::string, std::optional<std::string>>> options;  // in order given
-    std::string words;                                                        // the rest, joined with single blanks
+    GivenOptions options;  // in order given
+    std::string words;     // the rest, joined with single blanks
 };
 
 // Splits argv into options and words; an empty result with `error` set for

@@ -1,84 +1,53 @@
 #include "platform/startup/task.h"
 
+#include <string.h>
+
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/api/module.h"
 #include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
+#include "platform/backend/decimal_number.h"
 #include "platform/guardian/guardian.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/headless/input_limits.h"
-#include "platform/headless/png_file.h"
 #include "platform/kernel/password_tries.h"
-#include "platform/kernel/settings_check.h"
+#include "platform/kernel/protection_latch.h"
+#include "platform/lock/link_check.h"
+#include "platform/lock/link_protocol.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/session.h"
 #include "platform/runtime/trace.h"
+#include "platform/startup/backend_table.h"
 #include "platform/startup/data_directories.h"
 #include "platform/startup/options.h"
 #include "platform/startup/out_of_memory.h"
 #include "platform/startup/process_privacy.h"
-#include "platform/startup/saver_mode.h"
+#include "platform/startup/saver_policy.h"
 #include "platform/startup/settings_directory.h"
-#include "platform/user/dialog_fonts.h"
-#include "platform/x11/x11_backend_factory.h"
-#include "platform/wayland/wayland_backend_factory.h"
-#include "platform/x11/xwayland_detection.h"
+#include "platform/user/compositor.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int badUsage = 2;
 constexpr HINSTANCE otherInstance = 0x0A31;
 const char* const version = "sinkwell 0.1.0";
 
 int refuse(const std::string& why) {
     std::fprintf(stderr, "sinkwell: %s\n", why.c_str());
-    return badUsage;
+    return lock::exitCode(lock::ExitStatus::Refused);
 }
 
-std::optional<unsigned long long> parseNumber(const std::string& text) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 12) {
-        return std::nullopt;
-    }
-    return std::stoull(text);
-}
-
-// "X,Y,WxH": a place on the screen in pixels.
-std::optional<Rect> parseWindowPlace(const std::string& text) {
-    const size_t comma = text.find(',');
-    const size_t second = comma == std::string::npos ? comma : text.find(',', comma + 1);
-    const size_t x = second == std::string::npos ? second : text.find('x', second + 1);
-    if (x == std::string::npos) return std::nullopt;
-    auto left = parseNumber(text.substr(0, comma));
-    auto top = parseNumber(text.substr(comma + 1, second - comma - 1));
-    auto width = parseNumber(text.substr(second + 1, x - second - 1));
-    auto height = parseNumber(text.substr(x + 1));
-    if (!left || !top || !width || !height || *left > 16384 || *top > 16384 || *width < 1 || *height < 1 ||
-        *width > 16384 || *height > 16384) {
-        return std::nullopt;
-    }
-    return Rect::fromSize({static_cast<int>(*left), static_cast<int>(*top)},
-                          {static_cast<int>(*width), static_cast<int>(*height)});
-}
-
-// The platform options of one run, as the command line gives them.
+// The start-up's own options of one run, as the command line gives them.
 struct StartOptions {
     std::string backend;
     std::string settingsDirectory;
-    bool screenGiven = false;
-    HeadlessOptions headless;
-    std::string backgroundFile;
     SessionOptions session;
 };
 
-// Applies one option; an error text when its value is bad.
+// Applies one of the start-up's own options; an error text when its value is bad.
 std::string apply(const std::string& name, const std::optional<std::string>& value, StartOptions& options) {
     const std::string text = value.value_or("");
     if (name == "--backend") {
-        if (text != "headless" && text != "wayland" && text != "x11") return "--backend takes headless, wayland or x11";
+        if (findBackend(text) == nullptr) return "--backend takes " + backendNames(", ", " or ");
         options.backend = text;
     } else if (name == "--settings-dir") {
         options.settingsDirectory = text;
@@ -95,145 +64,128 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
         std::string call = text.substr(0, colon);
         unsigned nth = 0;
         if (colon != std::string::npos) {
-            auto number = parseNumber(text.substr(colon + 1));
+            auto number = parseDecimal(std::string_view(text).substr(colon + 1));
             if (!number || *number == 0 || *number > 1000000) return "--fail takes CALL or CALL:N with N from 1";
             nth = static_cast<unsigned>(*number);
         }
         if (!FaultInjector::canFail(call)) return "--fail cannot make " + call + " fail";
         FaultInjector::failCall(call, nth);
-    } else if (name == "--screen") {
-        size_t x = text.find('x');
-        auto width = parseNumber(text.substr(0, x));
-        auto height = x == std::string::npos ? std::nullopt : parseNumber(text.substr(x + 1));
-        if (!width || !height || *width < 1 || *height < 1 || *width > maximumScreenSide ||
-            *height > maximumScreenSide) {
-            return "--screen takes WIDTHxHEIGHT, each from 1 to " + std::to_string(maximumScreenSide);
-        }
-        options.screenGiven = true;
-        options.headless.screen = Size{static_cast<int>(*width), static_cast<int>(*height)};
-    } else if (name == "--background") {
-        options.backgroundFile = text;
-    } else if (name == "--clock") {
-        auto clock = parseNumber(text);
-        if (!clock || *clock > 0xFFFFFFFFull) return "--clock takes milliseconds from 0 to 4294967295";
-        options.headless.clockStart = *clock;
-    } else if (name == "--script") {
-        std::string why;
-        std::optional<std::string> contents = readBoundedFile(text, maximumScriptBytes, why);
-        if (!contents) return "cannot read the script " + text + ": " + why;
-        ParsedScript script = parseScript(*contents);
-        if (!script.error.empty()) return text + ":" + script.error;
-        options.headless.script = std::move(script.actions);
-    } else if (name == "--snapshot") {
-        options.headless.snapshotFile = text;
-    } else if (name == "--time-limit") {
-        auto limit = parseNumber(text);
-        if (!limit) return "--time-limit takes milliseconds";
-        options.headless.timeLimit = *limit;
-    } else if (name == "--dpi") {
-        auto dpi = parseNumber(text);
-        if (!dpi || *dpi < 72 || *dpi > 384) return "--dpi takes dots per inch from 72 to 384";
-        options.headless.dotsPerInch = static_cast<int>(*dpi);
     } else if (name == "--pen") {
         options.session.penExtension = true;
-    } else if (name == "--previous-instance") {
-        options.headless.previousInstance = true;
-    } else if (name == "--active-window") {
-        auto rect = parseWindowPlace(text);
-        if (!rect) return "--active-window takes X,Y,WIDTHxHEIGHT, each from 0 (sizes from 1) to 16384";
-        options.headless.activeWindow = *rect;
     }
     return "";
+}
+
+// The backend the command line asks for: the one it names, else the one
+// whose options it gives; none for the default. An error text when it gives
+// options of a backend other than that one.
+std::string chooseBackend(const CommandLine& line, const StartOptions& options, const BackendEntry*& chosen) {
+    chosen = options.backend.empty() ? nullptr : findBackend(options.backend);
+    for (const auto& given : line.options) {
+        const BackendEntry* owner = backendOfOption(given.first);
+        if (owner == nullptr || owner == chosen) continue;
+        if (chosen == nullptr && options.backend.empty()) {
+            chosen = owner;
+            continue;
+        }
+        // Named from the backend's entry, so that a new option is listed too.
+        std::string names;
+        for (const OptionInfo& option : owner->options) names += (names.empty() ? "" : ", ") + option.name;
+        return "the options " + names + " belong to the " + owner->name + " backend (--backend=" + owner->name + ")";
+    }
+    return "";
+}
+
+// The options of the command line that are `entry`'s own.
+GivenOptions optionsOf(const CommandLine& line, const BackendEntry& entry) {
+    GivenOptions own;
+    for (const auto& given : line.options) {
+        if (backendOfOption(given.first) == &entry) own.push_back(given);
+    }
+    return own;
+}
+
+// What a backend does beside the program's calls goes into the trace.
+void reportToTrace(const std::string& line) {
+    if (Trace::enabled()) Trace::write(line);
+}
+
+// When no display opens: the demonstration script by its full path, so that
+// the example works from whatever folder the user is in.
+std::string howToRunWithoutADisplay() {
+    const std::string script = findDataFile("sink.script");
+    return "\nTo watch the saver without a display, run it on the headless backend, for example:\n"
+           "  sinkwell --backend=headless --script=" +
+           (script.empty() ? std::string("sink.script") : script) + " /s   (writes sinkwell.png)";
 }
 
 }  // namespace
 
 int runTask(int argc, char** argv) {
+    // Before anything reads the variable: a saver with a forged link
+    // starts a guardian of its own.
+    lock::dropForgedGuardianLink();
     endRunsOutOfMemoryWithAMessage();
     std::string error;
     std::optional<CommandLine> line = splitCommandLine(argc, argv, error);
     if (!line) return refuse(error);
-    if (isSaverCommandLine(line->words)) keepSecretsInProcess();
+    const bool saver = isSaverCommandLine(line->words);
+    if (saver) keepSecretsInProcess();
 
-    StartOptions options;
-    bool headlessOptionGiven = false;
     for (const auto& [name, value] : line->options) {
         if (name == "--help") {
             std::fputs(usageText().c_str(), stdout);
-            return 0;
+            return lock::exitCode(lock::ExitStatus::Finished);
         }
         if (name == "--version") {
             std::printf("%s\n", version);
-            return 0;
+            return lock::exitCode(lock::ExitStatus::Finished);
         }
     }
+    StartOptions options;
     for (const auto& [name, value] : line->options) {
-        for (const OptionInfo& option : optionTable()) {
-            if (name == option.name && option.headlessOnly) headlessOptionGiven = true;
-        }
+        if (backendOfOption(name) != nullptr) continue;
         if (std::string why = apply(name, value, options); !why.empty()) return refuse(why);
     }
-    if (headlessOptionGiven && options.backend == "x11") {
-        // Named from the option table, so that a new headless option is listed too.
-        std::string names;
-        for (const OptionInfo& option : optionTable()) {
-            if (option.headlessOnly) names += std::string(names.empty() ? "" : ", ") + option.name;
-        }
-        return refuse("the options " + names + " belong to the headless backend (--backend=headless)");
-    }
-    if (!options.backgroundFile.empty()) {
-        std::string why;
-        auto picture = readPng(options.backgroundFile, why);
-        if (!picture) return refuse("cannot read the background picture " + options.backgroundFile + ": " + why);
-        if (!options.screenGiven) options.headless.screen = picture->size;
-        options.headless.background = std::move(picture);
-    }
+    const BackendEntry* chosen = nullptr;
+    if (std::string why = chooseBackend(*line, options, chosen); !why.empty()) return refuse(why);
 
     std::unique_ptr<Backend> backend;
-    if (options.backend == "headless" || (options.backend.empty() && headlessOptionGiven)) {
-        backend = std::make_unique<HeadlessBackend>(std::move(options.headless));
-    } else {
-        const bool saver = isSaverCommandLine(line->words);
-        const x11::XDisplayProbe x = options.backend == "wayland" ? x11::XDisplayProbe{} : x11::probeXDisplay();
-        const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-        // In a Wayland session the Wayland backend is the default where no X
-        // display opens, and for the saver where the X display is only the
-        // session's Xwayland; configure mode stays on X there.
-        const bool waylandSession = waylandDisplay != nullptr && *waylandDisplay != '\0';
-        if (options.backend == "wayland" ||
-            (options.backend.empty() && waylandSession && (!x.opens || (saver && x.xwayland)))) {
-            std::string why;
-            backend = createWaylandBackend(why);
-            if (!backend) return refuse(why);
-        } else {
-            // The saver on a display runs in a child of a guardian that keeps
-            // the screen locked should the child crash; first of all it makes
-            // sure that the display is one it can lock.
-            if (saver) {
-                if (x.xwayland) return refuse(x11::xwaylandRefusal(x));
-                if (std::optional<int> status = guardian::guard(argv)) return *status;
-            }
-            std::string why;
-            backend = createX11Backend(why);
-            if (!backend) {
-                // The demonstration script by its full path, so that the
-                // example works from whatever folder the user is in.
-                const std::string script = findDataFile("sink.script");
-                return refuse(why +
-                              "\nTo watch the saver without a display, run it on the headless backend, for example:\n"
-                              "  sinkwell --backend=headless --script=" +
-                              (script.empty() ? std::string("sink.script") : script) +
-                              " /s   (writes sinkwell.png)");
+    std::string why;
+    std::optional<std::string> refused;
+    for (const BackendEntry* entry : backendTable()) {
+        if (chosen != nullptr ? entry != chosen : !entry->triedByDefault) continue;
+        // First of all the saver makes sure that the display is one it can
+        // lock. Tried by default, a backend that cannot leaves the saver to
+        // the next one (X11 on Xwayland, to Wayland), and its refusal is said
+        // when no other runs.
+        if (saver && entry->saverRefusal != nullptr) {
+            if (std::optional<std::string> refusal = entry->saverRefusal()) {
+                if (chosen != nullptr) return refuse(*refusal);
+                if (!refused) refused = refusal;
+                continue;
             }
         }
+        if (saver && entry->saverProcess == SaverProcess::Guarded) {
+            if (std::optional<int> status = guardian::guard(argv)) return *status;
+        }
+        std::string reason;
+        backend = entry->create(BackendStart{optionsOf(*line, *entry), reportToTrace}, reason);
+        if (backend) break;
+        // Wrong options are said alone; displays that do not open, each with
+        // its reason, come with the way to run without one.
+        if (!entry->triedByDefault) return refuse(reason);
+        why += (why.empty() ? "" : "\n") + reason;
     }
+    if (!backend) return refuse(refused ? *refused : why + howToRunWithoutADisplay());
 
     options.session.settingsDirectory = resolveSettingsDirectory(options.settingsDirectory);
     options.session.dataDirectories = installedDataDirectories();
     return runProgram(std::move(backend), options.session, line->words);
 }
 
-void startProgramSession(std::unique_ptr<Backend> backend, const SessionOptions& session) {
+void startProgramSession(std::unique_ptr<Backend> backend, SessionOptions session) {
+    session.guardedSettings = guardedSettings();
     Session::start(std::move(backend), session, ModuleDefinition());
 }
 
@@ -241,15 +193,14 @@ int runProgram(std::unique_ptr<Backend> backend, SessionOptions session, const s
     session.saverMode = isSaverCommandLine(words);
     startProgramSession(std::move(backend), session);
     if (session.saverMode) {
-        if (std::optional<std::string> problem = profile::settingsFileProblem()) return refuse(*problem);
-        // A lock whose password dialog cannot be drawn could never be opened.
-        auto fontProblem = []() -> std::optional<std::string> {
-            if (DialogFonts::instance().normal() != nullptr) return std::nullopt;
-            return "no font for the password dialog (" + DialogFonts::instance().error() +
-                   "); the saver does not start. Install the Debian package " + fontPackage + ".";
-        };
-        if (!Session::backend().checkBeforeCovering(fontProblem)) {
-            if (std::optional<std::string> problem = fontProblem()) return refuse(*problem);
+        if (std::optional<ProtectionState> latched = Session::backend().latchedProtection()) {
+            // Started again after a crash, over a screen that is locked
+            // already: the run never refuses, and the settings it latched
+            // are those of the run before, whatever the file holds now.
+            profile::restoreLatch(*latched);
+            explicit_bzero(&*latched, sizeof *latched);
+        } else if (std::optional<std::string> problem = checkSaverCanLock()) {
+            return refuse(*problem);
         }
     }
     const bool another = Session::backend().anotherInstanceRunning();
@@ -269,7 +220,7 @@ int runProgram(std::unique_ptr<Backend> backend, SessionOptions session, const s
     }
 
     Compositor::instance().present();
-    Session::backend().taskEnded();
+    if (std::string problem = Session::backend().taskEnded(); !problem.empty()) return refuse(problem);
     std::fflush(nullptr);
     return static_cast<int>(static_cast<uint16_t>(result) & 0xFF);
 }

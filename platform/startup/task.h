@@ -15,7 +15,7 @@ int runTask(int argc, char** argv);
 
 // Starts the program's session on `backend`: the first step of runProgram,
 // and all a test needs that calls the platform or the program itself.
-void startProgramSession(std::unique_ptr<Backend> backend, const SessionOptions& session);
+void startProgramSession(std::unique_ptr<Backend> backend, SessionOptions session);
 
 // The part of the run after the options: starts the session on `backend`,
 // refuses a saver that could not ask for its password (status 2, with a

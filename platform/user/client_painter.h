@@ -1,6 +1,5 @@
 // Painting a window's client area with the look's painters: a canvas on the
-// top-level window's surface clipped to the client area (and its parents'),
-// and the change reported to the compositor when the painting is done.
+// window's draw target, and the change reported when the painting is done.
 #pragma once
 
 #include <optional>
@@ -12,8 +11,9 @@ namespace platform {
 
 class ClientPainter {
   public:
-    // Nothing to paint on when the window has no surface: canvas() is empty.
-    explicit ClientPainter(HWND hwnd);
+    // Nothing to paint on when there is no window or it has no surface:
+    // canvas() is empty.
+    explicit ClientPainter(Window* window);
     ~ClientPainter();
     ClientPainter(const ClientPainter&) = delete;
     ClientPainter& operator=(const ClientPainter&) = delete;
@@ -24,8 +24,8 @@ class ClientPainter {
 
   private:
     std::optional<look::Canvas> canvas_;
+    DrawTarget target_;
     Rect client_;
-    Rect screenArea_;
 };
 
 }  // namespace platform

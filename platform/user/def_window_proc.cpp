@@ -4,7 +4,7 @@
 
 #include "platform/api/gdi.h"
 #include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/gdi/device_contexts.h"
 #include "platform/kernel/text_functions.h"
 #include "platform/runtime/api_call.h"
@@ -55,7 +55,7 @@ LRESULT eraseBackground(Window& window, HDC hdc) {
     HBRUSH brush = window.windowClass != nullptr ? window.windowClass->background : 0;
     if (brush == 0) return 0;
     const Rect client = WindowManager::instance().clientBounds(window);
-    DeviceContexts::instance().fill(hdc, Rect{0, 0, client.width(), client.height()}, brushColor(brush));
+    DeviceContexts::instance().fill(ContextHandle{hdc}, Rect{0, 0, client.width(), client.height()}, brushColor(brush));
     return 1;
 }
 

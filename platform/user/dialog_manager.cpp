@@ -79,7 +79,7 @@ LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     if (state == nullptr) return defaultWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_ERASEBKGND: {
-            ClientPainter painter(hwnd);
+            ClientPainter painter(WindowManager::instance().find(hwnd));
             if (painter.canvas() != nullptr) painter.canvas()->fill(painter.client(), look::dialogBackground);
             return 1;
         }
@@ -139,10 +139,12 @@ DialogLayout dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner) {
     probe.style = layout.style;
     look::FrameMetrics frame = frameInsets(probe);
     Size window = frame.window(Size{x(resource.width), y(resource.height)});
-    // The template's place is kept on the screen: a dialog that would reach
-    // past an edge is moved back inside it, its top-left corner first.
+    // The template's place is that of the client area, from the owner's
+    // client area; the frame lies outside it. The dialog is kept on the
+    // screen: one that would reach past an edge is moved back inside it, its
+    // top-left corner first.
     const Size screen = Session::backend().screenSize();
-    Point place{origin.left + x(resource.x), origin.top + y(resource.y)};
+    Point place{origin.left + x(resource.x) - frame.left, origin.top + y(resource.y) - frame.top};
     place.x = std::max(0, std::min(place.x, screen.width - window.width));
     place.y = std::max(0, std::min(place.y, screen.height - window.height));
     layout.bounds = Rect::fromSize(place, window);

@@ -1,7 +1,7 @@
 #include "platform/user/foreign_window.h"
 
 #include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/look/look_canvas.h"
 #include "platform/look/look_colors.h"
 #include "platform/user/activation.h"

@@ -4,7 +4,7 @@
 
 #include "platform/api/dialogs.h"
 #include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/look/look_frame.h"
 #include "platform/look/look_help_page.h"
 #include "platform/look/look_scroll_bar.h"
@@ -86,7 +86,7 @@ void paintHelp(HWND hwnd) {
     const look::HelpPage page = pageOf(hwnd);
     state().top = std::clamp(state().top, 0, page.lastTop);
     placeCloseButton(page);
-    ClientPainter painter(hwnd);
+    ClientPainter painter(WindowManager::instance().find(hwnd));
     const Font* font = DialogFonts::instance().normal();
     if (painter.canvas() == nullptr || font == nullptr) return;
     look::drawHelpPage(*painter.canvas(), painter.client(), page, state().top, *font);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/runtime/session.h"
 #include "platform/user/activation.h"
 #include "platform/user/key_state.h"

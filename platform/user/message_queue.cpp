@@ -4,13 +4,14 @@
 #include <string>
 
 #include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/kernel/case_mapping.h"
 #include "platform/runtime/api_call.h"
 #include "platform/runtime/session.h"
 #include "platform/user/input_router.h"
 #include "platform/user/message_trace.h"
 #include "platform/user/painting.h"
+#include "platform/user/sunk_picture_watch.h"
 #include "platform/user/timers.h"
 #include "platform/user/window_manager.h"
 
@@ -77,6 +78,7 @@ bool MessageQueue::next(MSG& msg) {
             return true;
         }
         if (auto timer = Timers::instance().takeDue(backend.now())) {
+            SunkPictureWatch::instance().ticked(backend);
             msg = stamped(*timer);
             return true;
         }

@@ -4,6 +4,7 @@
 #include "platform/api/messages.h"
 #include "platform/gdi/device_contexts.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/window_contexts.h"
 #include "platform/user/window_manager.h"
 
 namespace platform {
@@ -40,12 +41,12 @@ void paintByDefault(HWND hwnd) {
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return;
     if (window->needsErase) {
-        HDC hdc = DeviceContexts::instance().acquire(hwnd);
+        const ContextHandle context = openContext(*window);
         // A window that answers WM_ERASEBKGND with 0 keeps whatever its
         // surface showed: the saver relies on this to keep the screen image.
-        if (hdc != 0) {
-            sendMessage(hwnd, WM_ERASEBKGND, hdc, 0);
-            DeviceContexts::instance().release(hwnd, hdc);
+        if (!context.none()) {
+            sendMessage(hwnd, WM_ERASEBKGND, context.raw(), 0);
+            DeviceContexts::instance().release(WindowHandle{hwnd}, context);
         }
     }
     window = WindowManager::instance().find(hwnd);

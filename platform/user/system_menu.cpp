@@ -76,7 +76,7 @@ int entryHeight(const Font& font, const Entry& entry) {
 }
 
 void paintMenu(HWND hwnd) {
-    ClientPainter painter(hwnd);
+    ClientPainter painter(WindowManager::instance().find(hwnd));
     const Font* font = DialogFonts::instance().normal();
     if (painter.canvas() == nullptr || font == nullptr || openMenu == nullptr) return;
     const look::Canvas& canvas = *painter.canvas();
@@ -160,7 +160,9 @@ bool handleMenuInput(const MSG& msg) {
                 case VK_RETURN: choose(openMenu->selected); return true;
                 case VK_ESCAPE:
                 case VK_MENU: openMenu->done = true; return true;
-                default: return true;
+                // Any other key may be an entry's letter: it comes back as
+                // the character below.
+                default: InputRouter::instance().translate(msg); return true;
             }
         case WM_CHAR:
         case WM_SYSCHAR:

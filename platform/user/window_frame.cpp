@@ -1,7 +1,7 @@
 #include "platform/user/window_frame.h"
 
 #include "platform/api/dialogs.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/user/dialog_fonts.h"
 
 namespace platform {

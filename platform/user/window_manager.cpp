@@ -4,6 +4,9 @@
 
 #include "platform/kernel/text_functions.h"
 #include "platform/runtime/session.h"
+#include "platform/user/compositor.h"
+#include "platform/user/controls/control_classes.h"
+#include "platform/user/sunk_picture_watch.h"
 #include "platform/user/window_frame.h"
 
 namespace platform {
@@ -83,12 +86,39 @@ bool WindowManager::isWithin(HWND hwnd, HWND ancestor) {
 
 Window* WindowManager::topLevelOf(HWND handle) {
     Window* window = find(handle);
-    while (window != nullptr && window->isChild()) window = find(window->parent);
-    return window;
+    return window != nullptr ? topLevelOf(*window) : nullptr;
+}
+
+Window* WindowManager::topLevelOf(Window& window) {
+    Window* at = &window;
+    while (at != nullptr && at->isChild()) at = find(at->parent);
+    return at;
 }
 
 Rect WindowManager::clientBounds(const Window& window) const {
     return frameInsets(window).client(window.bounds);
+}
+
+Rect WindowManager::clientClip(const Window& window) {
+    Rect clip = clientBounds(window);
+    for (Window* parent = window.isChild() ? find(window.parent) : nullptr; parent != nullptr;
+         parent = parent->isChild() ? find(parent->parent) : nullptr) {
+        clip = clip.intersect(clientBounds(*parent));
+    }
+    return clip;
+}
+
+DrawTarget WindowManager::drawTargetOf(Window& window) {
+    Window* top = topLevelOf(window);
+    if (top == nullptr || top->surface == nullptr) return {};
+    const Point surfaceOnScreen{top->bounds.left, top->bounds.top};
+    const Rect client = clientBounds(window);
+    return DrawTarget{top->surface.get(),
+                      {client.left - surfaceOnScreen.x, client.top - surfaceOnScreen.y},
+                      clientClip(window).offset(-surfaceOnScreen.x, -surfaceOnScreen.y),
+                      surfaceOnScreen,
+                      &Compositor::instance(),
+                      SunkPictureWatch::instance().blackOf(top->surface.get())};
 }
 
 void WindowManager::shift(Window& window, int dx, int dy) {
@@ -148,7 +178,10 @@ HWND WindowManager::windowAt(Point point) {
             descended = false;
             for (HWND child : childrenOf(found)) {
                 Window* childWindow = find(child);
-                if (childWindow->visible() && childWindow->bounds.contains(point)) {
+                // A group box only frames the controls inside it: the mouse
+                // goes through it to them, or to the dialog around them.
+                if (childWindow->visible() && childWindow->bounds.contains(point) &&
+                    controlKind(child) != ControlKind::GroupBox) {
                     found = child;
                     descended = true;
                     break;

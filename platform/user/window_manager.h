@@ -10,6 +10,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/geometry.h"
 #include "platform/backend/surface.h"
+#include "platform/gdi/draw_target.h"
 #include "platform/look/look_colors.h"
 #include "platform/user/cursor_state.h"
 
@@ -80,8 +81,16 @@ class WindowManager {
     bool isWithin(HWND hwnd, HWND ancestor);
     // The top-level window that hwnd belongs to (hwnd itself when top-level).
     Window* topLevelOf(HWND handle);
+    Window* topLevelOf(Window& window);
     // The client area in screen pixels.
     Rect clientBounds(const Window& window) const;
+    // What may be drawn of a window, in screen pixels: its client area cut by
+    // the client area of every window it lies in.
+    Rect clientClip(const Window& window);
+    // Where drawing in the window's client area goes: its top-level window's
+    // surface, clipped by clientClip, the changes reported to the compositor.
+    // No surface when the top-level window has none.
+    DrawTarget drawTargetOf(Window& window);
     // Moves a window and everything inside it by (dx, dy).
     void shift(Window& window, int dx, int dy);
     // Children of a window in creation order.
@@ -92,7 +101,8 @@ class WindowManager {
     void raise(HWND handle);
     // Topmost itself, or owned by a window that is: owned windows stay above their owner.
     bool inTopmostBand(const Window& window);
-    // The deepest visible window under a screen point, 0 for none.
+    // The deepest visible window under a screen point that takes the mouse
+    // (a group box does not), 0 for none.
     HWND windowAt(Point point);
     // A top-level window as the backend is told of it.
     Layer layerOf(const Window& window);

@@ -2,8 +2,7 @@
 #include <string>
 
 #include "platform/api/user.h"
-#include "platform/gdi/compositor.h"
-#include "platform/gdi/device_contexts.h"
+#include "platform/user/compositor.h"
 #include "platform/kernel/far_memory.h"
 #include "platform/runtime/api_call.h"
 #include "platform/runtime/session.h"
@@ -12,6 +11,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/timers.h"
+#include "platform/user/window_contexts.h"
 #include "platform/user/window_frame.h"
 #include "platform/user/window_manager.h"
 #include "platform/user/window_operations.h"
@@ -77,7 +77,7 @@ void destroyWindow(HWND hwnd) {
     for (HWND child : manager.childrenOf(hwnd)) destroyWindow(child);
     sendMessage(hwnd, WM_NCDESTROY, 0, 0);
     Timers::instance().stopAll(hwnd);
-    DeviceContexts::instance().releaseAll(hwnd);
+    reclaimContexts(*window);
     manager.remove(hwnd);
 }
 
@@ -185,6 +185,7 @@ bool moveWindow(HWND hwnd, INT x, INT y, INT width, INT height) {
     if (!window->isChild() && !(Size{old.width(), old.height()} == size)) {
         window->surface = Session::backend().createSurface(size);
     }
+    if (Window* top = manager.topLevelOf(*window)) retargetContexts(*top);
     if (window->visible()) {
         Compositor::instance().invalidate(old);
         Compositor::instance().invalidate(window->bounds);

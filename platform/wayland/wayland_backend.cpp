@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/backend/monotonic_clock.h"
+#include "platform/backend/run_end.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/pointer_arrow.h"
 
@@ -35,13 +36,6 @@ Output& firstOutput(const WaylandConnection& connection) {
     return *connection.outputs().front();
 }
 
-[[noreturn]] void refuseToLock(const std::string& why, int status) {
-    std::fprintf(stderr, "sinkwell: %s\n", why.c_str());
-    std::fflush(nullptr);
-    // In the middle of showing the saver's window, with nothing of it on the
-    // screen and nothing left to finish.
-    _exit(status);
-}
 
 }  // namespace
 
@@ -87,7 +81,7 @@ void WaylandBackend::captureScreen(Surface& target, const Rect& area) {
     target.copyFrom(screen_, area, {0, 0});
 }
 
-bool WaylandBackend::checkBeforeCovering(std::function<std::optional<std::string>()> check) {
+bool WaylandBackend::checkBeforeCovering(std::function<void()> check) {
     coverCheck_ = std::move(check);
     return true;
 }
@@ -99,9 +93,8 @@ void WaylandBackend::windowShown(const Layer& layer) {
     } else if (!saverHandle_) {
         // Windows of their own (xdg toplevels) are not made yet: say so
         // rather than show nothing.
-        refuseToLock("the Wayland backend shows only the saver for now; run configure mode on X "
-                     "(--backend=x11, under Xwayland too)",
-                     2);
+        endRunEarly(EarlyEnd::CannotCover, "the Wayland backend shows only the saver for now; run configure mode on X "
+                                           "(--backend=x11, under Xwayland too)");
     }
 }
 
@@ -114,29 +107,27 @@ void WaylandBackend::windowHidden(uint16_t window) {
 
 void WaylandBackend::lock() {
     // Run here, so that its cost falls in the time before the first frame,
-    // and still before anything is shown.
-    if (coverCheck_) {
-        if (std::optional<std::string> problem = std::exchange(coverCheck_, nullptr)()) refuseToLock(*problem, 2);
-    }
+    // and still before anything is shown; a check that fails ends the run.
+    if (coverCheck_) std::exchange(coverCheck_, nullptr)();
     if (connection_->layerShell == nullptr || connection_->inhibitManager == nullptr) {
         std::string missing;
         if (connection_->layerShell == nullptr) missing = "zwlr_layer_shell_v1";
         if (connection_->inhibitManager == nullptr) {
             missing += std::string(missing.empty() ? "" : " and ") + "zwlr_input_inhibit_manager_v1";
         }
-        refuseToLock("the Wayland compositor offers no way to lock the screen that this saver speaks: it takes "
+        endRunEarly(EarlyEnd::CannotCover, "the Wayland compositor offers no way to lock the screen that this saver speaks: it takes "
                      "zwlr_layer_shell_v1 with zwlr_input_inhibit_manager_v1, and " +
                          missing + (connection_->sessionLock != nullptr
                                         ? " are missing (the compositor's ext_session_lock_v1 is not spoken yet)"
-                                        : " are missing, as is ext_session_lock_v1"),
-                     2);
+                                        : " are missing, as is ext_session_lock_v1"));
     }
     // The keyboard and the pointer first: no key pressed at the moment the
     // saver appears goes elsewhere. The compositor grants one inhibitor at a
     // time and ends the connection of a second client that asks.
     inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(connection_->inhibitManager);
     if (!connection_->roundtrip()) {
-        refuseToLock("another program holds the Wayland input inhibitor (a screen locker runs): not locking", 1);
+        endRunEarly(EarlyEnd::InputHeldElsewhere,
+                    "another program holds the Wayland input inhibitor (a screen locker runs): not locking");
     }
     for (const auto& output : connection_->outputs()) {
         if (output->described) coverOutput(*output);
@@ -294,15 +285,13 @@ int WaylandBackend::dotsPerInch() {
     return 96 * (sinking_ != nullptr ? sinking_->scale : 1);
 }
 
-void WaylandBackend::taskEnded() {
-    updateScreen();
-    wl_display_flush(connection_->display());
+std::string WaylandBackend::taskEnded() {
+    unlock();
+    return "";
 }
 
 void WaylandBackend::connectionLost() {
-    std::fprintf(stderr, "sinkwell: the Wayland compositor went away (%s)\n", connection_->failure().c_str());
-    std::fflush(nullptr);
-    _exit(1);
+    endRunEarly(EarlyEnd::DisplayLost, "the Wayland compositor went away (" + connection_->failure() + ")");
 }
 
 }  // namespace platform::wayland

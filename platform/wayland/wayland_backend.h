@@ -52,8 +52,8 @@ class WaylandBackend final : public Backend {
     void setCursorVisible(bool visible) override;
     bool anotherInstanceRunning() override { return instanceLock_.heldElsewhere(); }
     int dotsPerInch() override;
-    bool checkBeforeCovering(std::function<std::optional<std::string>()> check) override;
-    void taskEnded() override;
+    bool checkBeforeCovering(std::function<void()> check) override;
+    std::string taskEnded() override;
 
   private:
     void lock();
@@ -78,7 +78,7 @@ class WaylandBackend final : public Backend {
     MemorySurface screen_;
     bool captured_ = false;
 
-    std::function<std::optional<std::string>()> coverCheck_;
+    std::function<void()> coverCheck_;
     std::optional<uint16_t> saverHandle_;
     zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
     std::vector<std::unique_ptr<LockSurface>> surfaces_;

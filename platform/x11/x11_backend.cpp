@@ -161,7 +161,7 @@ void X11Backend::setCursorVisible(bool visible) {
     applyCursor();
 }
 
-void X11Backend::taskEnded() {
+std::string X11Backend::taskEnded() {
     guardian_.releaseWindows(display());
     grab_.reset();
     if (presenter_) presenter_->windowLeaving(shownLayers_);
@@ -170,6 +170,7 @@ void X11Backend::taskEnded() {
     lockLayer_.reset();
     ownWindows_.clear();
     XFlush(display());
+    return "";
 }
 
 }  // namespace platform::x11

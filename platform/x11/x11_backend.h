@@ -52,8 +52,8 @@ class X11Backend final : public Backend {
     bool anotherInstanceRunning() override { return lock_.heldElsewhere(); }
     std::optional<ForeignWindow> activeForeignWindow() override;
     int dotsPerInch() override;
-    bool checkBeforeCovering(std::function<std::optional<std::string>()> check) override;
-    void taskEnded() override;
+    bool checkBeforeCovering(std::function<void()> check) override;
+    std::string taskEnded() override;
 
   private:
     // A top-level window shown without a saver: an X window of its own,
@@ -112,7 +112,7 @@ class X11Backend final : public Backend {
     lock::UniqueGC windowGc_;
     PointerShapes pointerShapes_{connection_->get()};
 
-    std::function<std::optional<std::string>()> coverCheck_;
+    std::function<void()> coverCheck_;
     std::optional<uint16_t> saverHandle_;
     // Declared before the saver's window, so that the window goes first.
     std::unique_ptr<lock::LockLayer> lockLayer_;

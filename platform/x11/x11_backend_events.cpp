@@ -98,6 +98,12 @@ void X11Backend::handleFocusIn(const XFocusChangeEvent& focus) {
 }
 
 void X11Backend::handle(XEvent& event) {
+    // What another client did to the layer the saver lives in is undone
+    // before anything else.
+    if (lockLayer_ && lockLayer_->keepAbove(event)) {
+        keepSaverOnTop();
+        return;
+    }
     const ::Window saver = saverWindow_ ? saverWindow_.get() : None;
     switch (event.type) {
         case KeyPress:

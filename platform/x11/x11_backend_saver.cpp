@@ -1,10 +1,11 @@
 // The saver's window: an override-redirect window over the root, shown only
 // once the keyboard and the pointer are grabbed, kept on top of whatever
 // else maps or restacks, and following the root when it grows.
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
+
+#include "platform/lock/link_protocol.h"
 
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_backend_parts.h"
@@ -20,7 +21,7 @@ void nameWindow(Display* display, ::Window window) {
 
 }  // namespace
 
-bool X11Backend::checkBeforeCovering(std::function<std::optional<std::string>()> check) {
+bool X11Backend::checkBeforeCovering(std::function<void()> check) {
     coverCheck_ = std::move(check);
     return true;
 }
@@ -28,16 +29,10 @@ bool X11Backend::checkBeforeCovering(std::function<std::optional<std::string>()>
 void X11Backend::showSaver(const Layer& layer) {
     // Run here rather than at start, so that its cost (loading fonts, say)
     // falls in the time before the saver's first frame, and still before
-    // anything is grabbed or shown.
-    if (coverCheck_) {
-        if (std::optional<std::string> problem = std::exchange(coverCheck_, nullptr)()) {
-            std::fprintf(stderr, "sinkwell: %s\n", problem->c_str());
-            std::fflush(nullptr);
-            // In the middle of creating its window, with nothing of it on the
-            // screen and nothing left to finish, as a refusal to lock.
-            _exit(2);
-        }
-    }
+    // anything is grabbed or shown. A check that fails ends the run here, in
+    // the middle of creating the window, with nothing of it on the screen
+    // and nothing left to finish.
+    if (coverCheck_) std::exchange(coverCheck_, nullptr)();
     Display* d = display();
     const ::Window root = connection_->root();
     saverHandle_ = layer.window;
@@ -78,6 +73,10 @@ void X11Backend::showSaver(const Layer& layer) {
     guardian_.retainWindows(d);
     lockLayer_ = std::make_unique<lock::LockLayer>(d, root);
     lockLayer_->adopt(saverWindow_.get());
+    // The lock is this process and, when it runs under one, its guardian,
+    // which the link check at the start showed to be the parent.
+    const bool guarded = std::getenv(lock::linkVariable) != nullptr;
+    lockLayer_->watch([guarded](pid_t process) { return process == ::getpid() || (guarded && process == ::getppid()); });
 
     covers_ = std::make_unique<lock::BlackCovers>(d, layout_);
     XMapRaised(d, saverWindow_.get());

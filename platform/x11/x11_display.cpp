@@ -1,10 +1,10 @@
 #include "platform/x11/x11_display.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "platform/backend/run_end.h"
 
 namespace platform::x11 {
 
@@ -26,15 +26,9 @@ int logProtocolError(Display* display, XErrorEvent* error) {
 }
 
 // Nothing can be drawn or read once the server is gone, and Xlib will not
-// come back from this handler anyway: end the process at once.
-[[noreturn]] void endOnLostDisplay() {
-    std::fputs("sinkwell: the X display went away\n", stderr);
-    std::fflush(stderr);
-    _exit(1);
-}
-
+// come back from this handler anyway: the run ends at once.
 int onIoError(Display*) {
-    endOnLostDisplay();
+    endRunEarly(EarlyEnd::DisplayLost, "the X display went away");
 }
 
 }  // namespace

@@ -37,24 +37,20 @@ bool monitorsNamedByXwayland(Display* display) {
 
 }  // namespace
 
-XDisplayProbe probeXDisplay() {
-    XDisplayProbe probe;
+std::optional<std::string> xwaylandRefusal() {
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return probe;
-    probe.opens = true;
-    probe.xwayland = monitorsNamedByXwayland(display);
-    probe.name = DisplayString(display);
+    if (display == nullptr) return std::nullopt;
+    const bool xwayland = monitorsNamedByXwayland(display);
+    const std::string displayName = DisplayString(display);
     XCloseDisplay(display);
-    return probe;
-}
+    if (!xwayland) return std::nullopt;
 
-std::string xwaylandRefusal(const XDisplayProbe& display) {
     // The Wayland socket, when the environment names it, shows the user
     // which session this is.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const std::string session =
         wayland != nullptr && *wayland != '\0' ? std::string(" (WAYLAND_DISPLAY=") + wayland + ")" : "";
-    return "the X display " + display.name + " is Xwayland, the X server of a Wayland session" + session +
+    return "the X display " + displayName + " is Xwayland, the X server of a Wayland session" + session +
            ": a saver there would neither cover the screen nor keep the keyboard from the Wayland windows, so it "
            "does not start. Run it on the Wayland backend instead: sinkwell --backend=wayland /s";
 }

@@ -5,7 +5,7 @@
 
 #include "animation/column_slide.h"
 #include "animation/random.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/headless/headless_backend.h"
 #include "saver/saver_window.h"
 #include "tests/support/scenario.h"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "config/configure_dialog.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/runtime/session.h"
 #include "platform/user/window_manager.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scenario.h"
@@ -142,7 +144,8 @@ TEST(ConfigureDialog, TheActiveWindowOwnsItOnlyWithTheOwnedSwitches) {
         const char* dialogBox;
     };
     // The foreign window is the first one made (0x0100); its client area starts
-    // 1 pixel in and 20 down, and 91,50 dialog units are 137,81 pixels.
+    // 1 pixel in and 20 down, and 91,50 dialog units are 137,81 pixels to the
+    // dialog's client area.
     const Case cases[] = {
         {"/c", true, "DialogBox(0x0A11, #2003, 0x0100, proc) -> 0"},
         {"c", false, "DialogBox(0x0A11, #2003, 0x0000, proc) -> 0"},
@@ -164,7 +167,123 @@ TEST(ConfigureDialog, TheActiveWindowOwnsItOnlyWithTheOwnedSwitches) {
         EXPECT_EQ(outcome.status, 1) << c.commandLine;
         EXPECT_TRUE(outcome.hasCall(c.dialogBox)) << c.commandLine;
         const bool owned = std::string(c.dialogBox).find("0x0100") != std::string::npos;
-        EXPECT_EQ(outcome.notes, std::vector<std::string>{owned ? "158,111" : "137,81"}) << c.commandLine;
+        // The frame round the client area: 5 pixels at the left, 24 above.
+        EXPECT_EQ(outcome.notes, std::vector<std::string>{owned ? "153,87" : "132,57"}) << c.commandLine;
+    }
+}
+
+// Where a click lands on a control of the active dialog, from its rectangle.
+enum class Spot { CheckSquare, CheckText, Middle, LeftEdge, Title };
+
+platform::Point spotOn(int id, Spot spot) {
+    platform::WindowManager& manager = platform::WindowManager::instance();
+    const platform::Rect r = manager.find(GetDlgItem(GetActiveWindow(), id))->bounds;
+    const int middle = (r.top + r.bottom) / 2;
+    switch (spot) {
+        case Spot::CheckSquare: return {r.left + 6, middle};
+        case Spot::CheckText: return {r.right - 6, middle};
+        case Spot::Middle: return {(r.left + r.right) / 2, middle};
+        case Spot::LeftEdge: return {r.left, middle};
+        case Spot::Title: return {r.left + 30, r.top + 3};
+    }
+    return {};
+}
+
+void clickAt(platform::Point at) {
+    auto& backend = static_cast<platform::HeadlessBackend&>(platform::Session::backend());
+    using Kind = platform::InputEvent::Kind;
+    for (Kind kind : {Kind::MouseMove, Kind::ButtonDown, Kind::ButtonUp}) {
+        backend.inject(platform::InputEvent{kind, at, platform::MouseButton::Left, 0, 0, 0});
+    }
+}
+
+// Which dialog is in front; for the configure dialog, its check box and "Set Password...".
+void noteDialogState() {
+    const std::string caption = platform::WindowManager::instance().find(GetActiveWindow())->text;
+    note(caption);
+    if (caption == "Configure Sinkwell") noteProtection();
+}
+
+TEST(ConfigureDialog, AClickDoesWhatSpaceDoesAndGoesThroughTheGroupBox) {
+    struct Case {
+        const char* what;
+        const char* stored;
+        int id;
+        Spot spot;
+        const char* keys;  // the same by the keyboard; nullptr when there is no such way
+        std::vector<std::string> after;
+    };
+    const std::vector<std::string> off = {"Configure Sinkwell", "on 0, set 0"};
+    const std::vector<std::string> on = {"Configure Sinkwell", "on 1, set 1"};
+    const Case cases[] = {
+        {"the check box's square", "0", ID_PROTECT_ON, Spot::CheckSquare, "key Shift+Tab\nkey Space\n", on},
+        {"the check box's text", "1", ID_PROTECT_ON, Spot::CheckText, "key Shift+Tab\nkey Space\n", off},
+        {"Set Password...", "1", ID_SET_PASSWORD, Spot::Middle, "key Tab\nkey Tab\nkey Space\n",
+         {"Change Password"}},
+        {"Set Password... disabled", "0", ID_SET_PASSWORD, Spot::Middle, nullptr, off},
+        {"the group box's frame", "1", ID_OPTIONS_GROUP, Spot::LeftEdge, nullptr, on},
+        {"the group box's title", "0", ID_OPTIONS_GROUP, Spot::Title, nullptr, off},
+    };
+    for (bool owned : {false, true}) {
+        for (const Case& c : cases) {
+            for (bool byKeyboard : {false, true}) {
+                if (byKeyboard && c.keys == nullptr) continue;
+                SCOPED_TRACE(std::string(c.what) + (owned ? ", owned" : ", unowned") +
+                             (byKeyboard ? ", by the keyboard" : ", by a click"));
+                TemporaryDirectory dir;
+                Scenario scenario = configure(dir, c.stored);
+                if (owned) scenario.headless.activeWindow = platform::Rect::fromSize({20, 10}, {400, 300});
+                if (byKeyboard) {
+                    scenario.script = std::string("wait 200\n") + c.keys;
+                } else {
+                    scenario.steps.emplace_back(200, [c] { clickAt(spotOn(c.id, c.spot)); });
+                }
+                scenario.steps.emplace_back(300, noteDialogState);
+                scenario.script += "wait 400\nkey Escape\nkey Escape\n";
+                Outcome outcome = runScenario(scenario);
+                EXPECT_EQ(outcome.status, 1);
+                EXPECT_EQ(outcome.notes, c.after);
+            }
+        }
+    }
+}
+
+TEST(ConfigureDialog, ItsClientAreaAndTheChangePasswordDialogsSitAtTheirTemplatePlaces) {
+    struct Case {
+        int dpi;
+        bool owned;
+        const char* places;  // the two client areas' top-left corners on the screen
+    };
+    // The configure dialog at 91,50 units from its owner's client area (or the
+    // screen's corner), the change-password dialog at 8,16 from the configure
+    // dialog's. Base units 6 x 13 at 96 dpi and 12 x 25 at 192; the owner's
+    // client area starts 1 pixel in and 20 down at 96 dpi, 2 and 49 at 192.
+    const Case cases[] = {
+        {96, false, "configure 137,81; change 149,107"},
+        {96, true, "configure 158,111; change 170,137"},
+        {192, false, "configure 273,156; change 297,206"},
+        {192, true, "configure 295,205; change 319,255"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + (c.owned ? " dpi, owned" : " dpi, unowned"));
+        TemporaryDirectory dir;
+        Scenario scenario = configure(dir, "1");
+        scenario.headless.dotsPerInch = c.dpi;
+        scenario.headless.screen = {640 * c.dpi / 96, 480 * c.dpi / 96};
+        if (c.owned) scenario.headless.activeWindow = platform::Rect::fromSize({20, 10}, {400, 300});
+        auto noteClient = [](const char* name) {
+            platform::WindowManager& manager = platform::WindowManager::instance();
+            const platform::Rect client = manager.clientBounds(*manager.find(GetActiveWindow()));
+            note(std::string(name) + " " + std::to_string(client.left) + "," + std::to_string(client.top));
+        };
+        scenario.steps.emplace_back(100, [noteClient] { noteClient("configure"); });
+        scenario.script = "wait 200\nkey Tab\nkey Tab\nkey Space\nwait 200\nkey Escape\nkey Escape\n";
+        scenario.steps.emplace_back(300, [noteClient] { noteClient("change"); });
+        Outcome outcome = runScenario(scenario);
+        EXPECT_EQ(outcome.status, 1);
+        std::string places;
+        for (const std::string& line : outcome.notes) places += (places.empty() ? "" : "; ") + line;
+        EXPECT_EQ(places, c.places);
     }
 }
 

@@ -19,11 +19,12 @@ namespace {
 using namespace std::chrono_literals;
 
 // The places the dialogs' templates give, in pixels of the 6 x 13 base units
-// of the dialog font at the test server's 96 dpi, from the client area.
-constexpr platform::Point configureFromOwner{137 + 5, 81 + 24};  // 91, 50 units; the modal frame and caption
-constexpr platform::Point configureOk{14 + 30, 115 + 11};        // the middle of OK at 9, 71
-constexpr platform::Point changeOk{6 + 30, 96 + 11};             // 4, 59
-constexpr platform::Point changeHelp{96 + 30, 96 + 11};          // 64, 59
+// of the dialog font at the test server's 96 dpi, from the owner's client
+// area to the dialog's.
+constexpr platform::Point configureFromOwner{137, 81};     // 91, 50 units
+constexpr platform::Point configureOk{14 + 30, 115 + 11};  // the middle of OK at 9, 71
+constexpr platform::Point changeOk{6 + 30, 96 + 11};       // 4, 59
+constexpr platform::Point changeHelp{96 + 30, 96 + 11};    // 64, 59
 const char* const helpTitle = "Setting the Screen-Saver Password";
 
 platform::Point plus(platform::Point a, platform::Point b) {
@@ -149,13 +150,14 @@ TEST_F(e2eConfigureOnX, WithoutAWindowManagerTheDialogDrawsItsOwnFrameAndTakesTh
     const ::Window configure = waitForWindow("Configure Sinkwell");
     ASSERT_NE(configure, 0u);
     // Nothing was active, so nothing owns it: the template's place is on the
-    // screen, and the X window holds the frame and the caption bar as well.
+    // screen, and the X window holds the frame and the caption bar as well,
+    // around the client area there.
     EXPECT_EQ(client_->transientFor(configure), 0u);
-    EXPECT_EQ(client_->screenPosition(configure), (platform::Point{137, 81}));
+    EXPECT_EQ(client_->screenPosition(configure), (platform::Point{137 - 5, 81 - 24}));
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(client_->display(), configure, &attributes));
     EXPECT_EQ((platform::Size{attributes.width, attributes.height}), (platform::Size{182 + 10, 150 + 29}));
-    EXPECT_TRUE(eventually([&] { return client_->screenshot().at(137 + 28, 81 + 6) == 0x000080; }, 3s))
+    EXPECT_TRUE(eventually([&] { return client_->screenshot().at(132 + 28, 57 + 6) == 0x000080; }, 3s))
         << "no active caption drawn";
     // The keyboard reaches it without a manager to hand it over.
     xdotool({"key", "Escape"});
@@ -173,8 +175,9 @@ TEST_F(e2eConfigureOnX, WithoutAWindowManagerTheFocusedWindowOwnsTheDialog) {
     const ::Window configure = waitForWindow("Configure Sinkwell");
     ASSERT_NE(configure, 0u);
     EXPECT_EQ(client_->transientFor(configure), owner);
-    // The template's place from the owner's client area, which here is the whole unframed window.
-    EXPECT_EQ(client_->screenPosition(configure), (platform::Point{40 + 137, 40 + 81}));
+    // The template's place from the owner's client area, which here is the
+    // whole unframed window, to the dialog's, within its own frame.
+    EXPECT_EQ(client_->screenPosition(configure), (platform::Point{40 + 137 - 5, 40 + 81 - 24}));
     xdotool({"key", "Escape"});
     EXPECT_EQ(sinkwell.waitForExit(5s), 1) << readFile(scratch_.file("sinkwell.log"));
 }

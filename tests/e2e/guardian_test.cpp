@@ -2,7 +2,9 @@
 // screen stays covered and locked while a new child takes over.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +15,7 @@
 
 #include "child_process.h"
 #include "password/scrambler.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/run_command.h"
 #include "x_test_display.h"
 
@@ -120,13 +123,20 @@ class e2eGuardian : public testing::Test {
         client_->sync();
     }
 
-    void startSaver() {
+    // The saver as an ordinary user, who cannot look into other processes
+    // the way root can; `link` is a SINKWELL_GUARDIAN_FD it finds set, and
+    // `inherited` a descriptor it gets open.
+    void startSaver(std::optional<std::string> link = std::nullopt, int inherited = -1) {
         ChildOptions options = onDisplay(server_.name(), scratch_, "saver.log");
         // In the sanitizer build a crash is to end the child by its signal,
         // as it does in the normal build, not by the sanitizer's exit(1).
         options.environment["ASAN_OPTIONS"] = "handle_segv=0:handle_abort=0:handle_sigbus=0";
+        options.environment["SINKWELL_GUARDIAN_FD"] = link;
+        options.inheritedDescriptor = inherited;
         saver_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/s"}, options);
+            testing_support::asOrdinaryUser({SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/s"},
+                                            scratch_),
+            options);
         ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 5s)) << output();
     }
 
@@ -163,6 +173,65 @@ class e2eGuardian : public testing::Test {
         return now && *now != before && client_->saverWindow().has_value();
     }
 
+    // Kills the guardian's child with `signal` while keys and clicks are
+    // typed: no screenshot shows the desktop where columns have sunk to
+    // black, no input reaches another program, and a new child covers.
+    void crashAndExpectANewSaver(int signal) {
+        const std::optional<pid_t> child = childOf(saver_->pid());
+        ASSERT_TRUE(child.has_value()) << "the saver runs in no child of its own";
+
+        // What has sunk to black at the top must stay black: the desktop
+        // never shows through.
+        const platform::Image before = client_->screenshot();
+        std::vector<size_t> blackBefore;
+        for (size_t i = 0; i < static_cast<size_t>(screenWidth) * topRows; ++i) {
+            if (before.pixels[i] == 0) blackBefore.push_back(i);
+        }
+        ASSERT_GT(blackBefore.size(), 0u) << "nothing has sunk yet";
+        ScreenWatcher watcher(server_.name(), [&](const platform::Image& shot) -> std::string {
+            if (shot.pixels.size() != static_cast<size_t>(screenWidth) * topRows) return "a screenshot failed";
+            for (size_t i : blackBefore) {
+                if (shot.pixels[i] != 0) {
+                    return "the desktop shows at (" + std::to_string(i % screenWidth) + ", " +
+                           std::to_string(i / screenWidth) + ")";
+                }
+            }
+            return "";
+        });
+        watcher.start();
+        std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(kill(*child, signal), 0);
+        // Keys and clicks all through the change of children.
+        xdotool({"key", "--delay", "5", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
+        xdotool({"click", "--repeat", "5", "--delay", "5", "1"});
+        EXPECT_TRUE(eventually([&] { return newSaverCovers(*child); }, 1s)) << output();
+        std::this_thread::sleep_for(300ms);
+        watcher.stop();
+        EXPECT_EQ(watcher.fault(), "") << "in " << watcher.shots() << " screenshots";
+        EXPECT_GT(watcher.shots(), 10) << "the screen was hardly watched";
+        EXPECT_EQ(eventsOfTheOther(), 0) << "input reached another program";
+
+        ASSERT_TRUE(eventually([&] { return newSaverCovers(*child); }, 3s)) << output();
+        EXPECT_NE(output().find("sinkwell: the saver's program "), std::string::npos) << output();
+    }
+
+    // The saver asks for the password and ends with 0 once it is typed.
+    void unlockWithThePassword() {
+        // The keys typed before may have opened the dialog already; a
+        // dismissed one opens again on the next key.
+        if (dialogShown()) {
+            xdotool({"key", "Escape"});
+            ASSERT_TRUE(eventually([&] { return !dialogShown(); }, 3s));
+        }
+        xdotool({"key", "space"});
+        ASSERT_TRUE(eventually([&] { return dialogShown(); }, 3s)) << output();
+        xdotool({"type", "--delay", "10", "guarded"});
+        xdotool({"key", "Return"});
+        EXPECT_EQ(saver_->waitForExit(5s), 0) << output();
+        // The release of Return comes after the saver has gone.
+        EXPECT_EQ(eventsOfTheOther(KeyPressMask | ButtonPressMask), 0);
+    }
+
     XvfbServer server_{screenWidth, screenHeight};
     testing_support::TemporaryDirectory scratch_;
     std::unique_ptr<TestClient> client_;
@@ -190,55 +259,9 @@ TEST_P(e2eGuardianCrash, TheScreenStaysLockedAndANewSaverAsks) {
         ASSERT_TRUE(eventually([&] { return dialogShown(); }, 3s)) << output();
         xdotool({"type", "--delay", "10", "half"});
     }
-    const std::optional<pid_t> child = childOf(saver_->pid());
-    ASSERT_TRUE(child.has_value()) << "the saver runs in no child of its own";
-
-    // What has sunk to black at the top must stay black: the desktop never
-    // shows through.
-    const platform::Image before = client_->screenshot();
-    std::vector<size_t> blackBefore;
-    for (size_t i = 0; i < static_cast<size_t>(screenWidth) * topRows; ++i) {
-        if (before.pixels[i] == 0) blackBefore.push_back(i);
-    }
-    ASSERT_GT(blackBefore.size(), 0u) << "nothing has sunk yet";
-    ScreenWatcher watcher(server_.name(), [&](const platform::Image& shot) -> std::string {
-        if (shot.pixels.size() != static_cast<size_t>(screenWidth) * topRows) return "a screenshot failed";
-        for (size_t i : blackBefore) {
-            if (shot.pixels[i] != 0) {
-                return "the desktop shows at (" + std::to_string(i % screenWidth) + ", " +
-                       std::to_string(i / screenWidth) + ")";
-            }
-        }
-        return "";
-    });
-    watcher.start();
-    std::this_thread::sleep_for(20ms);
-    ASSERT_EQ(kill(*child, GetParam().signal), 0);
-    // Keys and clicks all through the change of children.
-    xdotool({"key", "--delay", "5", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
-    xdotool({"click", "--repeat", "5", "--delay", "5", "1"});
-    EXPECT_TRUE(eventually([&] { return newSaverCovers(*child); }, 1s)) << output();
-    std::this_thread::sleep_for(300ms);
-    watcher.stop();
-    EXPECT_EQ(watcher.fault(), "") << "in " << watcher.shots() << " screenshots";
-    EXPECT_GT(watcher.shots(), 10) << "the screen was hardly watched";
-    EXPECT_EQ(eventsOfTheOther(), 0) << "input reached another program";
-
-    ASSERT_TRUE(eventually([&] { return newSaverCovers(*child); }, 3s)) << output();
-    EXPECT_NE(output().find("sinkwell: the saver's program "), std::string::npos) << output();
-    // The keys typed meanwhile may have opened the dialog already; a
-    // dismissed one opens again on the next key.
-    if (dialogShown()) {
-        xdotool({"key", "Escape"});
-        ASSERT_TRUE(eventually([&] { return !dialogShown(); }, 3s));
-    }
-    xdotool({"key", "space"});
-    ASSERT_TRUE(eventually([&] { return dialogShown(); }, 3s)) << output();
-    xdotool({"type", "--delay", "10", "guarded"});
-    xdotool({"key", "Return"});
-    EXPECT_EQ(saver_->waitForExit(5s), 0) << output();
-    // The release of Return comes after the saver has gone.
-    EXPECT_EQ(eventsOfTheOther(KeyPressMask | ButtonPressMask), 0);
+    crashAndExpectANewSaver(GetParam().signal);
+    EXPECT_EQ(output().find("is no link from a guardian"), std::string::npos) << output();
+    unlockWithThePassword();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -278,10 +301,56 @@ TEST_F(e2eGuardian, FiveCrashesLeaveTheScreenBlackAndGrabbed) {
     int shots = 0, shown = 0;
     {
         WindowRaiser intruder(server_.name(), 0xFF0000);
-        shown = screenshotsShowing(*client_, 0xFF0000, 2s, shots);
+        shown = screenshotsShowing(*client_, {0xFF0000}, 2s, shots);
     }
     EXPECT_EQ(shown, 0) << "an intruder showed in " << shown << " of " << shots << " screenshots";
 }
+
+
+// A SINKWELL_GUARDIAN_FD set by whoever starts the saver: the saver says it
+// is ignored and runs under a guardian of its own, which relocks a crash.
+enum class ForgedLink { NothingOpen, APipe, ASocketOfTheParent };
+
+struct ForgedCase {
+    const char* name;
+    ForgedLink link;
+};
+
+void PrintTo(const ForgedCase& forged, std::ostream* out) {
+    *out << forged.name;
+}
+
+class e2eGuardianForgedLink : public e2eGuardian, public testing::WithParamInterface<ForgedCase> {};
+
+TEST_P(e2eGuardianForgedLink, IsIgnoredAndAGuardianOfItsOwnRelocksACrash) {
+    int ends[2] = {-1, -1};
+    switch (GetParam().link) {
+        case ForgedLink::NothingOpen: startSaver("999"); break;
+        case ForgedLink::APipe:
+            ASSERT_EQ(pipe(ends), 0);
+            startSaver(std::to_string(ends[1]), ends[1]);
+            break;
+        case ForgedLink::ASocketOfTheParent:
+            // The test is the saver's parent and holds the other end: only
+            // the program its parent runs gives the forgery away.
+            ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+            startSaver(std::to_string(ends[1]), ends[1]);
+            break;
+    }
+    EXPECT_NE(output().find("is no link from a guardian"), std::string::npos) << output();
+    std::this_thread::sleep_for(1500ms);  // a few columns have sunk
+    crashAndExpectANewSaver(SIGKILL);
+    unlockWithThePassword();
+    for (int end : ends) {
+        if (end >= 0) close(end);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, e2eGuardianForgedLink,
+                         testing::Values(ForgedCase{"NothingOpen", ForgedLink::NothingOpen},
+                                         ForgedCase{"APipe", ForgedLink::APipe},
+                                         ForgedCase{"ASocketOfTheParent", ForgedLink::ASocketOfTheParent}),
+                         [](const testing::TestParamInfo<ForgedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -16,6 +16,7 @@
 
 #include "child_process.h"
 #include "password/scrambler.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/run_command.h"
 #include "x_test_display.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uid_t nobody = 65534;
 const std::string marker = "Marker4711";
 
 std::optional<pid_t> childOf(pid_t parent) {
@@ -80,15 +80,9 @@ TEST(e2eSecrets, NoOtherProcessReadsTheTypedPasswordAndACrashLeavesNoCore) {
         << "[ScreenSaver]\r\nPassword=" << stored << "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n";
 
     // Run as an ordinary user: root may read any process.
-    std::vector<std::string> command = {SINKWELL_BINARY, "--settings-dir=" + scratch.file("settings"), "/s"};
-    const uid_t user = geteuid() == 0 ? nobody : geteuid();
-    if (geteuid() == 0) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
-            ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
-        }
-        ASSERT_EQ(chown(scratch.path().c_str(), nobody, nobody), 0);
-        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
-    }
+    const std::vector<std::string> command = testing_support::asOrdinaryUser(
+        {SINKWELL_BINARY, "--settings-dir=" + scratch.file("settings"), "/s"}, scratch);
+    const uid_t user = testing_support::ordinaryUser();
     // Core files would land in the saver's working directory, with no limit
     // of the test's own to stop them.
     const rlimit anyCore{RLIM_INFINITY, RLIM_INFINITY};

@@ -18,19 +18,27 @@ namespace {
 
 constexpr char testUser[] = "sinkwell-test";
 
-// Gives the session a /tmp of its own, with the scratch folder ($1) bound
-// back into it, and runs the rest of the arguments. Runs as root in fresh
-// mount and network namespaces: the network one holds Xwayland's abstract
-// sockets, the mount one its socket files and display locks.
+// Gives the session a /tmp of its own and runs the arguments after "--".
+// The folders named before it (the scratch folder, the source and the build
+// tree) are bound back into the new /tmp where they lie under the old one,
+// so the programs under test and their data stay where the test looks for
+// them wherever the checkout is. Runs as root in fresh mount and network
+// namespaces: the network one holds Xwayland's abstract sockets, the mount
+// one its socket files and display locks. The new /tmp is put together on
+// /mnt first and then moved, since binding from the old /tmp needs it still
+// in place.
 constexpr char privateTmpScript[] = R"(set -e
 mount --make-rprivate /
-exec 3<"$1"
-mount -t tmpfs -o mode=1777 tmpfs /tmp
-mkdir -p "$1"
-mount --no-canonicalize --bind /proc/self/fd/3 "$1"
-exec 3<&-
-mkdir -m 1777 /tmp/.X11-unix
+mount -t tmpfs -o mode=1777 tmpfs /mnt
+while [ "$1" != -- ]; do
+  case "$1" in
+    /tmp/*) mkdir -p "/mnt/${1#/tmp/}" && mount --no-canonicalize --bind "$1" "/mnt/${1#/tmp/}" ;;
+  esac
+  shift
+done
 shift
+mkdir -m 1777 /mnt/.X11-unix
+mount --move /mnt /tmp
 exec "$@"
 )";
 
@@ -113,7 +121,8 @@ SwaySession::SwaySession(const testing_support::TemporaryDirectory& scratch, con
     std::vector<std::string> sway = {findProgram("sway"), "-c", scratch.file("sway.config")};
     if (asTestUser_) {
         std::vector<std::string> command = {findProgram("unshare"), "--mount", "--net", "--", "/bin/sh", "-c",
-                                            privateTmpScript, "sh", scratch.path()};
+                                            privateTmpScript, "sh", scratch.path(), SINKWELL_SOURCE_DIR,
+                                            SINKWELL_BUILD_DIR, "--"};
         for (const std::string& word : inside(sway)) command.push_back(word);
         sway = command;
     }

@@ -217,12 +217,13 @@ bool TestClient::overrideRedirect(::Window window) {
     }
 }
 
-::Window TestClient::showWindow(int x, int y, int width, int height, platform::Color color, bool override) {
+::Window TestClient::showWindow(int x, int y, int width, int height, platform::Color color, bool override,
+                               ::Window parent) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = override ? True : False;
     attributes.background_pixel = color;
     ::Window window =
-        XCreateWindow(display_, root(), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+        XCreateWindow(display_, parent != None ? parent : root(), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                       CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XStoreName(display_, window, "intruder");
     XMapRaised(display_, window);
@@ -367,10 +368,10 @@ Openbox::Openbox(const XvfbServer& server, TestClient& client, const std::string
         5s);
 }
 
-WindowRaiser::WindowRaiser(const std::string& displayName, platform::Color color) {
-    thread_ = std::thread([this, displayName, color] {
+WindowRaiser::WindowRaiser(const std::string& displayName, platform::Color color, ::Window parent) {
+    thread_ = std::thread([this, displayName, color, parent] {
         TestClient other(displayName);
-        const ::Window window = other.showWindow(100, 100, 200, 150, color, true);
+        const ::Window window = other.showWindow(100, 100, 200, 150, color, true, parent);
         while (!stop_) {
             XRaiseWindow(other.display(), window);
             XFlush(other.display());
@@ -384,14 +385,18 @@ WindowRaiser::~WindowRaiser() {
     thread_.join();
 }
 
-int screenshotsShowing(TestClient& client, platform::Color color, std::chrono::milliseconds duration, int& taken) {
+int screenshotsShowing(TestClient& client, const std::vector<platform::Color>& colors,
+                       std::chrono::milliseconds duration, int& taken) {
     int showing = 0;
     taken = 0;
     const auto end = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < end) {
         const platform::Image screen = client.screenshot();
         ++taken;
-        if (std::find(screen.pixels.begin(), screen.pixels.end(), color) != screen.pixels.end()) ++showing;
+        if (std::find_first_of(screen.pixels.begin(), screen.pixels.end(), colors.begin(), colors.end()) !=
+            screen.pixels.end()) {
+            ++showing;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return showing;

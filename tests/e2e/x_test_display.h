@@ -69,8 +69,9 @@ class TestClient {
     // The child of the root that holds `window` (its frame, under a window
     // manager); 0 when there is none.
     ::Window topLevelOf(::Window window);
-    // A window of one colour, mapped and raised.
-    ::Window showWindow(int x, int y, int width, int height, platform::Color color, bool overrideRedirect);
+    // A window of one colour, mapped and raised, in `parent` (the root for None).
+    ::Window showWindow(int x, int y, int width, int height, platform::Color color, bool overrideRedirect,
+                        ::Window parent = None);
     // True once a window manager has announced itself on the root.
     bool windowManagerRunning();
     // A mapped window named `name` anywhere in the tree (inside a window
@@ -111,11 +112,12 @@ class Openbox {
     bool ready_ = false;
 };
 
-// Another client that maps an override-redirect window of one colour and
-// raises it every 0.2 ms, on a thread of its own, for as long as it lives.
+// Another client that maps an override-redirect window of one colour (in
+// `parent`, the root for None) and raises it every 0.2 ms, on a thread of
+// its own, for as long as it lives.
 class WindowRaiser {
   public:
-    WindowRaiser(const std::string& displayName, platform::Color color);
+    WindowRaiser(const std::string& displayName, platform::Color color, ::Window parent = None);
     ~WindowRaiser();
     WindowRaiser(const WindowRaiser&) = delete;
     WindowRaiser& operator=(const WindowRaiser&) = delete;
@@ -125,8 +127,9 @@ class WindowRaiser {
     std::thread thread_;
 };
 
-// How many screenshots, one every 5 ms for `duration`, show `color`; the
-// count of screenshots taken goes to `taken`.
-int screenshotsShowing(TestClient& client, platform::Color color, std::chrono::milliseconds duration, int& taken);
+// How many screenshots, one every 5 ms for `duration`, show any of
+// `colors`; the count of screenshots taken goes to `taken`.
+int screenshotsShowing(TestClient& client, const std::vector<platform::Color>& colors,
+                       std::chrono::milliseconds duration, int& taken);
 
 }  // namespace e2e

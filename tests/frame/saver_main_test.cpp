@@ -13,7 +13,7 @@ namespace {
 Scenario saverThatWakes(const std::string& commandLine) {
     Scenario scenario;
     scenario.commandLine = commandLine;
-    scenario.script = "wait 300\nkey Space\n";
+    scenario.script = "wait 300\nkey Escape\n";
     scenario.headless.timeLimit = 5000;
     return scenario;
 }
@@ -36,8 +36,8 @@ TEST(ModeDispatch, WholeTextComparedWithoutRegardToCase) {
         {" /s", Unowned}, {"/s ", Unowned}, {"/x", Unowned}, {"/ss", Unowned}, {"saver", Unowned}, {"/c x", Unowned},
     };
     for (const Case& c : cases) {
-        // The same key wakes the saver and, in configure mode, presses the
-        // focused OK button of the configure dialog.
+        // The same key wakes the saver and, in configure mode, cancels the
+        // configure dialog.
         Outcome outcome = runScenario(saverThatWakes(c.commandLine));
         EXPECT_EQ(ranSaverMode(outcome), c.mode == Saver) << "command line '" << c.commandLine << "'";
         EXPECT_EQ(outcome.hasCall("GetActiveWindow("), c.mode == Owned) << "command line '" << c.commandLine << "'";

@@ -292,14 +292,3 @@ TEST(ChangePassword, HelpIsClosedAtTheEndOnlyAfterASuccessfulRequest) {
         EXPECT_EQ(outcome.status, 1) << c.what;
     }
 }
-
-TEST(ChangePassword, AFailedWriteIsNotReportedAndTheDialogStillEndsWithOne) {
-    TemporaryDirectory dir;
-    Scenario scenario = withPassword(dir, nullptr);
-    scenario.faults = {{"WritePrivateProfileString", 0}};
-    scenario.script = std::string(openChangePassword) + "type pw\nkey Tab\ntype pw\nkey Return\nwait 100\nkey Escape\n";
-    Outcome outcome = runScenario(scenario);
-    EXPECT_TRUE(outcome.hasCall("DialogBox(0x0A11, #2000, 0x0100, proc) -> 1"));
-    EXPECT_TRUE(outcome.calls("MessageBox").empty());
-    EXPECT_EQ(dir.read("control.ini").find("Password="), std::string::npos);
-}

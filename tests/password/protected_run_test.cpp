@@ -50,13 +50,14 @@ TEST(ProtectedRun, AWrongPasswordThenTheRightOneEndsTheSaverWithZero) {
     // The middle of the screen shows a dialog's white face, then the box's.
     EXPECT_EQ(asked->at(320, 300), 0xFFFFFFu);
     EXPECT_NE(asked->pixels, refused->pixels);
-    // Behind the box the dialog keeps its face: its client area above the box
-    // (the dialog is 265x185 at (188, 148); the box starts 26 rows into its
-    // client area) shows the same icon and text as before.
-    const platform::Rect aboveTheBox{193, 172, 448, 197};
+    // Behind the box the dialog keeps its face: its client area left of the
+    // box (the dialog is 265x185 at (188, 148), its client area starts at
+    // (193, 172); the box's frame starts 7 columns into it) shows the same
+    // icon and text as before.
+    const platform::Rect besideTheBox{193, 172, 200, 328};
     int differing = 0;
-    for (int y = aboveTheBox.top; y < aboveTheBox.bottom; ++y) {
-        for (int x = aboveTheBox.left; x < aboveTheBox.right; ++x) differing += asked->at(x, y) != refused->at(x, y);
+    for (int y = besideTheBox.top; y < besideTheBox.bottom; ++y) {
+        for (int x = besideTheBox.left; x < besideTheBox.right; ++x) differing += asked->at(x, y) != refused->at(x, y);
     }
     EXPECT_EQ(differing, 0) << "the dialog behind the box lost its controls";
 

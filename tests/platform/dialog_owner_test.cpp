@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/api/platform.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/look/look_colors.h"
 #include "platform/user/dialog_manager.h"
@@ -160,18 +160,18 @@ TEST(ForeignOwner, AnotherProgramsWindowIsActiveOwnsTheDialogAndGetsActivationBa
     EXPECT_EQ(backend.screen().pixel(100 + 150, 80 + 120), platform::look::white) << "its client area is white";
 
     stepAt(backend, 100, [foreign] {
-        RECT dialog;
-        GetWindowRect(running, &dialog);
+        platform::WindowManager& manager = platform::WindowManager::instance();
+        const platform::Rect client = manager.clientBounds(*manager.find(running));
         // Ten dialog units are 15 pixels across and 16 down, from the owner's
-        // client area: 1 pixel of border at the left, and the caption bar of 20
-        // pixels (its upper line is the border) at the top.
-        events.push_back("at " + std::to_string(dialog.left) + "," + std::to_string(dialog.top));
+        // client area to the dialog's: 1 pixel of border at the left, and the
+        // caption bar of 20 pixels (its upper line is the border) at the top.
+        events.push_back("client at " + std::to_string(client.left) + "," + std::to_string(client.top));
         events.push_back("owner enabled " + std::to_string(IsWindowEnabled(foreign)) + ", caption active " +
                          std::to_string(captionColour(backend, foreign) == platform::look::activeCaption));
         EndDialog(running, 0);
     });
     runDialog(dialogAt(10, 10), foreign);
-    EXPECT_EQ(events, (std::vector<std::string>{"11 setfocus", "at 116,116", "owner enabled 0, caption active 0",
+    EXPECT_EQ(events, (std::vector<std::string>{"11 setfocus", "client at 116,116", "owner enabled 0, caption active 0",
                                                 "11 killfocus"}));
     EXPECT_EQ(GetActiveWindow(), foreign);
     EXPECT_EQ(captionColour(backend, foreign), platform::look::activeCaption);
@@ -185,7 +185,9 @@ TEST(DialogPlace, ADialogIsKeptOnTheScreen) {
         INT x, y;
         int left, top;
     };
-    for (const Case& c : {Case{400, 10, -1, 16}, Case{10, 400, 15, -1}, Case{500, 500, -1, -1}}) {
+    // The place is the client area's: 30 units are 45 pixels across and 49
+    // down, less 5 and 24 for the modal frame and the caption bar.
+    for (const Case& c : {Case{400, 30, -1, 25}, Case{30, 400, 40, -1}, Case{500, 500, -1, -1}, Case{0, 0, 0, 0}}) {
         platform::DialogLayout layout = platform::dialogFromTemplate(dialogAt(c.x, c.y), 0);
         const platform::Rect& b = layout.bounds;
         EXPECT_EQ(b.left, c.left >= 0 ? c.left : 320 - b.width()) << c.x << "," << c.y;

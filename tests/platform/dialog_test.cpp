@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/api/platform.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/window_manager.h"
@@ -19,7 +19,8 @@ bool recordSystemCommands = false;
 BOOL CALLBACK RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) running = dialog;
     if (message == WM_COMMAND && HIWORD(lParam) == BN_CLICKED) events.push_back("command " + std::to_string(wParam));
-    if (message == WM_SYSCOMMAND && recordSystemCommands) {
+    // Alt+Space's own command opens the menu, and is left to the dialog.
+    if (message == WM_SYSCOMMAND && recordSystemCommands && wParam != SC_KEYMENU) {
         char text[24];
         std::snprintf(text, sizeof text, "system 0x%04X", wParam);
         events.push_back(text);
@@ -156,6 +157,34 @@ TEST(SystemMenu, AltSpaceOpensItAndCloseWorksUnlessGreyed) {
     EXPECT_EQ(result, 7);
     const std::vector<std::string> expected = {"windows up 3", "command 2", "command 2", "command 2",
                                                "owner enabled 1, dialog gone 1"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST(SystemMenu, AnEntrysLetterChoosesIt) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    recordSystemCommands = true;
+    struct Case {
+        const char* keys;  // typed once the menu is open
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"key C\n", "system 0xF060"},
+        {"key Shift+C\n", "system 0xF060"},
+        {"key W\n", "system 0xF130"},
+        {"key M\nkey Escape\n", ""},  // Move is greyed: the menu stays open until Escape
+        {"key X\nkey Escape\n", ""},  // no entry has the letter
+    };
+    uint64_t at = 100;
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        script(backend, at, std::string("key Alt+Space\n") + c.keys);
+        step(backend, at + 50, [c] { events.push_back(std::string("after ") + c.keys); });
+        if (*c.chosen != '\0') expected.push_back(c.chosen);
+        expected.push_back(std::string("after ") + c.keys);
+        at += 100;
+    }
+    runTestDialog(backend, at);
+    expected.push_back("owner enabled 1, dialog gone 1");
     EXPECT_EQ(events, expected);
 }
 

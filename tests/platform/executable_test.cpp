@@ -75,6 +75,29 @@ TEST(Executable, TheTimeLimitStopsARunWithItsWindowsInTheSnapshot) {
     EXPECT_GT(black, 0) << "columns had sunk when the run was stopped";
 }
 
+TEST(Executable, ASnapshotThatCannotBeWrittenEndsTheRunWithStatusTwo) {
+    // A snapshot is written at the end of a run, by a script line, and when
+    // the time limit stops a run; each way, a file that cannot be written
+    // ends the run with a refusal, not with the status of the run.
+    TemporaryDirectory dir;
+    const std::string nowhere = dir.file("missing-folder/shot.png");
+    dir.write("wake.script", "wait 300\nkey Space\n");
+    dir.write("shoot.script", "wait 300\nsnapshot " + nowhere + "\nkey Space\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--script=" + dir.file("wake.script"), "--snapshot=" + nowhere},
+        {"--script=" + dir.file("shoot.script")},
+        {"--time-limit=500", "--snapshot=" + nowhere},
+    };
+    for (std::vector<std::string> arguments : cases) {
+        arguments.insert(arguments.begin(), {"--backend=headless", "--settings-dir=" + dir.path()});
+        arguments.push_back("/s");
+        CommandResult run = sinkwell(arguments);
+        EXPECT_EQ(run.status, 2) << arguments[2] << ": " << run.err;
+        EXPECT_NE(run.err.find("sinkwell: cannot write the snapshot " + nowhere), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("time limit"), std::string::npos) << "the refusal ends the run: " << run.err;
+    }
+}
+
 TEST(Executable, RefusesBadOptionsAndFilesWithOneLineAndStatusTwo) {
     TemporaryDirectory dir;
     dir.write("bad.script", "wait 10\nmove 10\n");

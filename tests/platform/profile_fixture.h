@@ -18,6 +18,7 @@
 
 #include "platform/api/kernel.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/run_command.h"
 
 namespace profile_testing {
@@ -52,11 +53,8 @@ inline void runUnprivileged(const std::string& ownedTree, const std::function<bo
         EXPECT_TRUE(body());
         return;
     }
-    constexpr uid_t nobody = 65534;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(ownedTree)) {
-        ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
-    }
-    ASSERT_EQ(lchown(ownedTree.c_str(), nobody, nobody), 0);
+    using testing_support::nobody;
+    testing_support::giveToOrdinaryUser(ownedTree);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

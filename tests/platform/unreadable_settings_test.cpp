@@ -15,9 +15,11 @@
 
 #include "password/scrambler.h"
 #include "platform/kernel/profile_file.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scenario.h"
 
+using testing_support::asOrdinaryUser;
 using testing_support::runCommand;
 using testing_support::runScenario;
 using testing_support::Scenario;
@@ -26,7 +28,6 @@ using testing_support::TemporaryDirectory;
 namespace {
 
 constexpr int stillRunning = 124;
-constexpr uid_t nobody = 65534;
 
 std::string scrambled(const std::string& typed) {
     std::string text = typed;
@@ -79,22 +80,13 @@ TEST_P(UnreadableSettingsAtStart, RefusesOrAsks) {
     ASSERT_EQ(mkdir(settings.c_str(), 0700), 0);
     GetParam().make(dir);
     dir.write("wake.script", "wait 300\nkey Space\nwait 300\nkey Return\nwait 300\n");
-    std::vector<std::string> command = {SINKWELL_BINARY,
-                                        "--backend=headless",
-                                        "--settings-dir=" + settings,
-                                        "--script=" + dir.file("wake.script"),
-                                        "--time-limit=3000",
-                                        "/s"};
     // Root reads a file of mode 000 all the same: the saver then runs as
     // an ordinary user, who owns the directory.
-    if (geteuid() == 0) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-            ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
-        }
-        ASSERT_EQ(chown(dir.path().c_str(), nobody, nobody), 0);
-        command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
-        command[0] = "/usr/bin/setpriv";
-    }
+    const std::vector<std::string> command = asOrdinaryUser({SINKWELL_BINARY, "--backend=headless",
+                                                             "--settings-dir=" + settings,
+                                                             "--script=" + dir.file("wake.script"),
+                                                             "--time-limit=3000", "/s"},
+                                                            dir);
     const auto run = runCommand(command, 30);
     if (GetParam().refusal != nullptr) {
         EXPECT_EQ(run.status, 2) << run.err;
@@ -174,31 +166,49 @@ void PrintTo(const RunCase& c, std::ostream* out) {
 
 class SettingsDamagedDuringTheRun : public testing::TestWithParam<RunCase> {};
 
-// A protected saver that asks once and is cancelled, while `change` is made
-// to its settings file at 800 ms, then runs `script`.
+enum class Moment { BeforeTheFirstAsk, AfterAnAsk };
+
+// A protected saver whose settings file gets `change`, then runs `script`:
+// at 200 ms, before anything asked for the password, or at 800 ms, once the
+// saver has asked once and been cancelled.
 testing_support::Outcome runChanged(const std::function<void(const std::string& path)>& change,
-                                    const std::string& script) {
+                                    const std::string& script, Moment moment = Moment::AfterAnAsk) {
     TemporaryDirectory dir;
     dir.write("control.ini", protectedFile);
     Scenario scenario;
     scenario.session.settingsDirectory = dir.path();
     scenario.headless.timeLimit = 20000;
-    scenario.script = "wait 300\nkey Space\nwait 300\nkey Escape\nwait 700\n" + script;
     const std::string path = dir.file("control.ini");
-    scenario.steps.push_back({800, [&] { change(path); }});
+    if (moment == Moment::AfterAnAsk) {
+        scenario.script = "wait 300\nkey Space\nwait 300\nkey Escape\nwait 700\n" + script;
+        scenario.steps.push_back({800, [&] { change(path); }});
+    } else {
+        scenario.script = "wait 400\n" + script;
+        scenario.steps.push_back({200, [&] { change(path); }});
+    }
     return runScenario(scenario);
 }
 
-// The saver asks once and is cancelled; then the file is damaged. The next
-// wake-up asks again, an empty password does not end the saver, and the
-// password stored before the damage does.
+// After the damage the next wake-up asks, an empty password does not end
+// the saver, and the password stored before the damage does.
+const char* const askTwice =
+    "key Space\nwait 300\nkey Return\nwait 300\nkey Return\n"  // an empty password is wrong
+    "wait 300\nkey Space\nwait 300\ntype letmein\nkey Return\n";
+
+// The saver asks once and is cancelled; then the file is damaged.
 TEST_P(SettingsDamagedDuringTheRun, KeepsAskingForThePasswordReadBefore) {
-    const testing_support::Outcome outcome =
-        runChanged(GetParam().damage,
-                   "key Space\nwait 300\nkey Return\nwait 300\nkey Return\n"  // an empty password is wrong
-                   "wait 300\nkey Space\nwait 300\ntype letmein\nkey Return\n");
+    const testing_support::Outcome outcome = runChanged(GetParam().damage, askTwice);
     EXPECT_EQ(outcome.status, 0) << "the password read before ends the saver";
     EXPECT_EQ(dialogsShown(outcome), "#2001 -> 0, #2002 -> 1, #2001 -> 0, #2001 -> 1");
+}
+
+// Protection was on when the saver started, and the file is damaged before
+// anyone came back: what the start read holds.
+TEST_P(SettingsDamagedDuringTheRun, KeepsThePasswordReadAtTheStart) {
+    const testing_support::Outcome outcome = runChanged(GetParam().damage, askTwice, Moment::BeforeTheFirstAsk);
+    EXPECT_EQ(outcome.status, 0) << "the password read at the start ends the saver";
+    // The invalid-password box ends inside the dialog that showed it.
+    EXPECT_EQ(dialogsShown(outcome), "#2002 -> 1, #2001 -> 0, #2001 -> 1");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,6 +239,22 @@ TEST(SettingsChangedDuringTheRun, ANewPasswordCountsAtTheNextCheck) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(dialogsShown(outcome), "#2001 -> 0, #2002 -> 1, #2001 -> 0, #2001 -> 1")
         << "the old password no longer counts";
+}
+
+// The start latches every section whose flag is on, before the program has
+// named its own: another saver's protection must not become this one's.
+TEST(SettingsReadAtTheStart, AnotherSaversFlagDoesNotProtectThisOne) {
+    TemporaryDirectory dir;
+    dir.write("control.ini",
+              "[ScreenSaver]\r\nPassword=" + scrambled("letmein") + "\r\n[ScreenSaver.Other]\r\nPWProtected=1\r\n");
+    Scenario scenario;
+    scenario.session.settingsDirectory = dir.path();
+    scenario.headless.timeLimit = 20000;
+    scenario.script = "wait 400\nkey Space\n";
+    scenario.steps.push_back({200, [&] { std::filesystem::remove(dir.file("control.ini")); }});
+    const testing_support::Outcome outcome = runScenario(scenario);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(dialogsShown(outcome), "");
 }
 
 }  // namespace

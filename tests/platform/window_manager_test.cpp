@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/api/platform.h"
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 #include "platform/kernel/far_memory.h"
 #include "platform/kernel/modules.h"
 #include "platform/runtime/faults.h"
@@ -140,6 +140,35 @@ TEST(DeviceContexts, DrawingIsClippedToTheWindowAndContextsAreCounted) {
     for (HDC next; (next = GetDC(top)) != 0 && held.size() < 100;) held.push_back(next);
     EXPECT_EQ(held.size(), 16u) << "a fixed number of contexts, then 0";
     for (HDC h : held) ReleaseDC(top, h);
+}
+
+TEST(DeviceContexts, AnOpenContextDrawsWhereItsWindowIsAfterAResize) {
+    platform::HeadlessOptions options;
+    options.screen = {40, 30};
+    platform::HeadlessBackend& backend = testing_support::startHeadless(options);
+    HWND top = makeWindow(WS_POPUP | WS_VISIBLE, 0, 2, 2, 6, 6);
+    HDC hdc = GetDC(top);
+    ASSERT_NE(hdc, 0);
+    // A new size gives the window a new surface while the context is open.
+    ASSERT_TRUE(MoveWindow(top, 10, 5, 20, 20, TRUE));
+    HDC fresh = GetDC(top);
+    EXPECT_TRUE(PatBlt(fresh, 0, 0, 20, 20, BLACKNESS));
+    EXPECT_EQ(ReleaseDC(top, fresh), 1);
+    platform::Compositor::instance().present();
+    std::vector<uint32_t> before;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) before.push_back(backend.screen().pixel(x, y));
+    }
+    EXPECT_TRUE(PatBlt(hdc, 0, 0, 100, 100, WHITENESS));
+    EXPECT_EQ(ReleaseDC(top, hdc), 1);
+    platform::Compositor::instance().present();
+    const platform::MemorySurface& screen = backend.screen();
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool inWindow = x >= 10 && x < 30 && y >= 5 && y < 25;
+            EXPECT_EQ(screen.pixel(x, y), inWindow ? 0xFFFFFFu : before[y * 40 + x]) << x << "," << y;
+        }
+    }
 }
 
 TEST(Strings, LoadStringKeepsToTheCapacity) {

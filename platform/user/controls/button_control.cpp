@@ -34,7 +34,7 @@ std::map<HWND, ButtonState>& buttons() {
 }
 
 void paintButton(Window& window, const ButtonState& state) {
-    ClientPainter painter(window.handle);
+    ClientPainter painter(&window);
     const Font* font = DialogFonts::instance().normal();
     if (painter.canvas() == nullptr || font == nullptr) return;
     const look::Canvas& canvas = *painter.canvas();

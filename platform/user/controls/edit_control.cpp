@@ -137,7 +137,7 @@ bool pressKey(HWND hwnd, EditState& edit, WPARAM key, bool& changed) {
 }
 
 void paintEdit(Window& window, EditState& edit) {
-    ClientPainter painter(window.handle);
+    ClientPainter painter(&window);
     const Font* font = DialogFonts::instance().normal();
     if (painter.canvas() == nullptr || font == nullptr) return;
     look::drawEdit(*painter.canvas(), painter.client(), viewOf(window, edit), *font);

@@ -23,7 +23,7 @@ std::map<HWND, HICON>& icons() {
 }
 
 void paintStatic(Window& window) {
-    ClientPainter painter(window.handle);
+    ClientPainter painter(&window);
     const Font* font = DialogFonts::instance().normal();
     if (painter.canvas() == nullptr) return;
     const look::Canvas& canvas = *painter.canvas();

@@ -1,6 +1,7 @@
-#include "platform/gdi/compositor.h"
+#include "platform/user/compositor.h"
 
-#include "platform/gdi/layer_stacking.h"
+#include "platform/user/layer_stacking.h"
+#include "platform/user/sunk_picture_watch.h"
 
 #include "platform/runtime/session.h"
 #include "platform/user/window_manager.h"
@@ -44,7 +45,9 @@ void Compositor::present() {
         if (!onScreen.empty()) visible.push_back(ScenePiece{onScreen, coveringLayer(layers, onScreen)});
     }
     changed_.clear();
-    if (!visible.empty()) backend.present(layers, visible);
+    if (visible.empty()) return;
+    backend.present(layers, visible);
+    SunkPictureWatch::instance().presented(layers);
 }
 
 }  // namespace platform

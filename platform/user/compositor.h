@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "platform/backend/geometry.h"
+#include "platform/gdi/draw_target.h"
 
 namespace platform {
 
-class Compositor {
+class Compositor final : public DamageSink {
   public:
     static Compositor& instance();
     // Marks part of the screen (screen pixels) as changed.
     void invalidate(const Rect& area);
+    // What device contexts drew, as a changed part of the screen.
+    void damaged(const Rect& area) override { invalidate(area); }
     // Shows what changed, if anything did.
     void present();
 

@@ -1,0 +1,33 @@
+// How a run that cannot go on ends. The layers below the start-up say why,
+// as a value; the start-up code, which alone knows the exit statuses, ends
+// the process with the status that goes with the reason. Nothing below the
+// start-up ends the process by itself.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Why a run ends before the program has returned.
+enum class EarlyEnd {
+    // The display went away: nothing can be drawn or read any more.
+    DisplayLost,
+    // The saver could not have the keyboard and the pointer, and covered nothing.
+    InputHeldElsewhere,
+    // A check before covering found that the lock could not work (its
+    // settings cannot be read, no font for its dialog), and nothing was covered.
+    CannotCover,
+    // A file the run was asked to write could not be written.
+    OutputUnwritable,
+    // The run reached the time limit it was given.
+    TimeLimitReached,
+    // The program or the platform broke a rule of its own: the run ends as a
+    // crash does.
+    PlatformMisused,
+};
+
+// Writes "sinkwell: `message`" on stderr, flushes every stream and ends the
+// process with the status of `why`. Defined by the start-up code.
+[[noreturn]] void endRunEarly(EarlyEnd why, const std::string& message);
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+// Handles inside the platform: one distinct type for each kind of object, so
+// that a window's handle cannot be passed where a device context's is meant.
+// The program's API keeps the classic 16-bit typedefs; a handle becomes one of
+// these where it enters the platform and turns back where it leaves.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+template <typename Kind>
+class Handle {
+  public:
+    constexpr Handle() = default;
+    constexpr explicit Handle(uint16_t raw) : raw_(raw) {}
+    constexpr uint16_t raw() const { return raw_; }
+    constexpr bool none() const { return raw_ == 0; }
+    constexpr bool operator==(const Handle&) const = default;
+
+  private:
+    uint16_t raw_ = 0;
+};
+
+using WindowHandle = Handle<struct WindowKind>;
+using ContextHandle = Handle<struct ContextKind>;
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#include "platform/user/window_contexts.h"
+
+#include "platform/gdi/device_contexts.h"
+
+namespace platform {
+
+ContextHandle openContext(Window& window) {
+    WindowManager& manager = WindowManager::instance();
+    Window* top = manager.topLevelOf(window);
+    if (top == nullptr) return {};
+    return DeviceContexts::instance().acquire(WindowHandle{window.handle}, WindowHandle{top->handle},
+                                              manager.drawTargetOf(window));
+}
+
+void retargetContexts(const Window& topLevel) {
+    WindowManager& manager = WindowManager::instance();
+    DeviceContexts::instance().retarget(WindowHandle{topLevel.handle}, [&manager](WindowHandle handle) {
+        Window* window = manager.find(handle.raw());
+        return window != nullptr ? manager.drawTargetOf(*window) : DrawTarget{};
+    });
+}
+
+void reclaimContexts(const Window& window) {
+    DeviceContexts::instance().releaseAll(WindowHandle{window.handle});
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+# Holds the platform's handles apart: compiles a few calls of the device
+# contexts with the include folders of a core source (read from the build's
+# compile_commands.json) and checks that a call with a window's handle and a
+# context's swapped, or with bare 16-bit numbers, does not compile, while the
+# call written right does.
+#
+# cmake -DCOMPILER=c++ -DSOURCE=<repository> -DCOMMANDS=<compile_commands.json>
+#       -P strong_handles.cmake
+
+set(CORE platform/user/window_manager.cpp)
+
+# call | does it compile?
+set(cases
+  "contexts.release(window, context)|yes"
+  "contexts.release(context, window)|no"
+  "contexts.release(hwnd, hdc)|no"
+  "contexts.fill(window, platform::Rect{}, 0)|no"
+  "contexts.copy(context, platform::Rect{}, window, platform::Point{})|no"
+  "contexts.releaseAll(context)|no")
+
+file(READ ${COMMANDS} commands)
+string(JSON count LENGTH "${commands}")
+math(EXPR last "${count} - 1")
+set(dirs)
+foreach(index RANGE ${last})
+  string(JSON file GET "${commands}" ${index} file)
+  if(file STREQUAL "${SOURCE}/${CORE}")
+    string(JSON command GET "${commands}" ${index} command)
+    string(REGEX MATCHALL "(-I|-isystem )[^ ]+" flags "${command}")
+    foreach(flag IN LISTS flags)
+      string(REGEX REPLACE "^(-I|-isystem )" "" dir "${flag}")
+      list(APPEND dirs -I${dir})
+    endforeach()
+    break()
+  endif()
+endforeach()
+if(NOT dirs)
+  message(FATAL_ERROR "no compile command with include folders for ${CORE}")
+endif()
+
+set(scratch ${CMAKE_CURRENT_BINARY_DIR}/strong_handles)
+file(MAKE_DIRECTORY ${scratch})
+set(failures 0)
+set(number 0)
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 call)
+  list(GET fields 1 compiles)
+  math(EXPR number "${number} + 1")
+  set(file ${scratch}/call${number}.cpp)
+  file(WRITE ${file} "#include \"platform/gdi/device_contexts.h\"
+void probe(platform::WindowHandle window, platform::ContextHandle context, HWND hwnd, HDC hdc) {
+    platform::DeviceContexts& contexts = platform::DeviceContexts::instance();
+    (void)window; (void)context; (void)hwnd; (void)hdc;
+    ${call};
+}
+")
+  execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only ${dirs} ${file}
+    RESULT_VARIABLE status ERROR_VARIABLE said OUTPUT_QUIET)
+  if(compiles STREQUAL "yes" AND NOT status EQUAL 0)
+    message(SEND_ERROR "${call} should compile, but:\n${said}")
+    math(EXPR failures "${failures} + 1")
+  elseif(compiles STREQUAL "no" AND status EQUAL 0)
+    message(SEND_ERROR "${call} compiles, though it mixes up the kinds of handle")
+    math(EXPR failures "${failures} + 1")
+  elseif(compiles STREQUAL "no" AND NOT said MATCHES "Handle")
+    message(SEND_ERROR "${call} failed for another reason than the kind of handle:\n${said}")
+    math(EXPR failures "${failures} + 1")
+  else()
+    message(STATUS "${call}: compiles ${compiles}, as it should")
+  endif()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} handle rules do not hold")
+endif()
