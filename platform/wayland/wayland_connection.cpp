@@ -83,6 +83,18 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(std::string& error) {
 }
 
 WaylandConnection::~WaylandConnection() {
+    // Disconnecting frees no proxy: each goes by itself.
+    for (const auto& output : outputs_) wl_output_destroy(output->output);
+    if (sessionLock != nullptr) ext_session_lock_manager_v1_destroy(sessionLock);
+    if (screencopy != nullptr) zwlr_screencopy_manager_v1_destroy(screencopy);
+    if (inhibitManager != nullptr) zwlr_input_inhibit_manager_v1_destroy(inhibitManager);
+    if (layerShell != nullptr) zwlr_layer_shell_v1_destroy(layerShell);
+    if (wmBase != nullptr) xdg_wm_base_destroy(wmBase);
+    if (viewporter != nullptr) wp_viewporter_destroy(viewporter);
+    if (seat != nullptr) wl_seat_destroy(seat);
+    if (shm != nullptr) wl_shm_destroy(shm);
+    if (compositor != nullptr) wl_compositor_destroy(compositor);
+    if (registry_ != nullptr) wl_registry_destroy(registry_);
     if (display_ != nullptr) wl_display_disconnect(display_);
 }
 
