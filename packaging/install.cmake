@@ -9,6 +9,13 @@ install(FILES packaging/sinkwell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/ap
 # Not CMAKE_INSTALL_LIBDIR: the user manager looks in lib/systemd/user under
 # /usr and /usr/local, never in a multiarch folder.
 install(FILES packaging/sinkwell.service DESTINATION lib/systemd/user)
+# The display hack for xscreensaver: its description for the settings
+# dialog, and the program itself among the hacks, where xscreensaver looks
+# first (a link to the one in bin/, which finds its data from there).
+install(FILES packaging/sinkwell.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/hack)
+file(CREATE_LINK ../../bin/sinkwell ${CMAKE_BINARY_DIR}/hack/sinkwell SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/hack/sinkwell DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 # Debian keeps its manual pages compressed, without a time stamp in the gzip header.

@@ -41,6 +41,9 @@ struct Layer {
     std::string caption;
     // Whether the user may size the window (it has a sizing frame).
     bool resizable = false;
+    // A dialog box (it has a modal frame), which a window manager decorates
+    // as a dialog rather than as a main window.
+    bool dialog = false;
 };
 
 // A part of the screen to show again, as the compositor stacked it: the
@@ -97,6 +100,12 @@ class Backend {
     // Shows the scene (bottom to top) where it changed, in the pieces the
     // compositor stacked.
     virtual void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) = 0;
+    // The same for a scene that is the one last given to present(), unchanged
+    // since: only pixels inside the layers changed. A backend that can show
+    // such changes more cheaply does so here.
+    virtual void presentChanges(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
+        present(layers, changed);
+    }
     // Sleeps until input may be waiting or the monotonic clock reaches
     // `deadline` (milliseconds, as now()); no deadline waits for input alone.
     virtual void wait(std::optional<uint64_t> deadline) = 0;

@@ -26,6 +26,9 @@ struct OptionInfo {
     std::string argument;  // "WxH"; empty for a flag; "[=FILE]" for a value that may be left out
     OptionAudience audience = OptionAudience::User;
     std::string help;
+    // The rest of the command line after this option is not options but
+    // words that the option's backend reads (a display hack's switches).
+    bool takesTheRest = false;
 };
 
 // Options as the command line gives them, in their order, each with its
@@ -43,6 +46,7 @@ enum class SaverProcess {
 // What the start-up hands a backend that it makes.
 struct BackendStart {
     GivenOptions options;  // the backend's own options, in the order given
+    std::string words;     // the command line's words, for a backend that reads them
     // Where the backend tells what it does beside the program's calls (the
     // monitor's power, say), one line each: the trace.
     std::function<void(const std::string&)> report;
@@ -65,11 +69,16 @@ struct BackendEntry {
     // Makes the backend. None, with `error` saying why, for a bad value of
     // one of its options or when it cannot run here.
     std::unique_ptr<Backend> (*create)(const BackendStart& start, std::string& error);
+    // The program's command line on this backend when the backend takes the
+    // command line's words for itself (a display hack always runs the
+    // saver); null to run with the command line's words.
+    const char* programWords = nullptr;
 };
 
 // The entries, each defined in its backend's folder.
 const BackendEntry& headlessBackendEntry();
 const BackendEntry& x11BackendEntry();
 const BackendEntry& waylandBackendEntry();
+const BackendEntry& hackBackendEntry();
 
 }  // namespace platform

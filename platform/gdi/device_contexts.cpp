@@ -11,30 +11,43 @@ DeviceContexts& DeviceContexts::instance() {
     return contexts;
 }
 
+size_t DeviceContexts::firstFree() const {
+    size_t slot = 0;
+    while (slot < capacity && contexts_[slot].inUse) ++slot;
+    return slot;
+}
+
 ContextHandle DeviceContexts::acquire(WindowHandle window, WindowHandle topLevel, const DrawTarget& target) {
     if (target.surface == nullptr) return {};
-    for (size_t slot = 0; slot < capacity; ++slot) {
-        Context& context = contexts_[slot];
-        if (context.inUse) continue;
-        context = Context{true, window, topLevel, target};
-        return ContextHandle{static_cast<uint16_t>(firstContext + slot)};
-    }
-    return {};
+    const size_t slot = firstFree();
+    if (slot == capacity) return {};
+    contexts_[slot] = Context{true, false, window, topLevel, target};
+    return ContextHandle{static_cast<uint16_t>(firstContext + slot)};
+}
+
+ContextHandle DeviceContexts::reacquire(WindowHandle window) {
+    const size_t slot = firstFree();
+    if (slot == capacity) return {};
+    Context& context = contexts_[slot];
+    if (!context.kept || context.window != window || context.target.surface == nullptr) return {};
+    context.inUse = true;
+    context.kept = false;
+    return ContextHandle{static_cast<uint16_t>(firstContext + slot)};
 }
 
 bool DeviceContexts::release(WindowHandle window, ContextHandle handle) {
     Context* context = find(handle);
     if (context == nullptr || context->window != window) return false;
-    *context = Context{};
+    context->inUse = false;
+    context->kept = true;
     return true;
 }
 
 void DeviceContexts::releaseAll(WindowHandle window) {
     for (Context& context : contexts_) {
-        if (context.inUse && (context.window == window || context.topLevel == window)) {
-            context = Context{};
-            ++reclaimed_;
-        }
+        if (context.window != window && context.topLevel != window) continue;
+        if (context.inUse) ++reclaimed_;
+        if (context.inUse || context.kept) context = Context{};
     }
 }
 

@@ -21,6 +21,11 @@ class DeviceContexts {
     // A context that draws on `target` for `window`, which lies in the
     // top-level window `topLevel`; none when every context is in use.
     ContextHandle acquire(WindowHandle window, WindowHandle topLevel, const DrawTarget& target);
+    // The context `window` gave back last, lent to it again with the target
+    // it had, when that is the context acquire() would hand out next: a
+    // window that takes and gives back a context for each thing it draws
+    // then has its target computed once. None otherwise.
+    ContextHandle reacquire(WindowHandle window);
     // False when `context` is not a context of `window`.
     bool release(WindowHandle window, ContextHandle context);
     // Releases what a dying window (or the top-level window it lies in)
@@ -32,7 +37,9 @@ class DeviceContexts {
     template <typename TargetOf>
     void retarget(WindowHandle topLevel, TargetOf&& targetOf) {
         for (Context& context : contexts_) {
-            if (context.inUse && context.topLevel == topLevel) context.target = targetOf(context.window);
+            if ((context.inUse || context.kept) && context.topLevel == topLevel) {
+                context.target = targetOf(context.window);
+            }
         }
     }
     int inUse() const;
@@ -47,11 +54,15 @@ class DeviceContexts {
   private:
     struct Context {
         bool inUse = false;
+        // Given back, but still holding its window's target for reacquire().
+        bool kept = false;
         WindowHandle window;
         WindowHandle topLevel;
         DrawTarget target;
     };
     Context* find(ContextHandle handle);
+    // The slot acquire() hands out next; capacity when all are in use.
+    size_t firstFree() const;
 
     static constexpr size_t capacity = 16;
     std::array<Context, capacity> contexts_{};

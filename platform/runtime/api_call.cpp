@@ -30,30 +30,28 @@ std::string formatText(const char* format, ...) {
     return text;
 }
 
-ApiCall::ApiCall(const char* name, const char* argumentFormat, ...)
-    : name_(name), failed_(FaultInjector::shouldFail(name)) {
-    if (!Trace::enabled()) return;
+void ApiCall::begin(const char* argumentFormat, ...) {
+    failed_ = FaultInjector::shouldFail(name_);
+    tracing_ = Trace::enabled();
+    if (!tracing_) return;
     va_list arguments;
     va_start(arguments, argumentFormat);
     arguments_ = formatList(argumentFormat, arguments);
     va_end(arguments);
 }
 
-void ApiCall::setArguments(const char* argumentFormat, ...) {
-    if (!Trace::enabled()) return;
+void ApiCall::replaceArguments(const char* argumentFormat, ...) {
     va_list arguments;
     va_start(arguments, argumentFormat);
     arguments_ = formatList(argumentFormat, arguments);
     va_end(arguments);
 }
 
-ApiCall::~ApiCall() {
-    if (Trace::enabled() && !written_) Trace::write(std::string(name_) + "(" + arguments_ + ")");
-}
-
-void ApiCall::finish(const std::string& result) {
+void ApiCall::finish(const char* result) {
     written_ = true;
-    Trace::write(std::string(name_) + "(" + arguments_ + ") -> " + result);
+    std::string line = std::string(name_) + "(" + arguments_ + ")";
+    if (result != nullptr) line += std::string(" -> ") + result;
+    Trace::write(line);
 }
 
 std::string traceText(const char* text) {

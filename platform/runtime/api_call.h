@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/runtime/call_observers.h"
 #include "platform/runtime/faults.h"
 #include "platform/runtime/trace.h"
 
@@ -24,14 +25,10 @@ class ResultFormat {
 
     std::string format(Result result) const {
         switch (shown_) {
-            case Shown::Signed:
-                return formatText("%d", static_cast<int>(result));
-            case Shown::Unsigned:
-                return formatText("%u", static_cast<unsigned>(result));
-            case Shown::Hex16:
-                return formatText("0x%04X", static_cast<unsigned>(result));
-            case Shown::Hex32:
-                break;
+            case Shown::Signed: return formatText("%d", static_cast<int>(result));
+            case Shown::Unsigned: return formatText("%u", static_cast<unsigned>(result));
+            case Shown::Hex16: return formatText("0x%04X", static_cast<unsigned>(result));
+            case Shown::Hex32: break;
         }
         return formatText("0x%08X", static_cast<unsigned>(result));
     }
@@ -59,14 +56,70 @@ class ResultFormat {
     Shown shown_;
 };
 
+// How the trace shows a call's arguments, printf-style, checked when the
+// call is compiled against the arguments' types: %d, %u and %X (with flags
+// and a width) take an integer of at most 32 bits, %s a text; every
+// conversion has its argument and every argument its conversion.
+template <typename... Arguments>
+class ArgumentFormat {
+  public:
+    consteval ArgumentFormat(const char* text) : text_(text) { check(text); }
+    const char* text() const { return text_; }
+
+  private:
+    enum class Kind { Integer, Text };
+
+    template <typename Argument>
+    static consteval Kind kindOf() {
+        if constexpr (std::is_same_v<Argument, const char*> || std::is_same_v<Argument, char*>) {
+            return Kind::Text;
+        } else {
+            static_assert(std::is_integral_v<Argument> && sizeof(Argument) <= sizeof(int),
+                          "the trace shows integers of at most 32 bits and texts");
+            return Kind::Integer;
+        }
+    }
+
+    static consteval void check(const char* text) {
+        // One more than there are arguments, so that the array is never empty.
+        const Kind kinds[] = {kindOf<Arguments>()..., Kind::Integer};
+        size_t used = 0;
+        for (const char* c = text; *c != '\0'; ++c) {
+            if (*c != '%') continue;
+            ++c;
+            if (*c == '%') continue;
+            while (*c == '-' || *c == '0' || (*c >= '1' && *c <= '9')) ++c;
+            Kind wanted = Kind::Integer;
+            if (*c == 's') {
+                wanted = Kind::Text;
+            } else if (*c != 'd' && *c != 'u' && *c != 'X') {
+                throw "the trace's formats are %d, %u, %X and %s";
+            }
+            if (used == sizeof...(Arguments)) throw "the format has more conversions than the call has arguments";
+            if (kinds[used++] != wanted) throw "an argument does not fit its conversion";
+        }
+        if (used != sizeof...(Arguments)) throw "the call has more arguments than the format has conversions";
+    }
+
+    const char* text_;
+};
+
 class ApiCall {
   public:
-    // The arguments are formatted, printf-style, only while the trace is on;
-    // the compiler checks them against the format at every call.
-    ApiCall(const char* name, const char* argumentFormat, ...) __attribute__((format(printf, 3, 4)));
+    // The arguments are formatted only while the trace is on; with neither
+    // trace nor fault injection a call costs one test of a flag here.
+    template <typename... Arguments>
+    ApiCall(const char* name, ArgumentFormat<std::type_identity_t<Arguments>...> argumentFormat, Arguments... arguments)
+        : name_(name) {
+        if (callObservers != 0) [[unlikely]]
+            begin(argumentFormat.text(), arguments...);
+    }
     ApiCall(const ApiCall&) = delete;
     ApiCall& operator=(const ApiCall&) = delete;
-    ~ApiCall();
+    ~ApiCall() {
+        if (tracing_ && !written_) [[unlikely]]
+            finish(nullptr);
+    }
 
     // True when fault injection makes this call fail.
     bool failureInjected() const { return failed_; }
@@ -74,26 +127,38 @@ class ApiCall {
     // Writes the trace line with the result and passes the result through.
     template <typename Result>
     Result returns(ResultFormat<std::type_identity_t<Result>> resultFormat, Result result) {
-        if (Trace::enabled()) finish(resultFormat.format(result));
+        if (tracing_) [[unlikely]]
+            finish(resultFormat.format(result).c_str());
         return result;
     }
 
     // The same, for a result that the trace shows as a word ("NULL", "hook").
     template <typename Result>
     Result returnsShown(Result result, const char* shown) {
-        if (Trace::enabled()) finish(shown);
+        if (tracing_) [[unlikely]]
+            finish(shown);
         return result;
     }
 
     // Replaces the arguments of the trace line, for arguments known only later
     // (an out parameter) or that must not be shown.
-    void setArguments(const char* argumentFormat, ...) __attribute__((format(printf, 2, 3)));
+    template <typename... Arguments>
+    void setArguments(ArgumentFormat<std::type_identity_t<Arguments>...> argumentFormat, Arguments... arguments) {
+        if (tracing_) [[unlikely]]
+            replaceArguments(argumentFormat.text(), arguments...);
+    }
 
   private:
-    void finish(const std::string& result);
+    // Counts the call for fault injection and, with the trace on, formats
+    // its arguments. The format was checked where the call was compiled.
+    void begin(const char* argumentFormat, ...);
+    void replaceArguments(const char* argumentFormat, ...);
+    // Writes the trace line; without a result when `result` is null.
+    void finish(const char* result);
 
     const char* name_;
-    bool failed_;
+    bool failed_ = false;
+    bool tracing_ = false;
     bool written_ = false;
     std::string arguments_;
 };

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "platform/runtime/call_observers.h"
+
 namespace platform {
 
 bool FaultInjector::canFail(const std::string& call) {
@@ -14,6 +16,7 @@ bool FaultInjector::canFail(const std::string& call) {
 
 void FaultInjector::failCall(const std::string& call, unsigned nth) {
     plans()[call] = Plan{nth, 0};
+    setCallObserver(CallObserver::Faults, true);
 }
 
 bool FaultInjector::shouldFail(const char* call) {

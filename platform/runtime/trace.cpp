@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/runtime/call_observers.h"
+
 namespace platform {
 
 Trace::Sink* Trace::sink_ = nullptr;
@@ -12,6 +14,7 @@ void Trace::setSink(Sink sink) {
     static Sink current;
     current = std::move(sink);
     sink_ = current ? &current : nullptr;
+    setCallObserver(CallObserver::Trace, sink_ != nullptr);
 }
 
 void Trace::setStream(std::FILE* stream) {

@@ -176,6 +176,10 @@ std::optional<CommandLine> splitCommandLine(int argc, char** argv, std::string& 
             return std::nullopt;
         }
         line.options.emplace_back(name, value);
+        if (info->takesTheRest) {
+            ++index;
+            break;
+        }
     }
     for (; index < argc; ++index) {
         if (!line.words.empty()) line.words += ' ';

@@ -23,7 +23,8 @@ struct CommandLine {
 };
 
 // Splits argv into options and words; an empty result with `error` set for
-// an option that is not in the table or lacks its value. As GNU programs do, a
+// an option that is not in the table or lacks its value. The words of
+// --hack are all that follows it. As GNU programs do, a
 // required value comes as --name=value or as the next argument (--name value);
 // an optional value only as --name=value.
 std::optional<CommandLine> splitCommandLine(int argc, char** argv, std::string& error);

@@ -170,8 +170,11 @@ int runTask(int argc, char** argv) {
             if (std::optional<int> status = guardian::guard(argv)) return *status;
         }
         std::string reason;
-        backend = entry->create(BackendStart{optionsOf(*line, *entry), reportToTrace}, reason);
-        if (backend) break;
+        backend = entry->create(BackendStart{optionsOf(*line, *entry), line->words, reportToTrace}, reason);
+        if (backend) {
+            if (entry->programWords != nullptr) line->words = entry->programWords;
+            break;
+        }
         // Wrong options are said alone; displays that do not open, each with
         // its reason, come with the way to run without one.
         if (!entry->triedByDefault) return refuse(reason);

@@ -15,6 +15,15 @@ Compositor& Compositor::instance() {
 
 void Compositor::invalidate(const Rect& area) {
     if (area.empty()) return;
+    sceneStale_ = true;
+    addChanged(area);
+}
+
+void Compositor::damaged(const Rect& area) {
+    addChanged(area);
+}
+
+void Compositor::addChanged(const Rect& area) {
     for (Rect& existing : changed_) {
         if (existing.containsRect(area)) return;
         if (!existing.intersect(area).empty()) {
@@ -33,21 +42,31 @@ void Compositor::invalidate(const Rect& area) {
 
 void Compositor::present() {
     if (changed_.empty()) return;
-    std::vector<Layer> layers;
-    for (Window* window : WindowManager::instance().visibleTopLevels()) {
-        if (window->surface != nullptr) layers.push_back(WindowManager::instance().layerOf(*window));
+    WindowManager& manager = WindowManager::instance();
+    if (sceneStale_) {
+        layers_.clear();
+        for (Window* window : manager.visibleTopLevels()) {
+            if (window->surface != nullptr) layers_.push_back(manager.layerOf(*window));
+        }
+        sceneStale_ = false;
+        backendBehind_ = true;
     }
     Backend& backend = Session::backend();
-    Rect screen = Rect::fromSize({}, backend.screenSize());
-    std::vector<ScenePiece> visible;
+    const Rect screen = Rect::fromSize({}, backend.screenSize());
+    pieces_.clear();
     for (const Rect& area : changed_) {
-        Rect onScreen = area.intersect(screen);
-        if (!onScreen.empty()) visible.push_back(ScenePiece{onScreen, coveringLayer(layers, onScreen)});
+        const Rect onScreen = area.intersect(screen);
+        if (!onScreen.empty()) pieces_.push_back(ScenePiece{onScreen, coveringLayer(layers_, onScreen)});
     }
     changed_.clear();
-    if (visible.empty()) return;
-    backend.present(layers, visible);
-    SunkPictureWatch::instance().presented(layers);
+    if (pieces_.empty()) return;
+    if (backendBehind_) {
+        backend.present(layers_, pieces_);
+        backendBehind_ = false;
+    } else {
+        backend.presentChanges(layers_, pieces_);
+    }
+    SunkPictureWatch::instance().presented(layers_);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/backend/backend.h"
 #include "platform/backend/geometry.h"
 #include "platform/gdi/draw_target.h"
 
@@ -13,18 +14,30 @@ namespace platform {
 class Compositor final : public DamageSink {
   public:
     static Compositor& instance();
-    // Marks part of the screen (screen pixels) as changed.
+    // Marks part of the screen (screen pixels) as changed by the windows
+    // themselves: shown, hidden, moved, raised, framed anew, exposed. The
+    // scene is stacked anew at the next present.
     void invalidate(const Rect& area);
-    // What device contexts drew, as a changed part of the screen.
-    void damaged(const Rect& area) override { invalidate(area); }
+    // What drawing changed inside the windows: the scene stays as it is.
+    void damaged(const Rect& area) override;
     // Shows what changed, if anything did.
     void present();
 
   private:
+    void addChanged(const Rect& area);
+
     // A few separate rectangles keep a tick's two columns apart; past that
     // they fold into one bounding rectangle.
     static constexpr size_t mostRectangles = 16;
+    // Kept from one present to the next, so that a tick that only drew
+    // allocates nothing and walks no windows.
     std::vector<Rect> changed_;
+    std::vector<Layer> layers_;
+    std::vector<ScenePiece> pieces_;
+    // The windows changed since layers_ was stacked.
+    bool sceneStale_ = true;
+    // layers_ was stacked anew and the backend has not been given it yet.
+    bool backendBehind_ = true;
 };
 
 }  // namespace platform

@@ -26,12 +26,15 @@ void validateWindow(HWND hwnd) {
 }
 
 HWND windowNeedingPaint() {
+    // Asked on every turn of the message loop: it walks the table in place.
     WindowManager& manager = WindowManager::instance();
-    for (Window* top : manager.visibleTopLevels()) {
+    for (HWND handle : manager.stacking()) {
+        const Window* top = manager.find(handle);
+        if (top == nullptr || !top->visible()) continue;
         if (top->needsPaint) return top->handle;
-        for (HWND child : manager.childrenOf(top->handle)) {
-            Window* childWindow = manager.find(child);
-            if (childWindow->visible() && childWindow->needsPaint) return child;
+        for (HWND child : top->children) {
+            const Window* childWindow = manager.find(child);
+            if (!childWindow->destroying && childWindow->visible() && childWindow->needsPaint) return child;
         }
     }
     return 0;

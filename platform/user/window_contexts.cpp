@@ -5,11 +5,14 @@
 namespace platform {
 
 ContextHandle openContext(Window& window) {
+    DeviceContexts& contexts = DeviceContexts::instance();
+    // Retargeting keeps a context given back up to date, so its target is
+    // still where the window draws.
+    if (const ContextHandle kept = contexts.reacquire(WindowHandle{window.handle}); !kept.none()) return kept;
     WindowManager& manager = WindowManager::instance();
     Window* top = manager.topLevelOf(window);
     if (top == nullptr) return {};
-    return DeviceContexts::instance().acquire(WindowHandle{window.handle}, WindowHandle{top->handle},
-                                              manager.drawTargetOf(window));
+    return contexts.acquire(WindowHandle{window.handle}, WindowHandle{top->handle}, manager.drawTargetOf(window));
 }
 
 void retargetContexts(const Window& topLevel) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/api/dialogs.h"
 #include "platform/kernel/text_functions.h"
 #include "platform/runtime/session.h"
 #include "platform/user/compositor.h"
@@ -204,6 +205,7 @@ Layer WindowManager::layerOf(const Window& window) {
     layer.client = clientBounds(window);
     layer.caption = window.text;
     layer.resizable = (window.style & sizingFrameStyle) != 0;
+    layer.dialog = (window.style & DS_MODALFRAME) != 0;
     if (Window* owner = find(window.owner)) {
         layer.owner = owner->handle;
         if (owner->foreign) layer.foreignOwner = owner->foreignDisplayId;

@@ -97,6 +97,8 @@ class WindowManager {
     std::vector<HWND> childrenOf(HWND parent);
     // Visible top-level windows, bottom to top.
     std::vector<Window*> visibleTopLevels();
+    // Top-level windows, visible or not, bottom to top.
+    const std::vector<HWND>& stacking() const { return stacking_; }
     // Puts a top-level window at the top of its band (topmost windows above the others).
     void raise(HWND handle);
     // Topmost itself, or owned by a window that is: owned windows stay above their owner.

@@ -1,9 +1,12 @@
 #include "platform/x11/x11_active_window.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <string>
 
+#include "platform/x11/x11_display.h"
 #include "platform/x11/x11_toplevel_windows.h"
 
 namespace platform::x11 {
@@ -45,11 +48,52 @@ std::string captionOf(Display* display, ::Window window) {
     return caption;
 }
 
+enum class Listing { Listed, NotListed, NoList };
+
+// Whether the window manager lists the window among the windows it manages
+// (_NET_CLIENT_LIST on the root); no request names the window itself.
+Listing clientListing(Display* display, ::Window root, ::Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom name = XInternAtom(display, "_NET_CLIENT_LIST", True);
+    Listing listing = Listing::NoList;
+    if (name != None &&
+        XGetWindowProperty(display, root, name, 0, 1 << 16, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32) {
+        const auto* clients = reinterpret_cast<const unsigned long*>(data);
+        listing = std::find(clients, clients + count, window) != clients + count ? Listing::Listed : Listing::NotListed;
+    }
+    if (data != nullptr) XFree(data);
+    return listing;
+}
+
+// The active window as the window manager tells it. A manager that lists
+// its windows is believed alone: _NET_ACTIVE_WINDOW then counts only when it
+// names one of them, as it may still name a window that is gone, or hold any
+// id another client put there (and asking about a window that does not exist
+// is a protocol error); the keyboard focus may then rest on the manager's
+// own hidden window. Without a list, the focus tells.
+::Window activeTopLevel(Display* display, ::Window root) {
+    const ::Window named = windowProperty(display, root, "_NET_ACTIVE_WINDOW");
+    switch (clientListing(display, root, named)) {
+        case Listing::Listed: return named;
+        case Listing::NotListed: return None;
+        case Listing::NoList: return named != None ? named : focusedTopLevel(display, root);
+    }
+    return None;
+}
+
 }  // namespace
 
 std::optional<ForeignWindow> activeWindowOnScreen(Display* display, ::Window root) {
-    ::Window window = windowProperty(display, root, "_NET_ACTIVE_WINDOW");
-    if (window == None) window = focusedTopLevel(display, root);
+    // The window may go at any moment, between one request and the next; a
+    // request about a window gone is an ordinary case, and then nothing owns
+    // the dialog.
+    ExpectedErrors windowMayBeGone(display);
+    const ::Window window = activeTopLevel(display, root);
     if (window == None || window == root) return std::nullopt;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return std::nullopt;
@@ -62,6 +106,7 @@ std::optional<ForeignWindow> activeWindowOnScreen(Display* display, ::Window roo
     foreign.caption = captionOf(display, window);
     foreign.drawing = ForeignWindow::Drawing::ByDisplay;
     foreign.displayId = window;
+    if (windowMayBeGone.anyAfterSync()) return std::nullopt;
     return foreign;
 }
 

@@ -1,6 +1,7 @@
 // The window of another program that is active when the program starts: the
-// one the window manager names in _NET_ACTIVE_WINDOW, else the top-level
-// window that holds the keyboard focus.
+// one the window manager names in _NET_ACTIVE_WINDOW (when it is one of the
+// windows the manager lists), else, where no manager lists its windows, the
+// top-level window that holds the keyboard focus.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -120,15 +120,16 @@ void X11Backend::wait(std::optional<uint64_t> deadline) {
     Display* d = display();
     maintainGrab();
     if (!pending_.empty()) return;
-    // The turn's one flush. While Xlib writes it also reads what the server
-    // has sent meanwhile, and events read then would not wake poll(): they
-    // are looked for as part of the flush.
-    if (XEventsQueued(d, QueuedAfterFlush) > 0) return;
+    // The turn's one flush; it asks the server for nothing. While Xlib
+    // writes it also takes in what the server has sent meanwhile, and events
+    // taken in then would not wake poll(): they wait in Xlib's queue.
+    XFlush(d);
+    if (QLength(d) > 0) return;
 
     const uint64_t time = now();
     long long timeout = -1;
     if (deadline) timeout = *deadline > time ? static_cast<long long>(*deadline - time) : 0;
-    if (grab_ && !grab_->held()) {
+    if ((grab_ && !grab_->held()) || (deviceGrabs_ && !deviceGrabs_->held())) {
         timeout = timeout < 0 ? static_cast<long long>(grabRetryInterval)
                               : std::min(timeout, static_cast<long long>(grabRetryInterval));
     }
@@ -163,6 +164,7 @@ void X11Backend::setCursorVisible(bool visible) {
 
 std::string X11Backend::taskEnded() {
     guardian_.releaseWindows(display());
+    deviceGrabs_.reset();
     grab_.reset();
     if (presenter_) presenter_->windowLeaving(shownLayers_);
     presenter_.reset();

@@ -17,6 +17,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/x11/guardian_link.h"
+#include "platform/lock/device_grabs.h"
 #include "platform/lock/input_grab.h"
 #include "platform/lock/instance_lock.h"
 #include "platform/lock/lock_layer.h"
@@ -43,6 +44,7 @@ class X11Backend final : public Backend {
     void windowHidden(uint16_t window) override;
     void windowActivated(uint16_t window) override;
     void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) override;
+    void presentChanges(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) override;
     void wait(std::optional<uint64_t> deadline) override;
     std::optional<InputEvent> takeInput() override;
     uint64_t now() override;
@@ -120,7 +122,9 @@ class X11Backend final : public Backend {
     std::unique_ptr<lock::BlackCovers> covers_;
     Size saverWindowSize_;
     std::unique_ptr<lock::InputGrab> grab_;
+    std::unique_ptr<lock::DeviceGrabs> deviceGrabs_;
     bool grabComplaintMade_ = false;
+    bool deviceComplaintMade_ = false;
     std::unique_ptr<SaverPresenter> presenter_;
     // poll() found the connection readable and nothing has read it since.
     bool connectionReadable_ = false;

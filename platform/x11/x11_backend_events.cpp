@@ -104,6 +104,13 @@ void X11Backend::handle(XEvent& event) {
         keepSaverOnTop();
         return;
     }
+    // The grabbed devices' input comes as their own events.
+    if (deviceGrabs_) {
+        if (std::optional<XEvent> core = deviceGrabs_->coreEventOf(event)) {
+            handle(*core);
+            return;
+        }
+    }
     const ::Window saver = saverWindow_ ? saverWindow_.get() : None;
     switch (event.type) {
         case KeyPress:

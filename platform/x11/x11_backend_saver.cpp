@@ -69,6 +69,10 @@ void X11Backend::showSaver(const Layer& layer) {
     grab_->setCursor(attributes.cursor);
     guardian_.grabbing();
     if (!grab_->takeWithin(lock::grabPatience)) lock::InputGrab::refuseToLock();
+    // Every device under the core keyboard and pointer too, so that no other
+    // client can grab one of them and read the keys.
+    deviceGrabs_ = std::make_unique<lock::DeviceGrabs>(d, root);
+    deviceGrabs_->take();
     // Both grabs are held: from here on the screen may be covered.
     guardian_.retainWindows(d);
     lockLayer_ = std::make_unique<lock::LockLayer>(d, root);
@@ -96,6 +100,7 @@ void X11Backend::showSaver(const Layer& layer) {
 void X11Backend::hideSaver() {
     Display* d = display();
     guardian_.releaseWindows(d);
+    deviceGrabs_.reset();
     grab_.reset();
     XSelectInput(d, connection_->root(), NoEventMask);
     presenter_->windowLeaving(shownLayers_);
@@ -127,6 +132,14 @@ void X11Backend::maintainGrab() {
         std::fputs("sinkwell: the saver lost the keyboard or the pointer to another program and keeps asking\n",
                    stderr);
         grabComplaintMade_ = true;
+    }
+    if (deviceGrabs_ && !deviceGrabs_->held() && !deviceGrabs_->take() && !deviceComplaintMade_) {
+        // The lock stays: the core grabs still keep every key from the
+        // other programs' windows, but the holder of the device gets them.
+        std::fputs("sinkwell: another program holds an input device, and may read what is typed; the saver keeps "
+                   "asking for it\n",
+                   stderr);
+        deviceComplaintMade_ = true;
     }
 }
 

@@ -10,9 +10,18 @@ namespace platform::x11 {
 
 namespace {
 
+// The innermost scope of expected errors, if any; the program has one thread.
+ExpectedErrors* expectedErrors = nullptr;
+
+}  // namespace
+
 // A protocol error means one request did nothing; the saver goes on, so the
 // error is logged and not fatal.
 int logProtocolError(Display* display, XErrorEvent* error) {
+    if (expectedErrors != nullptr) {
+        expectedErrors->happened_ = true;
+        return 0;
+    }
     char description[160] = "";
     XGetErrorText(display, error->error_code, description, sizeof description);
     char request[80] = "";
@@ -25,6 +34,8 @@ int logProtocolError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+namespace {
+
 // Nothing can be drawn or read once the server is gone, and Xlib will not
 // come back from this handler anyway: the run ends at once.
 int onIoError(Display*) {
@@ -32,6 +43,22 @@ int onIoError(Display*) {
 }
 
 }  // namespace
+
+ExpectedErrors::ExpectedErrors(Display* display) : display_(display), outer_(expectedErrors) {
+    // What was asked before is not this scope's: its errors are logged.
+    XSync(display_, False);
+    expectedErrors = this;
+}
+
+ExpectedErrors::~ExpectedErrors() {
+    XSync(display_, False);
+    expectedErrors = outer_;
+}
+
+bool ExpectedErrors::anyAfterSync() {
+    XSync(display_, False);
+    return happened_;
+}
 
 std::unique_ptr<X11Display> X11Display::open(std::string& error) {
     const char* name = std::getenv("DISPLAY");

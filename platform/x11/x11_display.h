@@ -9,6 +9,26 @@
 
 namespace platform::x11 {
 
+// While one lives, protocol errors are expected and not logged: the requests
+// in its scope name another program's window, which may be gone by the time
+// the server reads them. Whether one came is known once the scope has synced.
+class ExpectedErrors {
+  public:
+    explicit ExpectedErrors(Display* display);
+    ~ExpectedErrors();
+    ExpectedErrors(const ExpectedErrors&) = delete;
+    ExpectedErrors& operator=(const ExpectedErrors&) = delete;
+    // Waits for the server to have answered every request so far; true when
+    // one of them, since the scope began, failed.
+    bool anyAfterSync();
+
+  private:
+    Display* display_;
+    ExpectedErrors* outer_;
+    bool happened_ = false;
+    friend int logProtocolError(Display*, XErrorEvent*);
+};
+
 class X11Display {
   public:
     // Opens $DISPLAY; none, with the reason, when no display opens.

@@ -32,6 +32,9 @@ class SaverPresenter {
 
     // Shows the scene where it changed.
     void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed);
+    // The saver's surface while it, all the scene holds, draws straight on
+    // the window, so that whatever it drew shows there already; else null.
+    PixmapSurface* directSurface() const { return direct_; }
     // The server lost `area` of the window (one Expose event; `more` counts
     // the ones of the same series still to come). True when the scene must
     // be presented there again, which the compositor does.

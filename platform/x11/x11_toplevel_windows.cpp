@@ -115,6 +115,12 @@ void describeTopLevel(Display* display, ::Window window, const Layer& layer, con
     wm.initial_state = NormalState;
     XSetWMHints(display, window, &wm);
 
+    // A dialog is decorated as one (openbox, for one, then offers no
+    // maximize button); the help window is an ordinary window.
+    Atom type = atom(display, layer.dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+    XChangeProperty(display, window, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
+
     Atom deleteWindow = atom(display, "WM_DELETE_WINDOW");
     XSetWMProtocols(display, window, &deleteWindow, 1);
     if (transientFor != None) XSetTransientForHint(display, window, transientFor);

@@ -31,7 +31,8 @@ Framing framingOnScreen(Display* display, ::Window root);
 // area when a window manager frames it, else the whole window.
 Rect shownPart(const Layer& layer, Framing framing);
 
-// Everything a window manager is told of a new window: its caption, that it
+// Everything a window manager is told of a new window: its caption, its type
+// (a dialog, or an ordinary window), that it
 // stays at its size where the program put it (the client area's own place,
 // whatever the frame adds; only a window with a sizing frame may be sized,
 // down to half), that the manager's close button is to ask the

@@ -43,6 +43,23 @@ set(cases
   "GUARDIAN|platform/x11/x11_backend.h|no"        # the guardian into the backend
   "GUARDIAN|platform/user/window_manager.h|no")
 
+# Include lines relative to their file: layer | the folder of the including
+# file ("-" for any) | the include line. The compiler finds each, with the
+# include folders of the layer (a relative line is found beside its file
+# before any view is searched, and a ".." after a view's link leaves the view
+# through the link's target), so only the source scan of
+# cmake/include_paths.cmake, which the build runs before any layer compiles,
+# can refuse them; it must refuse each.
+set(relative_cases
+  "PROGRAM|animation|../platform/user/key_state.h"       # the program into the core
+  "X11|platform/x11|../user/key_state.h"                 # a backend into the core
+  "HEADLESS|platform/headless|../x11/x11_backend.h"      # a backend into the other
+  "GUARDIAN|platform/guardian|../user/window_manager.h"  # the guardian into the core
+  "LOCK|platform/lock|../user/window_manager.h"          # the lock code into the core
+  "X11|-|platform/api/../user/window_manager.h")         # out of a view through its link
+
+include(${SOURCE}/cmake/include_paths.cmake)
+
 set(scratch ${CMAKE_CURRENT_BINARY_DIR}/layer_includes)
 file(MAKE_DIRECTORY ${scratch})
 
@@ -112,7 +129,61 @@ function(try_case layer header allowed problem)
   endif()
 endfunction()
 
+# Tries one relative case: a probe file in `folder` of a scratch tree that
+# holds, at its place, a link to the folder of the header the line names;
+# sets `problem` to what is wrong, or to nothing.
+function(try_relative_case layer folder line problem)
+  set(${problem} "" PARENT_SCOPE)
+  include_folders(${SOURCE}/${${layer}} dirs)
+  string(MAKE_C_IDENTIFIER "${layer}_${folder}_${line}" name)
+  set(tree ${scratch}/${name})
+  file(REMOVE_RECURSE ${tree})
+  if(folder STREQUAL "-")
+    set(folder .)
+  else()
+    cmake_path(SET header NORMALIZE "${folder}/${line}")
+    cmake_path(GET header PARENT_PATH header_folder)
+    cmake_path(GET header_folder PARENT_PATH parent)
+    file(MAKE_DIRECTORY ${tree}/${parent})
+    file(CREATE_LINK ${SOURCE}/${header_folder} ${tree}/${header_folder} SYMBOLIC)
+  endif()
+  set(probe ${tree}/${folder}/probe.cpp)
+  file(WRITE ${probe} "#include \"${line}\"\n")
+  set(flags)
+  foreach(dir IN LISTS dirs)
+    list(APPEND flags -I${dir})
+  endforeach()
+  execute_process(COMMAND ${COMPILER} -std=c++20 -E ${flags} ${probe} -o /dev/null
+    RESULT_VARIABLE status ERROR_VARIABLE said OUTPUT_QUIET)
+  # Found, even when the header's own includes are not: the error is then
+  # the header's, not the probe's line.
+  if(NOT status EQUAL 0 AND said MATCHES "probe\\.cpp:1:[0-9]+: fatal error")
+    set(${problem} "${layer}: #include \"${line}\" in ${folder} is not even found, so it shows nothing:\n${said}"
+      PARENT_SCOPE)
+    return()
+  endif()
+  file(READ ${probe} text)
+  sinkwell_include_path_problems(${folder}/probe.cpp "${text}" refusals)
+  if(NOT refusals)
+    set(${problem} "${layer}: #include \"${line}\" in ${folder} compiles, and the source scan lets it pass"
+      PARENT_SCOPE)
+  endif()
+endfunction()
+
 set(failures 0)
+foreach(case IN LISTS relative_cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 layer)
+  list(GET fields 1 folder)
+  list(GET fields 2 line)
+  try_relative_case(${layer} ${folder} ${line} problem)
+  if(problem)
+    message(SEND_ERROR "${problem}")
+    math(EXPR failures "${failures} + 1")
+  else()
+    message(STATUS "${layer}: #include \"${line}\" in ${folder} compiles, and the source scan refuses it")
+  endif()
+endforeach()
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 layer)

@@ -1,6 +1,7 @@
 // Configure mode as a user meets it on a desktop: another program's window
 // is active, "sinkwell /c" opens its dialogs over it under a window manager,
 // and the user sets a password and reads the help with keyboard and mouse.
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -39,12 +40,11 @@ class e2eConfigureOnX : public testing::Test {
         ASSERT_TRUE(client_->connected());
         ASSERT_FALSE(findProgram("openbox").empty()) << "openbox is not installed";
         ASSERT_FALSE(findProgram("xdotool").empty()) << "xdotool is not installed";
+        ASSERT_FALSE(findProgram("xprop").empty()) << "xprop is not installed";
         ASSERT_EQ(mkdir(scratch_.file("settings").c_str(), 0700), 0);
     }
 
-    ChildOptions withDisplay(const std::string& log) const {
-        return onDisplay(server_.name(), scratch_, log);
-    }
+    ChildOptions withDisplay(const std::string& log) const { return onDisplay(server_.name(), scratch_, log); }
 
     void xdotool(const std::vector<std::string>& arguments) {
         std::vector<std::string> argv{findProgram("xdotool")};
@@ -76,6 +76,18 @@ class e2eConfigureOnX : public testing::Test {
         return owner;
     }
 
+    // What xprop says of the window's properties, in a UTF-8 locale.
+    std::string xprop(::Window window, const std::vector<std::string>& properties) {
+        std::vector<std::string> argv{findProgram("xprop"), "-id", std::to_string(window)};
+        argv.insert(argv.end(), properties.begin(), properties.end());
+        // A log of its own for each run: the output is added to the file.
+        const std::string log = "xprop-" + std::to_string(++xpropRuns_) + ".log";
+        ChildOptions options = withDisplay(log);
+        options.environment["LC_ALL"] = "C.UTF-8";
+        EXPECT_EQ(runToEnd(argv, options, 5s), 0) << "xprop failed";
+        return readFile(scratch_.file(log));
+    }
+
     bool becomesActive(::Window window) {
         return eventually([&] { return client_->activeWindow() == window; }, 3s);
     }
@@ -84,6 +96,7 @@ class e2eConfigureOnX : public testing::Test {
     testing_support::TemporaryDirectory scratch_;
     std::unique_ptr<TestClient> client_;
     std::unique_ptr<ChildProcess> ownerProgram_;
+    int xpropRuns_ = 0;
 };
 
 TEST_F(e2eConfigureOnX, SetsAPasswordAndShowsHelpInDialogsOwnedByTheActiveWindow) {
@@ -142,6 +155,92 @@ TEST_F(e2eConfigureOnX, SetsAPasswordAndShowsHelpInDialogsOwnedByTheActiveWindow
     struct stat status {};
     ASSERT_EQ(stat(scratch_.file("settings/control.ini").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(e2eConfigureOnX, TheWindowManagerKnowsTheDialogsAndAnActiveWindowThatIsGoneOwnsNothing) {
+    Openbox manager(server_, *client_, scratch_.path());
+    ASSERT_TRUE(manager.ready()) << "openbox manages no windows: " << manager.log();
+    // _NET_ACTIVE_WINDOW names a window that is gone.
+    const ::Window gone = client_->showWindow(10, 10, 100, 80, 0x808080, false);
+    ASSERT_TRUE(becomesActive(gone));
+    XDestroyWindow(client_->display(), gone);
+    Atom active = XInternAtom(client_->display(), "_NET_ACTIVE_WINDOW", False);
+    XChangeProperty(client_->display(), client_->root(), active, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&gone), 1);
+    client_->sync();
+    // Nor does the window manager's own hidden window, which holds the
+    // keyboard focus while nothing is active.
+    {
+        SCOPED_TRACE("nothing active");
+        XDeleteProperty(client_->display(), client_->root(), active);
+        client_->sync();
+        ChildProcess unowned({SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/c"},
+                             withDisplay("unowned.log"));
+        const ::Window configure = waitForWindow("Configure Sinkwell");
+        ASSERT_NE(configure, 0u);
+        EXPECT_EQ(client_->transientFor(configure), 0u);
+        EXPECT_EQ(client_->screenPosition(configure), (platform::Point{137, 81}));
+        ASSERT_TRUE(becomesActive(configure));
+        xdotool({"key", "Escape"});
+        EXPECT_EQ(unowned.waitForExit(5s), 1) << readFile(scratch_.file("unowned.log"));
+        XChangeProperty(client_->display(), client_->root(), active, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&gone), 1);
+        client_->sync();
+    }
+    // A help topic whose title has Windows-1252 letters: e acute and an en dash.
+    const std::string title = "Caf\xE9 \x96 help";
+    scratch_.write("settings/control.hlp", "[9000] " + title + "\nSome text.\n");
+
+    ChildProcess sinkwell({SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/c"},
+                          withDisplay("sinkwell.log"));
+    const ::Window configure = waitForWindow("Configure Sinkwell");
+    ASSERT_NE(configure, 0u);
+    EXPECT_EQ(client_->transientFor(configure), 0u) << "a window that is gone owns the dialog";
+    EXPECT_EQ(client_->screenPosition(configure), (platform::Point{137, 81})) << "placed as one without owner";
+    ASSERT_TRUE(becomesActive(configure));
+    xdotool({"key", "Tab", "Tab", "space", "shift+Tab", "space"});
+    const ::Window change = waitForWindow("Change Password");
+    ASSERT_NE(change, 0u);
+    ASSERT_TRUE(becomesActive(change));
+    xdotool({"key", "F1"});
+    // WM_NAME is Latin-1, which has no en dash.
+    const ::Window help = waitForWindow("Caf\xE9 ? help");
+    ASSERT_NE(help, 0u);
+
+    // The dialogs are dialogs of one size, which openbox will not maximize;
+    // the help window is an ordinary window that may be sized.
+    struct Expected {
+        ::Window window;
+        const char* name;
+        const char* size;
+    };
+    for (const Expected& e :
+         {Expected{configure, "configure", "182 by 150"}, Expected{change, "change", "261 by 128"}}) {
+        SCOPED_TRACE(e.name);
+        const std::string said = xprop(e.window, {"_NET_WM_WINDOW_TYPE", "WM_NORMAL_HINTS", "_NET_WM_ALLOWED_ACTIONS"});
+        EXPECT_NE(said.find("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string("program specified minimum size: ") + e.size), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string("program specified maximum size: ") + e.size), std::string::npos) << said;
+        EXPECT_NE(said.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << said;
+        EXPECT_EQ(said.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << said;
+    }
+    const std::string said =
+        xprop(help, {"_NET_WM_WINDOW_TYPE", "WM_NORMAL_HINTS", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_NAME"});
+    EXPECT_NE(said.find("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos) << said;
+    EXPECT_NE(said.find("program specified minimum size"), std::string::npos) << said;
+    EXPECT_EQ(said.find("program specified maximum size"), std::string::npos) << said;
+    EXPECT_NE(said.find("_NET_WM_ACTION_MAXIMIZE_HORZ"), std::string::npos) << said;
+    EXPECT_NE(said.find("_NET_WM_NAME(UTF8_STRING) = \"Caf\xC3\xA9 \xE2\x80\x93 help\""), std::string::npos) << said;
+
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(eventually([&] { return !client_->windowNamed("Caf\xE9 ? help"); }, 3s));
+    ASSERT_TRUE(becomesActive(change));
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(becomesActive(configure));
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(sinkwell.waitForExit(5s), 1) << readFile(scratch_.file("sinkwell.log"));
+    EXPECT_EQ(readFile(scratch_.file("sinkwell.log")).find("X error"), std::string::npos)
+        << readFile(scratch_.file("sinkwell.log"));
 }
 
 TEST_F(e2eConfigureOnX, WithoutAWindowManagerTheDialogDrawsItsOwnFrameAndTakesTheKeyboard) {

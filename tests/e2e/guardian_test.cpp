@@ -307,6 +307,22 @@ TEST_F(e2eGuardian, FiveCrashesLeaveTheScreenBlackAndGrabbed) {
 }
 
 
+TEST_F(e2eGuardian, NoOtherClientGrabsAKeyboardDeviceWhileThePasswordIsTyped) {
+    startSaver();
+    xdotool({"key", "space"});
+    ASSERT_TRUE(eventually([&] { return dialogShown(); }, 3s)) << output();
+    {
+        DeviceEavesdropper eavesdropper(server_.name());
+        std::this_thread::sleep_for(100ms);
+        xdotool({"type", "--delay", "10", "guarded"});
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(eavesdropper.grabsTaken(), 0) << "another client grabbed a keyboard";
+        EXPECT_EQ(eavesdropper.keysRead(), 0);
+    }
+    xdotool({"key", "Return"});
+    EXPECT_EQ(saver_->waitForExit(5s), 0) << output();
+}
+
 // A SINKWELL_GUARDIAN_FD set by whoever starts the saver: the saver says it
 // is ignored and runs under a guardian of its own, which relocks a crash.
 enum class ForgedLink { NothingOpen, APipe, ASocketOfTheParent };

@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <signal.h>
@@ -276,6 +277,36 @@ void TestClient::ungrabKeyboard() {
     XSync(display_, False);
 }
 
+std::vector<int> TestClient::slaveDevices(bool keyboards) {
+    std::vector<int> slaves;
+    int major = 2, minor = 2;
+    if (XIQueryVersion(display_, &major, &minor) != Success) return slaves;
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &count);
+    for (int i = 0; i < count; ++i) {
+        if (devices[i].use == XISlaveKeyboard || (!keyboards && devices[i].use == XISlavePointer)) {
+            slaves.push_back(devices[i].deviceid);
+        }
+    }
+    if (devices != nullptr) XIFreeDeviceInfo(devices);
+    return slaves;
+}
+
+int TestClient::grabDevice(int device) {
+    unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(mask, XI_KeyPress);
+    XIEventMask events{device, sizeof mask, mask};
+    const int status =
+        XIGrabDevice(display_, device, root(), CurrentTime, None, XIGrabModeAsync, XIGrabModeAsync, False, &events);
+    XSync(display_, False);
+    return status;
+}
+
+void TestClient::ungrabDevice(int device) {
+    XIUngrabDevice(display_, device, CurrentTime);
+    XSync(display_, False);
+}
+
 std::optional<::Window> TestClient::windowNamed(const std::string& name) {
     std::vector<::Window> pending{root()};
     while (!pending.empty()) {
@@ -381,6 +412,37 @@ WindowRaiser::WindowRaiser(const std::string& displayName, platform::Color color
 }
 
 WindowRaiser::~WindowRaiser() {
+    stop_ = true;
+    thread_.join();
+}
+
+DeviceEavesdropper::DeviceEavesdropper(const std::string& displayName) {
+    thread_ = std::thread([this, displayName] {
+        TestClient other(displayName);
+        const std::vector<int> keyboards = other.slaveDevices(true);
+        std::vector<int> held;
+        while (!stop_) {
+            for (int device : keyboards) {
+                if (std::find(held.begin(), held.end(), device) != held.end()) continue;
+                if (other.grabDevice(device) == GrabSuccess) {
+                    held.push_back(device);
+                    ++grabs_;
+                }
+            }
+            while (XPending(other.display()) > 0) {
+                XEvent event;
+                XNextEvent(other.display(), &event);
+                if (event.type == GenericEvent && XGetEventData(other.display(), &event.xcookie)) {
+                    if (event.xcookie.evtype == XI_KeyPress) ++keys_;
+                    XFreeEventData(other.display(), &event.xcookie);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+}
+
+DeviceEavesdropper::~DeviceEavesdropper() {
     stop_ = true;
     thread_.join();
 }

@@ -91,6 +91,13 @@ class TestClient {
     std::pair<int, int> pointer();
     bool grabKeyboard();
     void ungrabKeyboard();
+    // The slave input devices (XInput 2): the physical keyboards and
+    // pointers and the test ones; `keyboards` for the keyboards alone.
+    std::vector<int> slaveDevices(bool keyboards = false);
+    // Grabs `device` for its key presses, as an eavesdropper would; the
+    // status (GrabSuccess, AlreadyGrabbed ...).
+    int grabDevice(int device);
+    void ungrabDevice(int device);
     void sync() { XSync(display_, False); }
 
   private:
@@ -124,6 +131,24 @@ class WindowRaiser {
 
   private:
     std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Another client that tries, every millisecond on a thread of its own, to
+// grab every slave keyboard, and counts the keys that reach it that way.
+class DeviceEavesdropper {
+  public:
+    explicit DeviceEavesdropper(const std::string& displayName);
+    ~DeviceEavesdropper();
+    DeviceEavesdropper(const DeviceEavesdropper&) = delete;
+    DeviceEavesdropper& operator=(const DeviceEavesdropper&) = delete;
+    int grabsTaken() const { return grabs_; }
+    int keysRead() const { return keys_; }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> grabs_{0};
+    std::atomic<int> keys_{0};
     std::thread thread_;
 };
 

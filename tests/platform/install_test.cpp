@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "tests/support/run_command.h"
 
 using testing_support::CommandResult;
@@ -16,10 +18,16 @@ TEST(Install, PutsTheProgramItsDataTheManualTheDesktopEntryAndTheLicenceUnderAny
     for (const char* file :
          {"bin/sinkwell", "share/sinkwell/sink.script", "share/sinkwell/control.hlp", "share/man/man1/sinkwell.1.gz",
           "share/applications/sinkwell.desktop", "share/doc/sinkwell/copyright",
-          "lib/systemd/user/sinkwell.service"}) {
+          "lib/systemd/user/sinkwell.service", "share/xscreensaver/config/sinkwell.xml"}) {
         struct stat status {};
         EXPECT_EQ(::stat(prefix.file(file).c_str(), &status), 0) << file << " is not installed";
     }
+    // The display hack is the program itself, by a link that works wherever the prefix is.
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink(prefix.file("libexec/xscreensaver/sinkwell"), error), "../../bin/sinkwell")
+        << error.message();
+    CommandResult hack = runCommand({prefix.file("libexec/xscreensaver/sinkwell"), "--version"});
+    EXPECT_EQ(hack.status, 0) << hack.err;
     CommandResult version = runCommand({prefix.file("bin/sinkwell"), "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("sinkwell ", 0), 0u) << version.out;

@@ -1,0 +1,154 @@
+#include "platform/lock/device_grabs.h"
+
+#include <X11/extensions/XInput2.h>
+
+#include <array>
+
+namespace platform::lock {
+
+namespace {
+
+// The device events a grab asks for, keyboards and pointers alike.
+std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> grabbedEvents() {
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> mask{};
+    for (int type : {XI_KeyPress, XI_KeyRelease, XI_ButtonPress, XI_ButtonRelease, XI_Motion}) {
+        XISetMask(mask.data(), type);
+    }
+    return mask;
+}
+
+bool isSlave(int use) {
+    return use == XISlaveKeyboard || use == XISlavePointer || use == XIFloatingSlave;
+}
+
+// The core state of a device event: modifiers, group and buttons.
+unsigned coreState(const XIDeviceEvent& device) {
+    unsigned state = static_cast<unsigned>(device.mods.effective) & 0xFF;
+    state |= (static_cast<unsigned>(device.group.effective) & 0x3) << 13;
+    for (int button = 1; button <= 5; ++button) {
+        if (button < device.buttons.mask_len * 8 && XIMaskIsSet(device.buttons.mask, button)) {
+            state |= Button1Mask << (button - 1);
+        }
+    }
+    return state;
+}
+
+XEvent coreEvent(Display* display, const XIDeviceEvent& device) {
+    XEvent core{};
+    const int x = static_cast<int>(device.event_x), y = static_cast<int>(device.event_y);
+    const int rootX = static_cast<int>(device.root_x), rootY = static_cast<int>(device.root_y);
+    switch (device.evtype) {
+        case XI_KeyPress:
+        case XI_KeyRelease:
+            core.xkey = XKeyEvent{device.evtype == XI_KeyPress ? KeyPress : KeyRelease,
+                                  device.serial,
+                                  False,
+                                  display,
+                                  device.event,
+                                  device.root,
+                                  device.child,
+                                  device.time,
+                                  x,
+                                  y,
+                                  rootX,
+                                  rootY,
+                                  coreState(device),
+                                  static_cast<unsigned>(device.detail),
+                                  True};
+            break;
+        case XI_ButtonPress:
+        case XI_ButtonRelease:
+            core.xbutton = XButtonEvent{device.evtype == XI_ButtonPress ? ButtonPress : ButtonRelease,
+                                        device.serial,
+                                        False,
+                                        display,
+                                        device.event,
+                                        device.root,
+                                        device.child,
+                                        device.time,
+                                        x,
+                                        y,
+                                        rootX,
+                                        rootY,
+                                        coreState(device),
+                                        static_cast<unsigned>(device.detail),
+                                        True};
+            break;
+        default:
+            core.xmotion = XMotionEvent{MotionNotify, device.serial, False, display, device.event, device.root,
+                                        device.child, device.time,   x,     y,       rootX,        rootY,
+                                        coreState(device), NotifyNormal, True};
+            break;
+    }
+    return core;
+}
+
+}  // namespace
+
+DeviceGrabs::DeviceGrabs(Display* display, ::Window window) : display_(display), window_(window) {
+    int event = 0, error = 0, opcode = 0;
+    if (!XQueryExtension(display_, "XInputExtension", &opcode, &event, &error)) return;
+    int major = 2, minor = 2;
+    if (XIQueryVersion(display_, &major, &minor) != Success || major < 2) return;
+    opcode_ = opcode;
+    // Devices plugged in later, and slaves set floating, are told of here.
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> changes{};
+    XISetMask(changes.data(), XI_HierarchyChanged);
+    XIEventMask selection{XIAllDevices, static_cast<int>(changes.size()), changes.data()};
+    XISelectEvents(display_, DefaultRootWindow(display_), &selection, 1);
+}
+
+DeviceGrabs::~DeviceGrabs() {
+    release();
+}
+
+bool DeviceGrabs::take() {
+    if (!available()) return true;
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &count);
+    if (devices == nullptr) return complete_ = false;
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> mask = grabbedEvents();
+    bool all = true;
+    std::set<int> present;
+    for (int i = 0; i < count; ++i) {
+        const XIDeviceInfo& device = devices[i];
+        if (!isSlave(device.use) || !device.enabled) continue;
+        present.insert(device.deviceid);
+        if (held_.count(device.deviceid) != 0) continue;
+        XIEventMask events{device.deviceid, static_cast<int>(mask.size()), mask.data()};
+        if (XIGrabDevice(display_, device.deviceid, window_, CurrentTime, None, XIGrabModeAsync, XIGrabModeAsync,
+                         False, &events) == GrabSuccess) {
+            held_.insert(device.deviceid);
+        } else {
+            all = false;
+        }
+    }
+    XIFreeDeviceInfo(devices);
+    // A device unplugged takes its grab with it.
+    std::erase_if(held_, [&](int id) { return present.count(id) == 0; });
+    return complete_ = all;
+}
+
+void DeviceGrabs::release() {
+    for (int id : held_) XIUngrabDevice(display_, id, CurrentTime);
+    held_.clear();
+}
+
+std::optional<XEvent> DeviceGrabs::coreEventOf(XEvent& event) {
+    if (!available() || event.type != GenericEvent || event.xcookie.extension != opcode_) return std::nullopt;
+    if (!XGetEventData(display_, &event.xcookie)) return std::nullopt;
+    std::optional<XEvent> core;
+    switch (event.xcookie.evtype) {
+        case XI_HierarchyChanged: take(); break;
+        case XI_KeyPress:
+        case XI_KeyRelease:
+        case XI_ButtonPress:
+        case XI_ButtonRelease:
+        case XI_Motion: core = coreEvent(display_, *static_cast<const XIDeviceEvent*>(event.xcookie.data)); break;
+        default: break;
+    }
+    XFreeEventData(display_, &event.xcookie);
+    return core;
+}
+
+}  // namespace platform::lock

@@ -1,0 +1,74 @@
+// The lock's grabs on the input devices themselves: while they are held no
+// other client can grab a device, and every key still reaches the lock, as
+// the core event it stands for.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/lock/device_grabs.h"
+#include "platform/lock/input_grab.h"
+#include "x_test_display.h"
+
+// Below gtest: the X headers' macros clash with its names.
+#include <X11/Xutil.h>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(e2eDeviceGrabs, NoOtherClientGrabsADeviceAndEveryKeyArrives) {
+    XvfbServer server;
+    ASSERT_TRUE(server.started());
+    TestClient holder(server.name());
+    TestClient other(server.name());
+    const std::vector<int> slaves = other.slaveDevices();
+    ASSERT_GE(slaves.size(), 4u) << "Xvfb has a keyboard, a mouse and their two test devices";
+    // The eavesdropper's grab works while the lock holds none.
+    for (int device : slaves) {
+        ASSERT_EQ(other.grabDevice(device), GrabSuccess) << "device " << device;
+        other.ungrabDevice(device);
+    }
+
+    platform::lock::InputGrab core(holder.display(), holder.root());
+    platform::lock::DeviceGrabs devices(holder.display(), holder.root());
+    ASSERT_TRUE(devices.available());
+    ASSERT_TRUE(core.take());
+    ASSERT_TRUE(devices.take());
+    holder.sync();
+    for (int device : slaves) EXPECT_EQ(other.grabDevice(device), AlreadyGrabbed) << "device " << device;
+
+    // Typed through the test keyboard, shifted letters and a symbol too.
+    const std::string typed = "Sinkwell 42!";
+    ChildOptions options;
+    options.environment["DISPLAY"] = server.name();
+    runToEnd({findProgram("xdotool"), "type", "--delay", "5", typed}, options, 10s);
+    runToEnd({findProgram("xdotool"), "click", "3"}, options, 10s);
+    holder.sync();
+    std::string received;
+    std::vector<unsigned> buttons;
+    while (XPending(holder.display()) > 0) {
+        XEvent event;
+        XNextEvent(holder.display(), &event);
+        EXPECT_NE(event.type, KeyPress) << "a key came past the device grab";
+        std::optional<XEvent> core = devices.coreEventOf(event);
+        if (!core) continue;
+        if (core->type == KeyPress) {
+            char text[8];
+            const int length = XLookupString(&core->xkey, text, sizeof text, nullptr, nullptr);
+            received.append(text, static_cast<size_t>(std::max(0, length)));
+        } else if (core->type == ButtonPress) {
+            buttons.push_back(core->xbutton.button);
+        }
+    }
+    EXPECT_EQ(received, typed);
+    EXPECT_EQ(buttons, std::vector<unsigned>{3});
+
+    devices.release();
+    holder.sync();
+    for (int device : slaves) EXPECT_EQ(other.grabDevice(device), GrabSuccess) << "device " << device;
+}
+
+}  // namespace
+}  // namespace e2e
