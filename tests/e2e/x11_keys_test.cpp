@@ -10,12 +10,12 @@
 #include "platform/api/messages.h"
 #include "platform/backend/key_tables.h"
 #include "platform/backend/keysym_keys.h"
-#include "platform/x11/x11_input.h"
+#include "platform/lock/x_input.h"
 
 namespace {
 
-using platform::x11::characterOf;
-using platform::x11::mouseButtonOf;
+using platform::lock::characterOf;
+using platform::lock::mouseButtonOf;
 using platform::virtualKeyOfKeysym;
 
 // The X keyboard must give the keys the headless backend gives for the same
