@@ -13,6 +13,7 @@
 
 #include "platform/backend/key_tables.h"
 #include "platform/backend/monotonic_clock.h"
+#include "platform/x11/monitor_power.h"
 #include "platform/x11/x11_active_window.h"
 
 namespace platform::x11 {
@@ -139,6 +140,10 @@ void X11Backend::wait(std::optional<uint64_t> deadline) {
     // A server that went away shows as a hang-up; reading makes Xlib notice
     // and end the program through its I/O error handler.
     if (ready > 0) connectionReadable_ = true;
+}
+
+void X11Backend::saverPictureSunk() {
+    turnMonitorsOff(display());
 }
 
 void X11Backend::moveCursor(Point position) {

@@ -55,6 +55,7 @@ class X11Backend final : public Backend {
     std::optional<ForeignWindow> activeForeignWindow() override;
     int dotsPerInch() override;
     bool checkBeforeCovering(std::function<void()> check) override;
+    void saverPictureSunk() override;
     std::string taskEnded() override;
 
   private:
