@@ -16,6 +16,7 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   echo "The saver covers the screen now: press a key or move the mouse to end it"
   echo "(with password protection on, type the password), or from another terminal:"
   echo "  kill -- -$group"
+  echo "(SIGTERM, like Ctrl+C here or closing this terminal, ends it cleanly and gives the desktop back)"
   exec build/sinkwell "${@:-/s}"
 fi
 echo "There is no X display here, so the saver runs on the headless backend:"

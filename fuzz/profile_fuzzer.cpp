@@ -175,12 +175,12 @@ void fuzzScramble(const std::string& text) {
     }
     CHECK(scrambled.substr(length) == text.substr(length));
 
-    std::string lower = text, upper = text;
-    AnsiLower(lower.data());
+    // The scrambler folds case first: a text and its upper-case form scramble alike.
+    std::string asTyped = text, upper = text;
     AnsiUpper(upper.data());
-    ScramblePassword(lower.data());
+    ScramblePassword(asTyped.data());
     ScramblePassword(upper.data());
-    CHECK(lower == upper);
+    CHECK(asTyped == upper);
 }
 
 }  // namespace

@@ -14,8 +14,6 @@ INT lstrlen(LPCSTR text);
 INT lstrcmpi(LPCSTR first, LPCSTR second);
 // Upper-cases a text in place with the Windows-1252 mapping; returns text.
 LPSTR AnsiUpper(LPSTR text);
-// Lower-cases a text in place with the Windows-1252 mapping; returns text.
-LPSTR AnsiLower(LPSTR text);
 // Formats into buffer (at most 1024 characters with the zero) with %i %d %u %x
 // %X %s %c %%; the number of characters written.
 INT wsprintf(LPSTR buffer, LPCSTR format, ...);

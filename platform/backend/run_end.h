@@ -12,8 +12,9 @@ namespace platform {
 enum class EarlyEnd {
     // The display went away: nothing can be drawn or read any more.
     DisplayLost,
-    // The saver could not have the keyboard and the pointer, and covered nothing.
-    InputHeldElsewhere,
+    // The guardian that held the saver's lock is gone: nothing holds the
+    // screen for the saver any more.
+    LockGone,
     // A check before covering found that the lock could not work (its
     // settings cannot be read, no font for its dialog), and nothing was covered.
     CannotCover,
@@ -21,13 +22,24 @@ enum class EarlyEnd {
     OutputUnwritable,
     // The run reached the time limit it was given.
     TimeLimitReached,
+    // The window the run drew into was taken away by its owner, whose way
+    // of saying that the run is over: an ordinary end.
+    WindowTaken,
     // The program or the platform broke a rule of its own: the run ends as a
     // crash does.
     PlatformMisused,
 };
 
-// Writes "sinkwell: `message`" on stderr, flushes every stream and ends the
-// process with the status of `why`. Defined by the start-up code.
+// Writes "sinkwell: `message`" on stderr (nothing for an empty one), flushes
+// every stream and ends the process with the status of `why`. Defined by
+// the start-up code.
 [[noreturn]] void endRunEarly(EarlyEnd why, const std::string& message);
+
+// Ends a child process just forked whose exec failed, with the status that
+// says so (see childNotStarted), and without flushing what it inherited
+// from its parent's streams.
+[[noreturn]] void endChildNotStarted();
+// The status of such a child, as its parent's waitpid sees it.
+int childNotStarted();
 
 }  // namespace platform

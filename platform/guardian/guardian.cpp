@@ -1,10 +1,9 @@
 #include "platform/guardian/guardian.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
-#include <sys/socket.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,12 +12,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "platform/backend/geometry.h"
 #include "platform/backend/monotonic_clock.h"
-#include "platform/guardian/cover_window.h"
-#include "platform/lock/link_check.h"
+#include "platform/backend/protection_state.h"
+#include "platform/guardian/child_run.h"
+#include "platform/guardian/ending_signals.h"
+#include "platform/guardian/input_relay.h"
+#include "platform/guardian/screen_cover.h"
+#include "platform/lock/input_grab.h"
+#include "platform/lock/instance_lock.h"
 #include "platform/lock/link_protocol.h"
+#include "platform/lock/monitor_layout.h"
 #include "platform/lock/sleep_lock.h"
 
 namespace platform::guardian {
@@ -27,92 +35,14 @@ namespace {
 
 constexpr int crashLimit = 5;
 constexpr uint64_t crashWindow = 60000;  // milliseconds
+// How often the guardian looks again while nothing happens: a child that
+// ended, a poll that failed.
+constexpr int idleTurn = 100;
 
-// Written to by the SIGCHLD handler, so that poll() wakes when a child ends.
-int childEndedPipe[2] = {-1, -1};
-
-void onChildEnded(int) {
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] ssize_t written = ::write(childEndedPipe[1], &byte, 1);
-    errno = saved;
-}
-
-// The descriptor `xss-lock --transfer-sleep-lock` hands the saver: the
-// machine may not sleep while it is open. Children inherit it and close their
-// copy once they have locked; the guardian closes its own once the screen is
-// covered, by a child or by itself.
-lock::SleepLock sleepLock;
-
-// A running child and the descriptor on which it reports.
-struct Child {
-    pid_t pid = -1;
-    int reports = -1;
-};
-
-Child startChild(char** argv) {
-    Child child;
-    int link[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, link) != 0) return child;
-    child.pid = ::fork();
-    if (child.pid == 0) {
-        // The child's end stays open across exec, under a number it is told.
-        const int end = ::dup(link[1]);
-        ::setenv(lock::linkVariable, std::to_string(end).c_str(), 1);
-        // The child knows its guardian by the name it was started by.
-        ::execv(lock::childProgramPath, argv);
-        std::fprintf(stderr, "sinkwell: cannot start the saver again (%s)\n", std::strerror(errno));
-        _exit(lock::exitCode(lock::ExitStatus::NotStarted));
-    }
-    ::close(link[1]);
-    child.reports = link[0];
-    if (child.pid < 0) {
-        ::close(child.reports);
-        child.reports = -1;
-    }
-    return child;
-}
-
-// Acts on the child's reports: Grabbing when it is about to take the grabs,
-// Covered once its window covers the screen.
-void readReports(Child& child, CoverWindow& cover, ::Window& childWindow) {
-    lock::Packet packet;
-    lock::Received received;
-    while ((received = lock::receivePacket(child.reports, packet)) == lock::Received::Packet) {
-        if (packet.type == lock::PacketType::Grabbing) {
-            cover.releaseGrabs();
-        } else if (packet.type == lock::PacketType::Covered) {
-            childWindow = packet.as<uint32_t>().value_or(None);
-            cover.lower();
-            sleepLock.release();
-        }
-    }
-    if (received == lock::Received::Closed) {
-        ::close(child.reports);
-        child.reports = -1;
-    }
-}
-
-// Waits for the child to end, serving its reports and the cover meanwhile.
-int superviseUntilEnd(Child& child, CoverWindow& cover, ::Window& childWindow) {
-    for (;;) {
-        int status = 0;
-        const pid_t ended = ::waitpid(child.pid, &status, WNOHANG);
-        if (ended == child.pid) {
-            if (child.reports >= 0) ::close(child.reports);
-            return status;
-        }
-        pollfd watched[3] = {
-            {childEndedPipe[0], POLLIN, 0}, {cover.connection(), POLLIN, 0}, {child.reports, POLLIN, 0}};
-        const nfds_t count = child.reports >= 0 ? 3 : 2;
-        if (::poll(watched, count, cover.up() ? 100 : -1) < 0 && errno != EINTR) return status;
-        if ((watched[0].revents & POLLIN) != 0) {
-            char drained[64];
-            [[maybe_unused]] ssize_t ignored = ::read(childEndedPipe[0], drained, sizeof drained);
-        }
-        if (count == 3 && (watched[2].revents & (POLLIN | POLLHUP)) != 0) readReports(child, cover, childWindow);
-        cover.keepUp();
-    }
+// A request about a window that is already gone is expected now and then;
+// nothing the guardian asks for may end it.
+int ignoreProtocolError(Display*, XErrorEvent*) {
+    return 0;
 }
 
 std::string describe(int status) {
@@ -121,59 +51,237 @@ std::string describe(int status) {
                strsignal(WTERMSIG(status)) + ")";
     }
     if (WEXITSTATUS(status) == lock::exitCode(lock::ExitStatus::OutOfMemory)) return "ran out of memory";
-    return "ended with status " + std::to_string(WEXITSTATUS(status)) + ", which the program never gives";
+    return "ended with status " + std::to_string(WEXITSTATUS(status)) + " before the saver woke";
 }
 
-[[noreturn]] void holdTheScreen(CoverWindow& cover) {
-    std::fprintf(stderr,
-                 "sinkwell: the saver crashed %d times within a minute; it is not started again, and the screen "
-                 "stays covered and locked\n",
-                 crashLimit);
-    for (;;) {
-        pollfd connection{cover.connection(), POLLIN, 0};
-        ::poll(&connection, 1, 100);
-        cover.keepUp();
+// The program's own end before anything covered the screen: a refusal, a
+// display gone, or a saver that had nothing to do.
+bool isProgramsOwnEnd(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) <= lock::exitCode(lock::ExitStatus::Refused);
+}
+
+// The connections, so that each closes however the guardian ends.
+struct Connection {
+    Display* display = XOpenDisplay(nullptr);
+    ~Connection() {
+        if (display != nullptr) XCloseDisplay(display);
     }
+};
+
+class Guardian {
+  public:
+    Guardian(char** argv, Display* windows, Display* input)
+        : argv_(argv),
+          windows_(windows),
+          input_(input),
+          layout_(lock::queryMonitorLayout(windows, DefaultRootWindow(windows))),
+          relay_(input, layout_),
+          cover_(windows, layout_) {
+        // The latched password stays out of swap, as the child's does.
+        ::mlock(&latched_, sizeof latched_);
+    }
+    ~Guardian() { explicit_bzero(&latched_, sizeof latched_); }
+
+    // The status to end with; endingSignal() tells whether a signal ended it.
+    int run();
+    int endingSignal() const { return endingSignal_; }
+
+  private:
+    void startChild();
+    // What the child's end means: the status to end with, or none to go on.
+    std::optional<int> childEnded(int status);
+    void readReports();
+    void relayInput();
+    // No child is started again: the screen stays black and grabbed until a
+    // signal ends the guardian.
+    void hold(const char* why);
+    // Waits for something to happen: a signal, input, the child.
+    void waitForEvents();
+
+    char** argv_;
+    Display* windows_;
+    Display* input_;
+    lock::MonitorLayout layout_;
+    // Declared before the cover, so that the windows go first at the end and
+    // the grabs after them.
+    InputRelay relay_;
+    ScreenCover cover_;
+    lock::SleepLock sleepLock_ = lock::SleepLock::fromEnvironment();
+    // Declared last, so that the child goes first.
+    std::unique_ptr<ChildRun> child_;
+    // The child has the saver's window: input goes to it from now on.
+    bool childDraws_ = false;
+    bool childWoke_ = false;
+    // What the child's dialogs cover of the saver's window.
+    Rect overlaid_;
+    bool holding_ = false;
+    ProtectionState latched_;
+    std::deque<uint64_t> crashes_;
+    bool pollComplaintMade_ = false;
+    int endingSignal_ = 0;
+};
+
+int Guardian::run() {
+    if (!relay_.grab(lock::grabPatience)) {
+        std::fprintf(stderr, "sinkwell: another program holds %s: not locking\n", relay_.heldElsewhere().c_str());
+        return lock::exitCode(lock::ExitStatus::NotLocked);
+    }
+    startChild();
+    for (;;) {
+        waitForEvents();
+        if ((endingSignal_ = EndingSignals::received()) != 0) {
+            std::fprintf(stderr, "sinkwell: ended by signal %d (%s); the screen is given back\n", endingSignal_,
+                         strsignal(endingSignal_));
+            return 128 + endingSignal_;
+        }
+        if (child_ && child_->link() >= 0) readReports();
+        relayInput();
+        cover_.keepUp();
+        if (!child_) continue;
+        if (std::optional<int> status = child_->ended()) {
+            // What the child said before it ended counts.
+            if (child_->link() >= 0) readReports();
+            if (std::optional<int> end = childEnded(*status)) return *end;
+        }
+    }
+}
+
+void Guardian::startChild() {
+    childDraws_ = false;
+    childWoke_ = false;
+    // A run started over the locked screen takes the protection latched so
+    // far and never refuses.
+    const std::optional<ProtectionState> resumed =
+        cover_.covered() ? std::optional<ProtectionState>(latched_) : std::nullopt;
+    child_ = std::make_unique<ChildRun>(argv_, resumed);
+    if (child_->started()) return;
+    std::fprintf(stderr, "sinkwell: cannot start the saver (%s)\n", child_->error().c_str());
+    child_.reset();
+    hold("the saver cannot be started");
+}
+
+std::optional<int> Guardian::childEnded(int status) {
+    child_.reset();
+    if (!cover_.covered() && isProgramsOwnEnd(status)) return WEXITSTATUS(status);
+    // Once the screen is covered only a saver that woke ends the lock.
+    if (cover_.covered() && childWoke_ && WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+    // The window keeps the last frame; a dialog on it answers no more.
+    cover_.blackOut(std::exchange(overlaid_, Rect{}));
+    const uint64_t time = monotonicMilliseconds();
+    crashes_.push_back(time);
+    while (!crashes_.empty() && time - crashes_.front() > crashWindow) crashes_.pop_front();
+    std::fprintf(stderr, "sinkwell: the saver's program %s; the screen stays locked\n", describe(status).c_str());
+    if (static_cast<int>(crashes_.size()) >= crashLimit) {
+        hold("the saver crashed 5 times within a minute");
+        return std::nullopt;
+    }
+    std::fputs("sinkwell: starting the saver again\n", stderr);
+    startChild();
+    return std::nullopt;
+}
+
+void Guardian::hold(const char* why) {
+    holding_ = true;
+    std::fprintf(stderr, "sinkwell: %s; it is not started again, and the screen stays covered and locked\n", why);
+    cover_.blackOut();
+}
+
+void Guardian::readReports() {
+    lock::Packet packet;
+    lock::Received received;
+    while ((received = lock::receivePacket(child_->link(), packet)) == lock::Received::Packet) {
+        switch (packet.type) {
+            case lock::PacketType::Latched:
+                if (std::optional<ProtectionState> state = packet.as<ProtectionState>()) {
+                    latched_ = *state;
+                    explicit_bzero(&*state, sizeof *state);
+                }
+                explicit_bzero(packet.payload.data(), packet.payload.size());
+                break;
+            case lock::PacketType::WantWindow:
+                if (!cover_.covered()) cover_.cover();
+                childDraws_ = lock::sendValue(child_->link(), lock::PacketType::SaverWindow,
+                                              static_cast<uint32_t>(cover_.saverWindow()));
+                break;
+            case lock::PacketType::FirstFrame:
+                cover_.pictureShown();
+                // Covered, grabbed and drawn: the machine may sleep.
+                sleepLock_.release();
+                break;
+            case lock::PacketType::Woke:
+                // The saver ends: nothing more is for it.
+                childWoke_ = true;
+                childDraws_ = false;
+                break;
+            case lock::PacketType::Overlaid: overlaid_ = packet.as<Rect>().value_or(overlaid_); break;
+            default: break;
+        }
+    }
+    if (received == lock::Received::Closed) child_->closeLink();
+}
+
+void Guardian::relayInput() {
+    // Input from before the screen is covered is dropped, never replayed:
+    // nobody saw what it was typed into.
+    for (const InputEvent& event : relay_.take()) {
+        if (!holding_ && childDraws_ && child_ && child_->link() >= 0) {
+            lock::sendValue(child_->link(), lock::PacketType::Input, event);
+        }
+    }
+}
+
+void Guardian::waitForEvents() {
+    // Xlib may hold events it read already; they do not wake poll().
+    if (XPending(windows_) > 0 || XPending(input_) > 0) return;
+    const int link = child_ && child_->link() >= 0 ? child_->link() : -1;
+    pollfd watched[4] = {{EndingSignals::descriptor(), POLLIN, 0},
+                         {relay_.connection(), POLLIN, 0},
+                         {ConnectionNumber(windows_), POLLIN, 0},
+                         {link, POLLIN, 0}};
+    if (::poll(watched, 4, idleTurn) < 0 && errno != EINTR) {
+        // Nothing here may end the lock: the guardian goes on looking, a
+        // turn at a time.
+        if (!pollComplaintMade_) {
+            pollComplaintMade_ = true;
+            std::fprintf(stderr, "sinkwell: the guardian cannot wait for events (%s); the screen stays locked\n",
+                         std::strerror(errno));
+        }
+        timespec pause{0, idleTurn * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    EndingSignals::drain();
 }
 
 }  // namespace
 
 std::optional<int> guard(char** argv) {
     if (std::getenv(lock::linkVariable) != nullptr) return std::nullopt;
-    CoverWindow cover;
-    if (!cover.valid()) return std::nullopt;
+    Connection windows, input;
+    if (windows.display == nullptr || input.display == nullptr) return std::nullopt;
+    XSetErrorHandler(ignoreProtocolError);
 
-    if (::pipe2(childEndedPipe, O_CLOEXEC | O_NONBLOCK) != 0) return std::nullopt;
-    sleepLock = lock::SleepLock::fromEnvironment(lock::SleepLock::Inheritance::HandedToChildren);
-    struct sigaction action {};
-    action.sa_handler = onChildEnded;
-    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
-    sigaction(SIGCHLD, &action, nullptr);
-
-    std::deque<uint64_t> crashes;
-    for (;;) {
-        Child child = startChild(argv);
-        if (child.pid < 0) {
-            std::fprintf(stderr, "sinkwell: cannot start the saver (%s)\n", std::strerror(errno));
-            if (!cover.up()) return lock::exitCode(lock::ExitStatus::NotLocked);
-            holdTheScreen(cover);
-        }
-        ::Window childWindow = None;
-        const int status = superviseUntilEnd(child, cover, childWindow);
-        if (WIFEXITED(status) && WEXITSTATUS(status) <= lock::exitCode(lock::ExitStatus::Refused)) {
-            // The program's own end: a wake-up, bad input, a display gone.
-            if (cover.up()) cover.lower();
-            return WEXITSTATUS(status);
-        }
-        cover.raise(childWindow);
-        sleepLock.release();
-        const uint64_t time = platform::monotonicMilliseconds();
-        crashes.push_back(time);
-        while (!crashes.empty() && time - crashes.front() > crashWindow) crashes.pop_front();
-        std::fprintf(stderr, "sinkwell: the saver's program %s; the screen stays locked\n", describe(status).c_str());
-        if (static_cast<int>(crashes.size()) >= crashLimit) holdTheScreen(cover);
-        std::fputs("sinkwell: starting the saver again\n", stderr);
+    lock::InstanceLock instance;
+    if (instance.heldElsewhere()) {
+        std::fputs("sinkwell: another saver runs on this display already; this one ends without covering the screen\n",
+                   stderr);
+        return lock::exitCode(lock::ExitStatus::Finished);
     }
+    if (!EndingSignals::install()) return std::nullopt;
+    int signal = 0;
+    int status = 0;
+    {
+        Guardian guardian(argv, windows.display, input.display);
+        status = guardian.run();
+        signal = guardian.endingSignal();
+    }
+    if (signal != 0) {
+        // The child, the windows and the grabs are gone; so go the
+        // connections, before the process ends as the signal would end it.
+        XCloseDisplay(std::exchange(windows.display, nullptr));
+        XCloseDisplay(std::exchange(input.display, nullptr));
+        EndingSignals::endBy(signal);
+    }
+    return status;
 }
 
 }  // namespace platform::guardian

@@ -1,17 +1,23 @@
 // The guardian: in saver mode on X11 the executable's process is a small
-// parent that runs the program in a child and watches it. It draws nothing,
-// shows no dialog and reads no settings.
+// parent that holds the lock and runs the program in a child. It draws
+// nothing, shows no dialog and reads no settings; the child draws and asks.
 //
-// The child keeps its windows alive past its death (the X close-down mode
-// RetainTemporary, set once it holds both grabs and before it maps its
-// window), so a crash leaves the last frame on the screen instead of the
-// desktop, and a key in the gap before the guardian's grab lands on the dead
-// child's window, which has the focus, never on another program. The
-// guardian then maps its own black cover on top, takes the focus, the
-// keyboard and the pointer, destroys what the child left, and starts a new
-// child, handing the grabs over when the child is about to take them. After
-// 5 crashes within 60 s it starts no more children and keeps the screen
-// covered and grabbed.
+// Before the first child starts, the guardian takes the display's instance
+// lock, the sleep lock and both grabs (refusing, with nothing shown, when
+// another program keeps one for 3 s). Once the child has checked its
+// settings and its font, the guardian maps the saver's window over the
+// screen, in its backdrop, with black covers over the rest, and tells the
+// child the window's id: the child draws into it and gets its input from the
+// guardian. So a crash of the child moves nothing on the screen: the window
+// keeps the last frame, the grabs stay, and a new child goes on from what is
+// on the screen, with the protection the first one latched (it never
+// refuses). After 5 crashes within 60 s no child is started again, and the
+// screen stays black and grabbed.
+//
+// SIGTERM, SIGINT and SIGHUP end the guardian cleanly: the child goes, the
+// windows, the grabs and the sleep lock are given back, and the guardian
+// ends by the same signal. Killed outright, it leaves nothing behind
+// either: its windows and grabs end with its connections.
 //
 // The child is the guardian's only child process; it finds the guardian
 // through the descriptor named by SINKWELL_GUARDIAN_FD in its environment
@@ -23,9 +29,8 @@
 namespace platform::guardian {
 
 // Runs this process as the guardian of a child that runs `argv` again, and
-// gives the status to end with: the child's own when it ends as the program
-// does (0, 1 or 2). Nothing when this process is the child, or when no
-// display opens; the caller then runs the program itself.
+// gives the status to end with. Nothing when this process is the child, or
+// when no display opens; the caller then runs the program itself.
 std::optional<int> guard(char** argv);
 
 }  // namespace platform::guardian

@@ -20,18 +20,4 @@ uint8_t upperCase1252(uint8_t character) {
     }
 }
 
-uint8_t lowerCase1252(uint8_t character) {
-    if (character >= 'A' && character <= 'Z') return static_cast<uint8_t>(character + 0x20);
-    if (character >= 0xC0 && character <= 0xDE && character != 0xD7) {
-        return static_cast<uint8_t>(character + 0x20);
-    }
-    switch (character) {
-        case 0x8A: return 0x9A;
-        case 0x8C: return 0x9C;
-        case 0x8E: return 0x9E;
-        case 0x9F: return 0xFF;
-        default: return character;
-    }
-}
-
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The letter-case mapping of the Windows-1252 character set: the one mapping
-// used by AnsiUpper, AnsiLower, lstrcmpi and everything else that folds case.
+// used by AnsiUpper, lstrcmpi and everything else that folds case.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,5 @@
 namespace platform {
 
 uint8_t upperCase1252(uint8_t character);
-uint8_t lowerCase1252(uint8_t character);
 
 }  // namespace platform

@@ -59,14 +59,6 @@ LPSTR AnsiUpper(LPSTR text) {
     return text;
 }
 
-LPSTR AnsiLower(LPSTR text) {
-    ApiCall call("AnsiLower", "%s", "<text>");
-    for (char* c = text; c != nullptr && *c != '\0'; ++c) {
-        *c = static_cast<char>(platform::lowerCase1252(static_cast<uint8_t>(*c)));
-    }
-    return text;
-}
-
 INT wsprintf(LPSTR buffer, LPCSTR format, ...) {
     // The classic formatter writes at most 1024 characters with the zero; the
     // conversions it knows have the same meaning as in C, on 16-bit integers

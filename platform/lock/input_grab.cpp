@@ -3,7 +3,6 @@
 #include <time.h>
 
 #include "platform/backend/monotonic_clock.h"
-#include "platform/backend/run_end.h"
 
 namespace platform::lock {
 
@@ -54,10 +53,11 @@ void InputGrab::release() {
     keyboard_ = pointer_ = false;
 }
 
-void InputGrab::refuseToLock() {
-    // The program is in the middle of creating its window; nothing of it is
-    // on the screen, and nothing is left to finish.
-    endRunEarly(EarlyEnd::InputHeldElsewhere, "another program holds the keyboard: not locking");
+std::string InputGrab::heldElsewhere() const {
+    if (!keyboard_ && !pointer_) return "the keyboard and the pointer";
+    if (!keyboard_) return "the keyboard";
+    if (!pointer_) return "the pointer";
+    return "";
 }
 
 }  // namespace platform::lock

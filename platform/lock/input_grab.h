@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <string>
 
 namespace platform::lock {
 
@@ -15,7 +16,8 @@ inline constexpr int grabPatience = 3000;
 class InputGrab {
   public:
     // Grabs on `window`; the root window does, because it is viewable before
-    // the saver's own window is mapped, and it never stops being.
+    // the saver's own window is mapped, and it never stops being. Events go
+    // to the grabbing connection, relative to `window`, wherever the pointer is.
     InputGrab(Display* display, ::Window window);
     ~InputGrab();
     InputGrab(const InputGrab&) = delete;
@@ -37,10 +39,9 @@ class InputGrab {
     // Lets go of both; harmless for what is not held.
     void release();
 
-    // Ends the process, saying why, when the grabs could not be had: a screen
-    // covered while another program gets the keys only pretends to be
-    // locked. The status is non-zero, so that a caller can tell.
-    [[noreturn]] static void refuseToLock();
+    // What another program holds, for a message: "the keyboard", "the
+    // pointer" or "the keyboard and the pointer"; empty when both are held.
+    std::string heldElsewhere() const;
 
   private:
     Display* display_;

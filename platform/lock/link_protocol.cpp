@@ -1,5 +1,6 @@
 #include "platform/lock/link_protocol.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -38,9 +39,12 @@ Received receivePacket(int socket, Packet& packet) {
     message.msg_iov = parts;
     message.msg_iovlen = 2;
     ssize_t count;
+    // A peer that ended with packets of ours unread makes the next receive
+    // fail once with ECONNRESET; what it sent before it ended is still to be
+    // read after that.
     do {
         count = ::recvmsg(socket, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
-    } while (count < 0 && errno == EINTR);
+    } while (count < 0 && (errno == EINTR || errno == ECONNRESET));
     if (count < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? Received::Nothing : Received::Closed;
     // A packet cut short, or longer than its header says, is no packet of ours.
     if (count == 0 || (message.msg_flags & MSG_TRUNC) != 0 || static_cast<size_t>(count) < sizeof header ||
@@ -50,6 +54,15 @@ Received receivePacket(int socket, Packet& packet) {
     packet.type = header.type;
     packet.length = header.length;
     return Received::Packet;
+}
+
+Received waitForPacket(int socket, Packet& packet) {
+    for (;;) {
+        const Received received = receivePacket(socket, packet);
+        if (received != Received::Nothing) return received;
+        pollfd readable{socket, POLLIN, 0};
+        if (::poll(&readable, 1, -1) < 0 && errno != EINTR) return Received::Closed;
+    }
 }
 
 }  // namespace platform::lock

@@ -44,14 +44,38 @@ constexpr int exitCode(ExitStatus status) {
     return static_cast<int>(status);
 }
 
+// The packets, in the order of a run. The guardian holds the screen: the
+// grabs, the windows, the sleep lock; the child draws and asks.
 enum class PacketType : uint8_t {
-    // Child to guardian: the child is about to take the grabs; no payload.
-    Grabbing = 1,
-    // Child to guardian: its window covers the screen; an XID.
-    Covered = 2,
+    // Guardian to child, first of all: how this run starts. A first run
+    // checks its settings and its font and may still refuse; no payload.
+    FirstRun = 1,
+    // Instead of FirstRun, to a run started after a crash over the locked
+    // screen: the ProtectionState the runs before latched. It never refuses.
+    Resume = 2,
+    // Child to guardian: its protection latched or tightened; a
+    // ProtectionState, kept for the next run.
+    Latched = 3,
+    // Child to guardian: the run is ready to cover the screen; no payload.
+    WantWindow = 4,
+    // Guardian to child: the saver's window (an X window id, 32 bits) to
+    // draw into, mapped over the screen, which it shows until drawn on.
+    SaverWindow = 5,
+    // Guardian to child: an InputEvent, in the program's screen pixels.
+    Input = 6,
+    // Child to guardian: the saver's first frame is drawn; no payload.
+    FirstFrame = 7,
+    // Child to guardian: the saver ends as it should (it woke, past the
+    // password where there is one); the exit that follows is no crash.
+    Woke = 8,
+    // Child to guardian: the part of the saver's window its dialogs cover
+    // now (a Rect in the window's pixels, empty for none). Should the child
+    // die, that part is blacked out, not left as a dialog that answers to
+    // nothing.
+    Overlaid = 9,
 };
 
-inline constexpr size_t maxPayload = 512;
+inline constexpr size_t maxPayload = 1024;
 
 struct Packet {
     PacketType type{};
@@ -84,5 +108,7 @@ enum class Received { Packet, Nothing, Closed };
 // Takes one packet, without blocking: Nothing when none waits, Closed when
 // the peer is gone or sent what is no packet of this link.
 Received receivePacket(int socket, Packet& packet);
+// Waits for the next packet: Packet, or Closed.
+Received waitForPacket(int socket, Packet& packet);
 
 }  // namespace platform::lock

@@ -42,6 +42,7 @@ class LockLayer {
     bool overlay() const { return overlay_ != None; }
     // Raises the backdrop, and with it the saver, over every other window.
     void raiseBackdrop();
+    ::Window backdrop() const { return backdrop_; }
 
     // From now on hears of whatever happens to the overlay window, to the
     // backdrop and among the overlay's children, for keepAbove().

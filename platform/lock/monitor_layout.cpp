@@ -37,9 +37,22 @@ MonitorLayout queryMonitorLayout(Display* display, ::Window root) {
     XRRFreeMonitors(monitors);
     if (areas.size() < 2) return layout;
     layout.several = true;
+    layout.monitors = areas;
     // Without a primary one the server's first monitor stands in for it.
     layout.primary = primary.value_or(areas.front());
     return layout;
+}
+
+Point onProgramScreen(const MonitorLayout& layout, Point onRoot) {
+    Rect monitor = layout.primary;
+    if (!layout.primary.contains(onRoot)) {
+        const auto holding = std::find_if(layout.monitors.begin(), layout.monitors.end(),
+                                          [&](const Rect& area) { return area.contains(onRoot); });
+        if (holding != layout.monitors.end()) monitor = *holding;
+    }
+    const Point inMonitor{onRoot.x - monitor.left, onRoot.y - monitor.top};
+    return Point{std::clamp(inMonitor.x, 0, std::max(0, layout.primary.width() - 1)),
+                 std::clamp(inMonitor.y, 0, std::max(0, layout.primary.height() - 1))};
 }
 
 }  // namespace platform::lock

@@ -9,6 +9,8 @@
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
 #include "platform/backend/geometry.h"
 
 namespace platform::lock {
@@ -17,9 +19,18 @@ struct MonitorLayout {
     Rect root;     // the default screen's root window
     Rect primary;  // the program's screen, in root coordinates
     bool several = false;
+    // Each monitor's area on the root, when there are several.
+    std::vector<Rect> monitors;
 };
 
 // Asks the server for the monitors of the default screen's root.
 MonitorLayout queryMonitorLayout(Display* display, ::Window root);
+
+// Where a point of the root lies on the program's screen. On the primary
+// monitor that is the point itself, moved by the monitor's corner; on
+// another monitor it is the same place in that monitor (clamped to the
+// program's screen), so that the pointer moved anywhere moves on the
+// program's screen too, as far.
+Point onProgramScreen(const MonitorLayout& layout, Point onRoot);
 
 }  // namespace platform::lock

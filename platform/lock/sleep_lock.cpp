@@ -1,6 +1,5 @@
 #include "platform/lock/sleep_lock.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,27 +15,20 @@ constexpr const char* variable = "XSS_SLEEP_LOCK_FD";
 
 }  // namespace
 
-SleepLock SleepLock::fromEnvironment(Inheritance inheritance) {
+SleepLock SleepLock::fromEnvironment() {
     const std::optional<int> descriptor = inheritedDescriptor(variable);
-    if (!descriptor) return SleepLock();
-    if (inheritance == Inheritance::KeptFromChildren) {
-        // A program started from here must not take the number for a
-        // descriptor of its own, which it would not be.
-        ::unsetenv(variable);
-    } else {
-        ::fcntl(*descriptor, F_SETFD, 0);
-    }
-    return SleepLock(*descriptor, inheritance);
+    // A program started from here must not take the number for a descriptor
+    // of its own, which it would not be.
+    ::unsetenv(variable);
+    return descriptor ? SleepLock(*descriptor) : SleepLock();
 }
 
-SleepLock::SleepLock(SleepLock&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), inheritance_(other.inheritance_) {}
+SleepLock::SleepLock(SleepLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
 
 SleepLock& SleepLock::operator=(SleepLock&& other) noexcept {
     if (this != &other) {
         release();
         descriptor_ = std::exchange(other.descriptor_, -1);
-        inheritance_ = other.inheritance_;
     }
     return *this;
 }
@@ -45,8 +37,6 @@ void SleepLock::release() {
     if (descriptor_ < 0) return;
     ::close(descriptor_);
     descriptor_ = -1;
-    // Children started from now on have no such descriptor.
-    if (inheritance_ == Inheritance::HandedToChildren) ::unsetenv(variable);
 }
 
 }  // namespace platform::lock

@@ -8,14 +8,10 @@ namespace platform::lock {
 
 class SleepLock {
   public:
-    // Whether the programs this one starts get the descriptor too.
-    enum class Inheritance { KeptFromChildren, HandedToChildren };
-
     // Takes the descriptor named by XSS_SLEEP_LOCK_FD when it is open; none
-    // else. Kept from children, the descriptor and the variable are hidden
-    // from every program this one starts; handed to them, both stay until
-    // release().
-    static SleepLock fromEnvironment(Inheritance inheritance = Inheritance::KeptFromChildren);
+    // else. The descriptor and the variable are kept from every program this
+    // one starts.
+    static SleepLock fromEnvironment();
     SleepLock() = default;
     ~SleepLock() { release(); }
     SleepLock(SleepLock&& other) noexcept;
@@ -28,9 +24,8 @@ class SleepLock {
     void release();
 
   private:
-    SleepLock(int descriptor, Inheritance inheritance) : descriptor_(descriptor), inheritance_(inheritance) {}
+    explicit SleepLock(int descriptor) : descriptor_(descriptor) {}
     int descriptor_ = -1;
-    Inheritance inheritance_ = Inheritance::KeptFromChildren;
 };
 
 }  // namespace platform::lock

@@ -13,22 +13,31 @@
 namespace platform {
 
 void endRunEarly(EarlyEnd why, const std::string& message) {
-    std::fprintf(stderr, "sinkwell: %s\n", message.c_str());
+    if (!message.empty()) std::fprintf(stderr, "sinkwell: %s\n", message.c_str());
     std::fflush(nullptr);
     // At once, without running the destructors of the program's state: the
     // run may end in the middle of anything, a modal loop or Xlib's handler
     // of a lost connection.
     switch (why) {
         case EarlyEnd::DisplayLost:
-        case EarlyEnd::InputHeldElsewhere: _exit(lock::exitCode(lock::ExitStatus::NotLocked));
+        case EarlyEnd::LockGone: _exit(lock::exitCode(lock::ExitStatus::NotLocked));
         case EarlyEnd::CannotCover:
         case EarlyEnd::OutputUnwritable: _exit(lock::exitCode(lock::ExitStatus::Refused));
         case EarlyEnd::TimeLimitReached: _exit(lock::exitCode(lock::ExitStatus::TimeLimitReached));
+        case EarlyEnd::WindowTaken: _exit(lock::exitCode(lock::ExitStatus::Finished));
         case EarlyEnd::PlatformMisused: break;
     }
     // A broken rule ends as a crash, which a guardian takes for one: the
     // screen stays locked and the saver starts again.
     std::abort();
+}
+
+void endChildNotStarted() {
+    _exit(childNotStarted());
+}
+
+int childNotStarted() {
+    return lock::exitCode(lock::ExitStatus::NotStarted);
 }
 
 }  // namespace platform

@@ -1,35 +1,59 @@
-// The saver's side of the guardian (platform/guardian/guardian.h): when the
-// program runs as the guardian's child, it tells the guardian when it is
-// about to take the grabs, so that the guardian lets go of its own, and when
-// its window covers the screen. Its windows then outlive a crash (the
-// close-down mode RetainTemporary) until the guardian's cover is up. Without
-// a guardian every call here does nothing.
+// The saver's side of the guardian (platform/guardian/guardian.h). In saver
+// mode the program runs as the guardian's child: the guardian holds the
+// screen (the grabs, the windows, the sleep lock) and the program only draws
+// into the window the guardian made and gets its input from the guardian.
+// Outside saver mode, and without a guardian, nothing here does anything.
 #pragma once
 
 #include <X11/Xlib.h>
+
+#include <deque>
+#include <optional>
+
+#include "platform/backend/geometry.h"
+#include "platform/backend/input_event.h"
+#include "platform/backend/protection_state.h"
 
 namespace platform::x11 {
 
 class GuardianLink {
   public:
+    // Finds the link in the environment and reads how this run starts.
     GuardianLink();
     ~GuardianLink();
     GuardianLink(const GuardianLink&) = delete;
     GuardianLink& operator=(const GuardianLink&) = delete;
 
-    // The saver is about to ask for the grabs.
-    void grabbing();
-    // Both grabs are held and `window` is about to be mapped: from now on a
-    // crash leaves it on the screen. Says so to the guardian once mapped.
-    void retainWindows(Display* display);
-    void covered(Display* display, ::Window window);
-    // The saver ends as it should: nothing of it may stay on the screen.
-    void releaseWindows(Display* display);
+    bool active() const { return descriptor_ >= 0; }
+    int descriptor() const { return descriptor_; }
+    // What the runs before this one latched, when this run was started again
+    // after a crash; taken once.
+    std::optional<ProtectionState> takeResumedProtection();
+
+    // The program's protection latched or tightened.
+    void latched(const ProtectionState& state);
+    // Asks for the saver's window and waits for it: mapped over the screen,
+    // it shows the screen as it was (or, after a crash, the last frame).
+    // Ends the process when the guardian is gone.
+    ::Window requestWindow();
+    // The saver's first frame is drawn on the window.
+    void firstFramePresented();
+    // The saver ends as it should.
+    void woke();
+    // The program's windows over the saver cover `area` of it now.
+    void overlaid(const Rect& area);
+    // Moves the input the guardian sent into `into`. Ends the process when
+    // the guardian is gone: without it nothing holds the screen.
+    void takeInput(std::deque<InputEvent>& into);
 
   private:
-    // Closes the link when a report could not be sent.
-    void tell(bool sent);
+    void send(bool sent);
+    [[noreturn]] void guardianGone();
+
     int descriptor_ = -1;
+    std::optional<ProtectionState> resumed_;
+    bool firstFrameTold_ = false;
+    Rect overlaid_;
 };
 
 }  // namespace platform::x11

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/backend/monotonic_clock.h"
+#include "platform/backend/run_end.h"
 
 namespace platform::x11 {
 
@@ -107,7 +108,7 @@ void HackBackend::handle(const XEvent& event) {
         case Expose: {
             const XExposeEvent& expose = event.xexpose;
             const Rect area = Rect::fromSize({expose.x, expose.y}, {expose.width, expose.height});
-            if (presenter_ && expose.window == window_ && presenter_->exposed(shownLayers_, area, expose.count)) {
+            if (presenter_ && expose.window == window_ && presenter_->exposed(shownLayers_, area)) {
                 InputEvent input;
                 input.kind = InputEvent::Kind::Exposed;
                 input.position = Point{area.left, area.top};
@@ -127,8 +128,7 @@ void HackBackend::handle(const XEvent& event) {
         case DestroyNotify:
             if (event.xdestroywindow.window == window_) {
                 // Nothing left to draw on: xscreensaver is done with this hack.
-                std::fflush(nullptr);
-                _exit(0);
+                endRunEarly(EarlyEnd::WindowTaken, "");
             }
             break;
         default: break;

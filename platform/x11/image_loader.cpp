@@ -10,14 +10,14 @@
 #include <cstring>
 #include <string>
 
+#include "platform/backend/run_end.h"
+
 namespace platform::x11 {
 
 namespace {
 
 constexpr const char* helper = "xscreensaver-getimage";
 constexpr const char* debianHelper = "/usr/libexec/xscreensaver/xscreensaver-getimage";
-// The child's status when neither helper could be started.
-constexpr int notStarted = 127;
 
 }  // namespace
 
@@ -38,13 +38,13 @@ void loadImageOnto(Display* display, ::Window window) {
         char* const arguments[] = {const_cast<char*>(helper), id, nullptr};
         ::execvp(helper, arguments);
         ::execv(debianHelper, arguments);
-        _exit(notStarted);
+        endChildNotStarted();
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == notStarted) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == childNotStarted()) {
         std::fprintf(stderr, "sinkwell: %s is not installed (Debian's package xscreensaver has it); the saver sinks "
                              "what its window shows\n", helper);
     } else {

@@ -27,7 +27,7 @@ PixmapSurface::PixmapSurface(std::shared_ptr<const ScreenFormat> format, Size si
     values.graphics_exposures = False;
     values.foreground = format_->pixels.pixelOf(0);
     gc_ = lock::UniqueGC(format_->display,
-                   XCreateGC(format_->display, format_->root, GCGraphicsExposures | GCForeground, &values));
+                         XCreateGC(format_->display, format_->root, GCGraphicsExposures | GCForeground, &values));
 }
 
 PixmapSurface::~PixmapSurface() {
@@ -41,7 +41,8 @@ Pixmap PixmapSurface::pixmap() const {
 
 void PixmapSurface::makePixmap(Start start) const {
     Display* display = format_->display;
-    pixmap_ = lock::UniquePixmap(display, XCreatePixmap(display, format_->root, dimension(size_.width),
+    pixmap_ =
+        lock::UniquePixmap(display, XCreatePixmap(display, format_->root, dimension(size_.width),
                                                   dimension(size_.height), static_cast<unsigned>(format_->depth)));
     if (start == Start::Overwritten) return;
     if (waitingCapture_) {
@@ -56,7 +57,8 @@ void PixmapSurface::makePixmap(Start start) const {
 void PixmapSurface::capture(const Rect& area, Point destination) {
     if (area.empty()) return;
     const Capture wanted{area, destination};
-    if (!pixmap_ && window_ == None && Rect::fromSize(destination, {area.width(), area.height()}).containsRect(bounds())) {
+    if (!pixmap_ && window_ == None &&
+        Rect::fromSize(destination, {area.width(), area.height()}).containsRect(bounds())) {
         // Nothing of the surface is kept: the copy can wait until something
         // needs the pixels, and a window over that part of the screen that
         // is never erased shows them without any copy at all.
@@ -110,8 +112,8 @@ void PixmapSurface::drawOnPixmap(Handover handover) {
     showsCapture_ = false;
     if (handover == Handover::DropWindow) return;
     if (!pixmap_) makePixmap(Start::Overwritten);
-    XCopyArea(format_->display, window, pixmap_.get(), gc_.get(), 0, 0, dimension(size_.width),
-              dimension(size_.height), 0, 0);
+    XCopyArea(format_->display, window, pixmap_.get(), gc_.get(), 0, 0, dimension(size_.width), dimension(size_.height),
+              0, 0);
 }
 
 void PixmapSurface::setForeground(Color color) {
@@ -165,7 +167,7 @@ void PixmapSurface::putImage(const Image& image, Point destination) {
     const unsigned width = static_cast<unsigned>(source.width());
     const unsigned height = static_cast<unsigned>(source.height());
     lock::UniqueImage picture(XCreateImage(display, format_->visual, static_cast<unsigned>(format_->depth), ZPixmap, 0,
-                                     nullptr, width, height, 32, 0));
+                                           nullptr, width, height, 32, 0));
     if (!picture) return;
     // XDestroyImage frees the pixels with free(), so they come from malloc.
     picture->data = static_cast<char*>(std::malloc(static_cast<size_t>(picture->bytes_per_line) * height));
@@ -206,8 +208,8 @@ Image PixmapSurface::read(const Rect& area) const {
     Image result{Size{clipped.width(), clipped.height()}, {}};
     if (clipped.empty()) return result;
     lock::UniqueImage picture(XGetImage(format_->display, target(), clipped.left, clipped.top,
-                                  static_cast<unsigned>(clipped.width()), static_cast<unsigned>(clipped.height()),
-                                  AllPlanes, ZPixmap));
+                                        static_cast<unsigned>(clipped.width()), static_cast<unsigned>(clipped.height()),
+                                        AllPlanes, ZPixmap));
     if (!picture) return Image{};
     result.pixels.reserve(static_cast<size_t>(clipped.width()) * clipped.height());
     for (int y = 0; y < clipped.height(); ++y) {

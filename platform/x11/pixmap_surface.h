@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "platform/backend/surface.h"
+#include "platform/lock/x_resources.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/x11_display.h"
-#include "platform/lock/x_resources.h"
 
 namespace platform::x11 {
 

@@ -18,17 +18,9 @@
 
 namespace platform::x11 {
 
-namespace {
-
-// How often a grab that is not held is tried while the program sleeps. A
-// grab that is held is asked for again only when an event says it may have
-// ended, so an idle saver wakes for its ticks alone.
-constexpr uint64_t grabRetryInterval = 100;
-
-}  // namespace
-
 X11Backend::X11Backend(std::unique_ptr<X11Display> display) : connection_(std::move(display)) {
     Display* d = this->display();
+    if (!guardian_.active()) lock_.emplace();
     const ::Window root = connection_->root();
     format_ = std::make_shared<ScreenFormat>(ScreenFormat{connection_, d, root, connection_->depth(),
                                                           connection_->visual(), PixelFormat(*connection_->visual())});
@@ -46,7 +38,9 @@ X11Backend::X11Backend(std::unique_ptr<X11Display> display) : connection_(std::m
     ::Window rootReturn = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
-    if (XQueryPointer(d, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask)) cursor_ = fromRoot(rootX, rootY);
+    if (XQueryPointer(d, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask)) {
+        cursor_ = lock::onProgramScreen(layout_, Point{rootX, rootY});
+    }
 
     XGCValues values{};
     values.graphics_exposures = False;
@@ -119,7 +113,7 @@ int X11Backend::dotsPerInch() {
 
 void X11Backend::wait(std::optional<uint64_t> deadline) {
     Display* d = display();
-    maintainGrab();
+    guardian_.takeInput(pending_);
     if (!pending_.empty()) return;
     // The turn's one flush; it asks the server for nothing. While Xlib
     // writes it also takes in what the server has sent meanwhile, and events
@@ -130,16 +124,14 @@ void X11Backend::wait(std::optional<uint64_t> deadline) {
     const uint64_t time = now();
     long long timeout = -1;
     if (deadline) timeout = *deadline > time ? static_cast<long long>(*deadline - time) : 0;
-    if ((grab_ && !grab_->held()) || (deviceGrabs_ && !deviceGrabs_->held())) {
-        timeout = timeout < 0 ? static_cast<long long>(grabRetryInterval)
-                              : std::min(timeout, static_cast<long long>(grabRetryInterval));
-    }
     if (timeout == 0) return;
-    pollfd connection{ConnectionNumber(d), POLLIN, 0};
-    const int ready = poll(&connection, 1, static_cast<int>(std::min<long long>(timeout, INT_MAX)));
+    // The input comes from the guardian's link while the saver runs.
+    pollfd watched[2] = {{ConnectionNumber(d), POLLIN, 0}, {guardian_.descriptor(), POLLIN, 0}};
+    const nfds_t count = guardian_.active() ? 2 : 1;
+    const int ready = poll(watched, count, static_cast<int>(std::min<long long>(timeout, INT_MAX)));
     // A server that went away shows as a hang-up; reading makes Xlib notice
     // and end the program through its I/O error handler.
-    if (ready > 0) connectionReadable_ = true;
+    if (ready > 0 && watched[0].revents != 0) connectionReadable_ = true;
 }
 
 void X11Backend::saverPictureSunk() {
@@ -155,9 +147,10 @@ void X11Backend::moveCursor(Point position) {
 void X11Backend::applyCursor() {
     Display* d = display();
     const Cursor cursor = pointerShapes_.shape(cursorVisible_);
-    if (saverWindow_) XDefineCursor(d, saverWindow_.get(), cursor);
+    // The guardian's grab shows the cursor of the window beneath the
+    // pointer, so the saver's window shows this one.
+    if (saverWindow_ != None) XDefineCursor(d, saverWindow_, cursor);
     for (const OwnWindow& own : ownWindows_) XDefineCursor(d, own.window.get(), cursor);
-    if (grab_) grab_->setCursor(cursor);
     XFlush(d);
 }
 
@@ -168,13 +161,9 @@ void X11Backend::setCursorVisible(bool visible) {
 }
 
 std::string X11Backend::taskEnded() {
-    guardian_.releaseWindows(display());
-    deviceGrabs_.reset();
-    grab_.reset();
     if (presenter_) presenter_->windowLeaving(shownLayers_);
     presenter_.reset();
-    saverWindow_.reset();
-    lockLayer_.reset();
+    saverWindow_ = None;
     ownWindows_.clear();
     XFlush(display());
     return "";

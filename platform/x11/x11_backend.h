@@ -1,9 +1,9 @@
-// The backend on an X server. Window surfaces are pixmaps in the server; the
-// saver gets one override-redirect window over the whole root into which
-// every top-level window is composed, kept on top and holding the keyboard
-// and the pointer. Without a saver, each top-level window gets a plain X
-// window of its own. The member functions live in x11_backend*.cpp, a file
-// for each concern.
+// The backend on an X server. Window surfaces are pixmaps in the server. In
+// saver mode the program runs under a guardian that holds the lock: the
+// saver draws into the window the guardian made over the screen, into which
+// every top-level window is composed, and gets its input from the guardian.
+// Without a saver, each top-level window gets a plain X window of its own.
+// The member functions live in x11_backend*.cpp, a file for each concern.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -16,18 +16,14 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/x11/guardian_link.h"
-#include "platform/lock/device_grabs.h"
-#include "platform/lock/input_grab.h"
 #include "platform/lock/instance_lock.h"
-#include "platform/lock/lock_layer.h"
+#include "platform/lock/monitor_layout.h"
+#include "platform/lock/x_resources.h"
+#include "platform/x11/guardian_link.h"
 #include "platform/x11/pixmap_surface.h"
-#include "platform/lock/sleep_lock.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
-#include "platform/lock/monitor_covers.h"
 #include "platform/x11/x11_present.h"
-#include "platform/lock/x_resources.h"
 #include "platform/x11/x11_toplevel_windows.h"
 
 namespace platform::x11 {
@@ -51,11 +47,13 @@ class X11Backend final : public Backend {
     Point cursorPosition() override { return cursor_; }
     void moveCursor(Point position) override;
     void setCursorVisible(bool visible) override;
-    bool anotherInstanceRunning() override { return lock_.heldElsewhere(); }
+    bool anotherInstanceRunning() override { return lock_ && lock_->heldElsewhere(); }
     std::optional<ForeignWindow> activeForeignWindow() override;
     int dotsPerInch() override;
     bool checkBeforeCovering(std::function<void()> check) override;
     void saverPictureSunk() override;
+    std::optional<ProtectionState> latchedProtection() override { return guardian_.takeResumedProtection(); }
+    void protectionLatched(const ProtectionState& state) override { guardian_.latched(state); }
     std::string taskEnded() override;
 
   private:
@@ -86,9 +84,6 @@ class X11Backend final : public Backend {
     void handleFocusOut(const XFocusChangeEvent& focus);
     void handleFocusIn(const XFocusChangeEvent& focus);
     void handleReshape(OwnWindow& own, const XConfigureEvent& configure);
-    void rootResized(Size size);
-    void keepSaverOnTop();
-    bool isSaverOrCover(::Window window) const;
     // The program's screen coordinates are the primary monitor's: (0, 0) is
     // its top-left corner on the root.
     Point onRoot(Point p) const { return Point{p.x + layout_.primary.left, p.y + layout_.primary.top}; }
@@ -96,17 +91,13 @@ class X11Backend final : public Backend {
     Point fromRoot(int x, int y) const { return Point{x - layout_.primary.left, y - layout_.primary.top}; }
     // Pointer position of an event, in screen pixels.
     Point positionOf(::Window window, int x, int y, int rootX, int rootY);
-    void maintainGrab();
-    void grabMayBeLost();
-    // Lets the machine sleep once the saver's window covers the screen with
-    // its first frame and both grabs are held.
-    void releaseSleepLockOnceLocked();
     void applyCursor();
 
     std::shared_ptr<X11Display> connection_;
     std::shared_ptr<ScreenFormat> format_;
-    lock::InstanceLock lock_;
     GuardianLink guardian_;
+    // One program per display; under a guardian, the guardian holds it.
+    std::optional<lock::InstanceLock> lock_;
     lock::MonitorLayout layout_;
     Size screen_;
     Point cursor_;
@@ -117,20 +108,11 @@ class X11Backend final : public Backend {
 
     std::function<void()> coverCheck_;
     std::optional<uint16_t> saverHandle_;
-    // Declared before the saver's window, so that the window goes first.
-    std::unique_ptr<lock::LockLayer> lockLayer_;
-    lock::UniqueWindow saverWindow_;
-    std::unique_ptr<lock::BlackCovers> covers_;
-    Size saverWindowSize_;
-    std::unique_ptr<lock::InputGrab> grab_;
-    std::unique_ptr<lock::DeviceGrabs> deviceGrabs_;
-    bool grabComplaintMade_ = false;
-    bool deviceComplaintMade_ = false;
+    // The guardian's window the saver draws into; the guardian's to destroy.
+    ::Window saverWindow_ = None;
     std::unique_ptr<SaverPresenter> presenter_;
     // poll() found the connection readable and nothing has read it since.
     bool connectionReadable_ = false;
-    lock::SleepLock sleepLock_ = lock::SleepLock::fromEnvironment();
-    bool saverFramePresented_ = false;
 
     std::vector<OwnWindow> ownWindows_;
     // The scene as last shown, to repaint what the server exposes.

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/backend/key_tables.h"
+#include "platform/lock/x_input.h"
 #include "platform/x11/x11_backend.h"
-#include "platform/x11/x11_input.h"
 
 namespace platform::x11 {
 
@@ -28,6 +28,16 @@ std::optional<InputEvent> X11Backend::takeInput() {
     if (pending_.empty()) return std::nullopt;
     InputEvent event = pending_.front();
     pending_.pop_front();
+    // The saver's input comes from the guardian, with the pointer where the
+    // event happened.
+    switch (event.kind) {
+        case InputEvent::Kind::MouseMove:
+        case InputEvent::Kind::ButtonDown:
+        case InputEvent::Kind::ButtonUp:
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp: cursor_ = event.position; break;
+        default: break;
+    }
     return event;
 }
 
@@ -39,34 +49,16 @@ Point X11Backend::positionOf(::Window window, int x, int y, int rootX, int rootY
 }
 
 void X11Backend::handleKey(XKeyEvent& key, bool down) {
-    Display* d = display();
     cursor_ = positionOf(key.window, key.x, key.y, key.x_root, key.y_root);
-    if (!down && !detectableAutoRepeat_ && XEventsQueued(d, QueuedAfterReading) > 0) {
-        // A repeat without detectable auto-repeat: a release and a press of
-        // the same key at the same moment. The press alone is reported.
-        XEvent next;
-        XPeekEvent(d, &next);
-        if (next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time) return;
-    }
-    InputEvent event;
-    event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-    event.position = cursor_;
-    char text[16];
-    KeySym typed = NoSymbol;
-    const int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
-    uint8_t virtualKey = virtualKeyOf(XLookupKeysym(&key, 0));
-    if (virtualKey == 0) virtualKey = virtualKeyOf(typed);
-    event.virtualKey = virtualKey;
-    event.scanCode = scanCodeOf(virtualKey);
-    if (down) event.character = characterOf(typed, std::string_view(text, static_cast<size_t>(std::max(0, length))));
-    pending_.push_back(event);
+    if (!down && !detectableAutoRepeat_ && lock::isRepeatRelease(display(), key)) return;
+    pending_.push_back(lock::keyEventOf(key, down, cursor_));
 }
 
 void X11Backend::handleFocusOut(const XFocusChangeEvent& focus) {
     // Our own grabs move the focus too, and moves inside a window are no loss.
     if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
     if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
-    const bool ours = (saverWindow_ && focus.window == saverWindow_.get()) || ownWindowOf(focus.window) != nullptr;
+    const bool ours = (saverWindow_ != None && focus.window == saverWindow_) || ownWindowOf(focus.window) != nullptr;
     if (!ours) return;
     // Focus going from one window of ours to another stays with the program.
     auto focusInOnOurs = [](Display*, XEvent* event, XPointer self) -> Bool {
@@ -97,20 +89,6 @@ void X11Backend::handleFocusIn(const XFocusChangeEvent& focus) {
 }
 
 void X11Backend::handle(XEvent& event) {
-    // What another client did to the layer the saver lives in is undone
-    // before anything else.
-    if (lockLayer_ && lockLayer_->keepAbove(event)) {
-        keepSaverOnTop();
-        return;
-    }
-    // The grabbed devices' input comes as their own events.
-    if (deviceGrabs_) {
-        if (std::optional<XEvent> core = deviceGrabs_->coreEventOf(event)) {
-            handle(*core);
-            return;
-        }
-    }
-    const ::Window saver = saverWindow_ ? saverWindow_.get() : None;
     switch (event.type) {
         case KeyPress:
         case KeyRelease: handleKey(event.xkey, event.type == KeyPress); break;
@@ -118,7 +96,7 @@ void X11Backend::handle(XEvent& event) {
         case ButtonRelease: {
             const XButtonEvent& button = event.xbutton;
             cursor_ = positionOf(button.window, button.x, button.y, button.x_root, button.y_root);
-            if (auto which = mouseButtonOf(button.button)) {
+            if (auto which = lock::mouseButtonOf(button.button)) {
                 InputEvent input;
                 input.kind = event.type == ButtonPress ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
                 input.button = *which;
@@ -142,13 +120,9 @@ void X11Backend::handle(XEvent& event) {
             if (crossing.same_screen) {
                 cursor_ = positionOf(crossing.window, crossing.x, crossing.y, crossing.x_root, crossing.y_root);
             }
-            if (crossing.mode == NotifyUngrab && grab_) grab_->pointerMayBeLost();
             break;
         }
-        case FocusIn:
-            if (event.xfocus.mode == NotifyUngrab && grab_) grab_->keyboardMayBeLost();
-            handleFocusIn(event.xfocus);
-            break;
+        case FocusIn: handleFocusIn(event.xfocus); break;
         case ClientMessage:
             if (const OwnWindow* own = ownWindowOf(event.xclient.window);
                 own != nullptr && isDeleteRequest(display(), event.xclient)) {
@@ -158,15 +132,12 @@ void X11Backend::handle(XEvent& event) {
                 pending_.push_back(input);
             }
             break;
-        case FocusOut:
-            if (event.xfocus.mode == NotifyUngrab && grab_) grab_->keyboardMayBeLost();
-            handleFocusOut(event.xfocus);
-            break;
+        case FocusOut: handleFocusOut(event.xfocus); break;
         case Expose: {
             const XExposeEvent& expose = event.xexpose;
             const Rect area = Rect::fromSize({expose.x, expose.y}, {expose.width, expose.height});
-            if (presenter_ && expose.window == saver) {
-                if (presenter_->exposed(shownLayers_, area, expose.count)) {
+            if (presenter_ && expose.window == saverWindow_) {
+                if (presenter_->exposed(shownLayers_, area)) {
                     InputEvent input;
                     input.kind = InputEvent::Kind::Exposed;
                     input.position = Point{area.left, area.top};
@@ -179,29 +150,8 @@ void X11Backend::handle(XEvent& event) {
             XFlush(display());
             break;
         }
-        case VisibilityNotify:
-            if (event.xvisibility.window == saver && event.xvisibility.state != VisibilityUnobscured) {
-                grabMayBeLost();
-                keepSaverOnTop();
-            }
-            break;
-        case MapNotify:
-            if (!isSaverOrCover(event.xmap.window)) {
-                grabMayBeLost();
-                keepSaverOnTop();
-            }
-            break;
         case ConfigureNotify:
-            if (event.xconfigure.window == connection_->root()) {
-                rootResized(Size{event.xconfigure.width, event.xconfigure.height});
-            } else if (OwnWindow* own = ownWindowOf(event.xconfigure.window)) {
-                handleReshape(*own, event.xconfigure);
-            } else if (!isSaverOrCover(event.xconfigure.window)) {
-                keepSaverOnTop();
-            }
-            break;
-        case CirculateNotify:
-            if (!isSaverOrCover(event.xcirculate.window)) keepSaverOnTop();
+            if (OwnWindow* own = ownWindowOf(event.xconfigure.window)) handleReshape(*own, event.xconfigure);
             break;
         default: break;
     }

@@ -51,11 +51,15 @@ void X11Backend::present(const std::vector<Layer>& layers, const std::vector<Sce
     } else {
         for (const ScenePiece& piece : changed) presentOwnWindows(layers, piece);
     }
-    if (saverWindow_ && !changed.empty() && !saverFramePresented_) {
-        saverFramePresented_ = true;
-        if (lockLayer_) lockLayer_->pictureShown(saverWindow_.get());
+    if (saverWindow_ != None) {
+        // The guardian lets the machine sleep once the saver's picture is drawn.
+        if (!changed.empty()) guardian_.firstFramePresented();
+        Rect overlaid;
+        for (const Layer& layer : layers) {
+            if (layer.window != saverHandle_) overlaid = overlaid.unite(layer.bounds);
+        }
+        guardian_.overlaid(overlaid);
     }
-    releaseSleepLockOnceLocked();
     // Flushed by wait(), once a turn: the next frame is due in a tick, and a
     // round trip per tick would only add latency.
 }

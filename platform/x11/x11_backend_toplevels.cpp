@@ -31,7 +31,7 @@ void X11Backend::showOwnWindow(const Layer& layer) {
 }
 
 void X11Backend::windowActivated(uint16_t handle) {
-    if (saverWindow_) return;  // the saver's window keeps the keyboard
+    if (saverWindow_ != None) return;  // the guardian holds the keyboard for the saver
     OwnWindow* own = ownWindowOf(handle);
     if (own == nullptr) return;
     activateTopLevel(display(), connection_->root(), own->window.get(), own->framing);

@@ -20,7 +20,7 @@ std::unique_ptr<Backend> createX11(const BackendStart&, std::string& error) {
 
 const BackendEntry& x11BackendEntry() {
     static const BackendEntry entry = {
-        "x11",     "the default when a display can be opened", true, SaverProcess::Guarded, x11::xwaylandRefusal, {},
+        "x11",    "the default when a display can be opened", true, SaverProcess::Guarded, x11::xwaylandRefusal, {},
         createX11};
     return entry;
 }

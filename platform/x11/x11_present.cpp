@@ -11,8 +11,7 @@ PixmapSurface* pixmapOf(const Layer& layer) {
     return dynamic_cast<PixmapSurface*>(layer.surface);
 }
 
-SaverPresenter::SaverPresenter(Display* display, ::Window window, uint16_t saverHandle, GC gc,
-                               unsigned long blackPixel)
+SaverPresenter::SaverPresenter(Display* display, ::Window window, uint16_t saverHandle, GC gc, unsigned long blackPixel)
     : display_(display), window_(window), saverHandle_(saverHandle), gc_(gc), blackPixel_(blackPixel) {}
 
 SaverPresenter::~SaverPresenter() = default;
@@ -25,8 +24,8 @@ bool SaverPresenter::drawsDirect(const Layer& layer) const {
 
 void SaverPresenter::present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
     const bool fresh = std::exchange(fresh_, false);
-    const auto saver = std::find_if(layers.begin(), layers.end(),
-                                    [this](const Layer& layer) { return layer.window == saverHandle_; });
+    const auto saver =
+        std::find_if(layers.begin(), layers.end(), [this](const Layer& layer) { return layer.window == saverHandle_; });
     PixmapSurface* surface = saver != layers.end() ? pixmapOf(*saver) : nullptr;
     // A surface replaced with a resize is not the one that drew here.
     if (direct_ != surface) direct_ = nullptr;
@@ -52,18 +51,13 @@ void SaverPresenter::present(const std::vector<Layer>& layers, const std::vector
     for (const ScenePiece& piece : changed) compose(layers, piece);
 }
 
-bool SaverPresenter::exposed(const std::vector<Layer>& layers, const Rect& area, int more) {
-    const bool ofTheMapping = mapExposePending_;
-    if (more == 0) mapExposePending_ = false;
+bool SaverPresenter::exposed(const std::vector<Layer>& layers, const Rect& area) {
     if (direct_ == nullptr) {
         // Before the first frame the window still shows the desktop, which
         // is right; only a scene with the saver in it is drawn again.
-        const bool saverShown = std::any_of(layers.begin(), layers.end(),
-                                            [this](const Layer& layer) { return layer.window == saverHandle_; });
-        return saverShown && !ofTheMapping;
+        return std::any_of(layers.begin(), layers.end(),
+                           [this](const Layer& layer) { return layer.window == saverHandle_; });
     }
-    // The mapping's own exposure: the window shows what the surface holds.
-    if (ofTheMapping) return false;
     // Another client's window lay over the saver for a moment, and nothing
     // kept the saver's pixels beneath it: that part turns black, the colour
     // the whole picture sinks to, rather than go on showing the other window.

@@ -23,8 +23,9 @@ PixmapSurface* pixmapOf(const Layer& layer);
 
 class SaverPresenter {
   public:
-    // `window` was just mapped over the whole root and, never erased, shows
-    // the screen as it was; `gc` draws on it without exposure events.
+    // `window` was mapped over the screen by the guardian before this
+    // connection asked for its exposures, and, never erased, shows the screen
+    // as it was; `gc` draws on it without exposure events.
     SaverPresenter(Display* display, ::Window window, uint16_t saverHandle, GC gc, unsigned long blackPixel);
     ~SaverPresenter();
     SaverPresenter(const SaverPresenter&) = delete;
@@ -35,10 +36,9 @@ class SaverPresenter {
     // The saver's surface while it, all the scene holds, draws straight on
     // the window, so that whatever it drew shows there already; else null.
     PixmapSurface* directSurface() const { return direct_; }
-    // The server lost `area` of the window (one Expose event; `more` counts
-    // the ones of the same series still to come). True when the scene must
-    // be presented there again, which the compositor does.
-    [[nodiscard]] bool exposed(const std::vector<Layer>& layers, const Rect& area, int more);
+    // The server lost `area` of the window (one Expose event). True when the
+    // scene must be presented there again, which the compositor does.
+    [[nodiscard]] bool exposed(const std::vector<Layer>& layers, const Rect& area);
     // The window is about to go: drawing moves back into the saver's pixmap,
     // which keeps the picture. `layers` is the scene as last shown.
     void windowLeaving(const std::vector<Layer>& layers);
@@ -59,8 +59,6 @@ class SaverPresenter {
     PixmapSurface* direct_ = nullptr;
     // Nothing was presented since the window was mapped.
     bool fresh_ = true;
-    // The Expose events of the mapping itself are still to come.
-    bool mapExposePending_ = true;
 };
 
 }  // namespace platform::x11

@@ -38,7 +38,7 @@ set(cases
   "LOCK|platform/backend/geometry.h|yes"
   "LOCK|platform/x11/x11_backend.h|no"            # the lock code into a user of it
   "LOCK|platform/guardian/guardian.h|no"
-  "LOCK|platform/api/types.h|no"
+  "LOCK|platform/api/messages.h|yes"
   "GUARDIAN|platform/lock/link_protocol.h|yes"
   "GUARDIAN|platform/x11/x11_backend.h|no"        # the guardian into the backend
   "GUARDIAN|platform/user/window_manager.h|no")

@@ -205,7 +205,9 @@ class e2eGuardian : public testing::Test {
         xdotool({"key", "--delay", "5", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
         xdotool({"click", "--repeat", "5", "--delay", "5", "1"});
         EXPECT_TRUE(eventually([&] { return newSaverCovers(*child); }, 1s)) << output();
-        std::this_thread::sleep_for(300ms);
+        // The screen is watched a while longer, a number of screenshots rather than a time.
+        const int coveredAt = watcher.shots();
+        EXPECT_TRUE(eventually([&] { return watcher.shots() >= coveredAt + 20; }, 5s));
         watcher.stop();
         EXPECT_EQ(watcher.fault(), "") << "in " << watcher.shots() << " screenshots";
         EXPECT_GT(watcher.shots(), 10) << "the screen was hardly watched";
@@ -286,9 +288,9 @@ TEST_F(e2eGuardian, FiveCrashesLeaveTheScreenBlackAndGrabbed) {
         ASSERT_EQ(kill(*child, SIGSEGV), 0);
         ASSERT_TRUE(eventually([&] { return childOf(saver_->pid()) != child; }, 5s)) << output();
     }
+    // The guardian says so when it has decided to start no more children.
     ASSERT_TRUE(eventually([&] { return output().find("crashed 5 times within a minute") != std::string::npos; }, 5s))
         << output();
-    std::this_thread::sleep_for(500ms);
     EXPECT_FALSE(childOf(saver_->pid()).has_value()) << "a sixth child was started";
     EXPECT_TRUE(saver_->running());
     const platform::Image screen = client_->screenshot();

@@ -89,7 +89,14 @@ TEST(e2eMonitors, PasswordDialogLiesOnThePrimaryMonitorAndTheOtherShowsNoDesktop
     options.outputFile = scratch.file("saver.log");
     ChildProcess saver({SINKWELL_BINARY, "--settings-dir=" + scratch.file("settings"), "/s"}, options);
     ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s)) << readFile(scratch.file("saver.log"));
-    std::this_thread::sleep_for(500ms);
+    // The saver draws: the first gap of a sunk column shows on the primary monitor.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const platform::Image shot = client.screenshot();
+            return !boundsOf(shot, 0).intersect(primaryMonitor).empty();
+        },
+        5s))
+        << readFile(scratch.file("saver.log"));
     EXPECT_EQ(notBlack(client.screenshot(), leftMonitor), "") << "the desktop shows on the other monitor";
 
     run({"xdotool", "key", "space"});
@@ -101,8 +108,13 @@ TEST(e2eMonitors, PasswordDialogLiesOnThePrimaryMonitorAndTheOtherShowsNoDesktop
         },
         5s))
         << "no dialog: " << readFile(scratch.file("saver.log"));
-    std::this_thread::sleep_for(300ms);
-    screen = client.screenshot();
+    // The whole dialog, its caption too, is drawn.
+    ASSERT_TRUE(eventually(
+        [&] {
+            screen = client.screenshot();
+            return !boundsOf(screen, 0x000080).empty();
+        },
+        5s));
     const platform::Rect face = boundsOf(screen, 0xFFFFFF);
     const platform::Rect caption = boundsOf(screen, 0x000080);
     EXPECT_TRUE(primaryMonitor.containsRect(face.unite(caption)))

@@ -89,9 +89,7 @@ class e2eSaverOnX : public testing::Test {
         ASSERT_EQ(mkdir(scratch_.file("settings").c_str(), 0700), 0);
     }
 
-    ChildOptions saverOptions(const std::string& log) const {
-        return onDisplay(server_.name(), scratch_, log);
-    }
+    ChildOptions saverOptions(const std::string& log) const { return onDisplay(server_.name(), scratch_, log); }
 
     std::vector<std::string> saverCommand() const {
         return {SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/s"};
@@ -323,7 +321,8 @@ TEST_F(e2eSaverOnX, DoesNotLockWhileTheWindowManagersMenuIsOpen) {
         10s, 5ms);
     EXPECT_FALSE(shown) << "the saver covered the screen while the menu had the keyboard";
     EXPECT_EQ(saver_->waitForExit(0ms), 1) << saverOutput();
-    EXPECT_NE(saverOutput().find("another program holds the keyboard: not locking"), std::string::npos)
+    // The menu holds both, and the message says so.
+    EXPECT_NE(saverOutput().find("another program holds the keyboard and the pointer: not locking"), std::string::npos)
         << saverOutput();
 }
 

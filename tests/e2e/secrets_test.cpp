@@ -94,6 +94,12 @@ TEST(e2eSecrets, NoOtherProcessReadsTheTypedPasswordAndACrashLeavesNoCore) {
     ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s))
         << readFile(scratch.file("saver.log"));
 
+    // The control: a dumpable process of the same user that holds the
+    // marker is read, so a refusal below is the saver's own doing.
+    ChildProcess plain(testing_support::asOrdinaryUser({"/bin/sh", "-c", "sleep 60; : " + marker}, scratch));
+    EXPECT_TRUE(eventually([&] { return readAs(user, plain.pid()) == 1; }, 5s))
+        << "a process of the same user cannot be read at all here, so the test shows nothing";
+
     const std::string xdotool = findProgram("xdotool");
     ASSERT_FALSE(xdotool.empty());
     ChildOptions onDisplay;
@@ -101,16 +107,26 @@ TEST(e2eSecrets, NoOtherProcessReadsTheTypedPasswordAndACrashLeavesNoCore) {
     runToEnd({xdotool, "key", "space"}, onDisplay, 5s);
     std::this_thread::sleep_for(500ms);
     runToEnd({xdotool, "type", "--delay", "10", marker}, onDisplay, 5s);
-    std::this_thread::sleep_for(300ms);
 
     const std::optional<pid_t> child = childOf(saver.pid());
     ASSERT_TRUE(child.has_value()) << readFile(scratch.file("saver.log"));
+    // The typed password has arrived when root, who may read any process,
+    // finds it; a test that is not root can only give it time.
+    if (geteuid() == 0) {
+        ASSERT_TRUE(eventually([&] { return readAs(0, *child) == 1; }, 5s))
+            << "the typed password never reached the saver's dialog";
+    } else {
+        std::this_thread::sleep_for(300ms);
+    }
     EXPECT_EQ(readAs(user, *child), 0) << "the saver's memory can be read";
     EXPECT_EQ(readAs(user, saver.pid()), 0) << "the guardian's memory can be read";
 
     ASSERT_EQ(kill(*child, SIGABRT), 0);
-    ASSERT_TRUE(eventually([&] { return childOf(saver.pid()) != child; }, 5s));
-    std::this_thread::sleep_for(500ms);
+    // The guardian says so once it has reaped the child, and so once a core
+    // file, were one written, would be complete.
+    ASSERT_TRUE(eventually([&] { return readFile(scratch.file("saver.log")).find("was ended by signal") != std::string::npos; },
+                           5s))
+        << readFile(scratch.file("saver.log"));
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
         EXPECT_NE(entry.path().filename().string().rfind("core", 0), 0u) << "a core file: " << entry.path();
     }

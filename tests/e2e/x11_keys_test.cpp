@@ -9,13 +9,13 @@
 
 #include "platform/api/messages.h"
 #include "platform/backend/key_tables.h"
-#include "platform/x11/x11_input.h"
+#include "platform/lock/x_input.h"
 
 namespace {
 
-using platform::x11::characterOf;
-using platform::x11::mouseButtonOf;
-using platform::x11::virtualKeyOf;
+using platform::lock::characterOf;
+using platform::lock::mouseButtonOf;
+using platform::lock::virtualKeyOf;
 
 // The X keyboard must give the keys the headless backend gives for the same
 // key, or a script and a real keyboard would not drive the program alike.

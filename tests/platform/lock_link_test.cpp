@@ -46,14 +46,14 @@ class LockLink : public ::testing::Test {
 };
 
 TEST_F(LockLink, CarriesTypedPacketsOneByOne) {
-    ASSERT_TRUE(sendPacket(ends_[0], PacketType::Grabbing));
-    ASSERT_TRUE(sendValue(ends_[0], PacketType::Covered, uint32_t{0x2a00007}));
+    ASSERT_TRUE(sendPacket(ends_[0], PacketType::WantWindow));
+    ASSERT_TRUE(sendValue(ends_[0], PacketType::SaverWindow, uint32_t{0x2a00007}));
     Packet packet;
     ASSERT_EQ(receivePacket(ends_[1], packet), Received::Packet);
-    EXPECT_EQ(packet.type, PacketType::Grabbing);
+    EXPECT_EQ(packet.type, PacketType::WantWindow);
     EXPECT_EQ(packet.length, 0);
     ASSERT_EQ(receivePacket(ends_[1], packet), Received::Packet);
-    EXPECT_EQ(packet.type, PacketType::Covered);
+    EXPECT_EQ(packet.type, PacketType::SaverWindow);
     EXPECT_EQ(packet.as<uint32_t>(), uint32_t{0x2a00007});
     // A payload of another size is not taken for the type asked for.
     EXPECT_EQ(packet.as<uint64_t>(), std::nullopt);
@@ -63,10 +63,23 @@ TEST_F(LockLink, CarriesTypedPacketsOneByOne) {
     EXPECT_EQ(receivePacket(ends_[1], packet), Received::Closed);
 }
 
+// A child that reports its wake-up and ends while input for it is still on
+// the way: its report must not be lost to the reset its unread input causes.
+TEST_F(LockLink, KeepsWhatAPeerSentBeforeItEndedWithPacketsUnread) {
+    ASSERT_TRUE(sendPacket(ends_[1], PacketType::Woke));
+    ASSERT_TRUE(sendPacket(ends_[0], PacketType::Input));
+    ::close(ends_[1]);
+    ends_[1] = -1;
+    Packet packet;
+    ASSERT_EQ(receivePacket(ends_[0], packet), Received::Packet);
+    EXPECT_EQ(packet.type, PacketType::Woke);
+    EXPECT_EQ(receivePacket(ends_[0], packet), Received::Closed);
+}
+
 TEST_F(LockLink, TakesNoPacketWhoseLengthLies) {
     // A header that claims more than came, and bytes too few for a header.
-    const uint8_t claimsMore[] = {static_cast<uint8_t>(PacketType::Covered), 0, 8, 0, 1, 2};
-    const uint8_t tooShort[] = {static_cast<uint8_t>(PacketType::Grabbing)};
+    const uint8_t claimsMore[] = {static_cast<uint8_t>(PacketType::SaverWindow), 0, 8, 0, 1, 2};
+    const uint8_t tooShort[] = {static_cast<uint8_t>(PacketType::WantWindow)};
     for (const auto& [bytes, size] : {std::pair{claimsMore, sizeof claimsMore}, std::pair{tooShort, sizeof tooShort}}) {
         ASSERT_EQ(::send(ends_[0], bytes, size, 0), static_cast<ssize_t>(size));
         Packet packet;

@@ -1,13 +1,16 @@
-#include "platform/x11/x11_input.h"
+#include "platform/lock/x_input.h"
 
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
 
 #include "platform/api/messages.h"
 #include "platform/backend/key_tables.h"
 #include "platform/backend/windows_1252.h"
 
-namespace platform::x11 {
+namespace platform::lock {
 
 namespace {
 
@@ -110,4 +113,26 @@ std::optional<MouseButton> mouseButtonOf(unsigned int button) {
     }
 }
 
-}  // namespace platform::x11
+InputEvent keyEventOf(XKeyEvent& key, bool down, Point position) {
+    InputEvent event;
+    event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+    event.position = position;
+    char text[16];
+    KeySym typed = NoSymbol;
+    const int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
+    uint8_t virtualKey = virtualKeyOf(XLookupKeysym(&key, 0));
+    if (virtualKey == 0) virtualKey = virtualKeyOf(typed);
+    event.virtualKey = virtualKey;
+    event.scanCode = scanCodeOf(virtualKey);
+    if (down) event.character = characterOf(typed, std::string_view(text, static_cast<size_t>(std::max(0, length))));
+    return event;
+}
+
+bool isRepeatRelease(Display* display, const XKeyEvent& key) {
+    if (key.type != KeyRelease || XEventsQueued(display, QueuedAfterReading) == 0) return false;
+    XEvent next;
+    XPeekEvent(display, &next);
+    return next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time;
+}
+
+}  // namespace platform::lock

@@ -1,6 +1,8 @@
-// Keys and buttons of the X server in the platform's terms. Plain numbers
-// in, so the tables can be checked without a server.
+// Keys and buttons of the X server in the platform's terms. The tables take
+// plain numbers, so they can be checked without a server.
 #pragma once
+
+#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <optional>
@@ -8,7 +10,7 @@
 
 #include "platform/backend/input_event.h"
 
-namespace platform::x11 {
+namespace platform::lock {
 
 // The virtual key of a key, from the keysym of its first level (the key as
 // engraved, unshifted); 0 for a key the platform has no name for.
@@ -21,4 +23,12 @@ uint8_t characterOf(unsigned long keysym, std::string_view text);
 // The mouse button of an X button number; none for the wheel and the rest.
 std::optional<MouseButton> mouseButtonOf(unsigned int button);
 
-}  // namespace platform::x11
+// The input event of a key press or release, with the pointer at `position`.
+InputEvent keyEventOf(XKeyEvent& key, bool down, Point position);
+
+// True when `key`, a release, is the first half of an auto-repeat on a
+// server without detectable auto-repeat: a release and a press of the same
+// key at the same moment, of which only the press counts.
+bool isRepeatRelease(Display* display, const XKeyEvent& key);
+
+}  // namespace platform::lock

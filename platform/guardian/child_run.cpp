@@ -1,0 +1,76 @@
+#include "platform/guardian/child_run.h"
+
+#include <signal.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/lock/link_check.h"
+#include "platform/lock/link_protocol.h"
+
+namespace platform::guardian {
+
+ChildRun::ChildRun(char** argv, const std::optional<ProtectionState>& resumed) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        error_ = std::strerror(errno);
+        return;
+    }
+    // How the run starts is waiting on the link before the child reads it.
+    const bool told = resumed ? lock::sendValue(ends[0], lock::PacketType::Resume, *resumed)
+                              : lock::sendPacket(ends[0], lock::PacketType::FirstRun);
+    if (!told) {
+        error_ = "cannot write to the link";
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // The child's end stays open across exec, under a number it is told.
+        const int end = ::dup(ends[1]);
+        ::setenv(lock::linkVariable, std::to_string(end).c_str(), 1);
+        // The child knows its guardian by the name it was started by.
+        ::execv(lock::childProgramPath, argv);
+        std::fprintf(stderr, "sinkwell: cannot start the saver (%s)\n", std::strerror(errno));
+        _exit(lock::exitCode(lock::ExitStatus::NotStarted));
+    }
+    ::close(ends[1]);
+    if (pid_ < 0) {
+        error_ = std::strerror(errno);
+        ::close(ends[0]);
+        return;
+    }
+    link_ = ends[0];
+}
+
+ChildRun::~ChildRun() {
+    closeLink();
+    if (pid_ > 0 && !ended()) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+void ChildRun::closeLink() {
+    if (link_ >= 0) ::close(link_);
+    link_ = -1;
+}
+
+std::optional<int> ChildRun::ended() {
+    if (pid_ <= 0) return std::nullopt;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+    pid_ = -1;
+    return status;
+}
+
+}  // namespace platform::guardian

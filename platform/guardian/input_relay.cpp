@@ -1,0 +1,84 @@
+#include "platform/guardian/input_relay.h"
+
+#include <X11/XKBlib.h>
+
+#include <cstdio>
+
+#include "platform/lock/x_input.h"
+
+namespace platform::guardian {
+
+InputRelay::InputRelay(Display* display, const lock::MonitorLayout& layout)
+    : display_(display),
+      layout_(layout),
+      grab_(display, DefaultRootWindow(display)),
+      deviceGrabs_(display, DefaultRootWindow(display)) {
+    // Without detectable auto-repeat a held key sends release-press pairs,
+    // of which take() drops the releases.
+    Bool supported = False;
+    detectableAutoRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
+}
+
+bool InputRelay::grab(int patience) {
+    if (!grab_.take()) {
+        std::fprintf(stderr, "sinkwell: another program holds %s; waiting up to %d s for it to let go\n",
+                     grab_.heldElsewhere().c_str(), patience / 1000);
+        if (!grab_.takeWithin(patience)) return false;
+    }
+    keepDeviceGrabs();
+    return true;
+}
+
+void InputRelay::keepDeviceGrabs() {
+    if (deviceGrabs_.take() || deviceComplaintMade_) return;
+    // The lock stays: the core grabs still keep every key from the other
+    // programs' windows, but the holder of the device gets them.
+    std::fputs("sinkwell: another program holds an input device, and may read what is typed; the saver keeps "
+               "asking for it\n",
+               stderr);
+    deviceComplaintMade_ = true;
+}
+
+std::vector<InputEvent> InputRelay::take() {
+    std::vector<InputEvent> taken;
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        // The grabbed devices' input comes as their own events.
+        if (std::optional<XEvent> core = deviceGrabs_.coreEventOf(event)) event = *core;
+        InputEvent input;
+        switch (event.type) {
+            case KeyPress:
+            case KeyRelease: {
+                XKeyEvent& key = event.xkey;
+                if (event.type == KeyRelease && !detectableAutoRepeat_ && lock::isRepeatRelease(display_, key)) {
+                    continue;
+                }
+                const Point at = lock::onProgramScreen(layout_, Point{key.x_root, key.y_root});
+                taken.push_back(lock::keyEventOf(key, event.type == KeyPress, at));
+                continue;
+            }
+            case ButtonPress:
+            case ButtonRelease: {
+                const XButtonEvent& button = event.xbutton;
+                const std::optional<MouseButton> which = lock::mouseButtonOf(button.button);
+                if (!which) continue;
+                input.kind = event.type == ButtonPress ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+                input.button = *which;
+                input.position = lock::onProgramScreen(layout_, Point{button.x_root, button.y_root});
+                taken.push_back(input);
+                continue;
+            }
+            case MotionNotify:
+                input.kind = InputEvent::Kind::MouseMove;
+                input.position = lock::onProgramScreen(layout_, Point{event.xmotion.x_root, event.xmotion.y_root});
+                taken.push_back(input);
+                continue;
+            default: continue;
+        }
+    }
+    if (!deviceGrabs_.held()) keepDeviceGrabs();
+    return taken;
+}
+
+}  // namespace platform::guardian

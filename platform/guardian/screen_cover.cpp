@@ -1,0 +1,138 @@
+#include "platform/guardian/screen_cover.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/lock/invisible_cursor.h"
+
+namespace platform::guardian {
+
+namespace {
+
+unsigned dimension(int length) {
+    return static_cast<unsigned>(std::max(1, length));
+}
+
+}  // namespace
+
+ScreenCover::ScreenCover(Display* display, const lock::MonitorLayout& layout)
+    : display_(display), layout_(layout), invisible_(lock::createInvisibleCursor(display)) {}
+
+ScreenCover::~ScreenCover() {
+    // Windows first, the overlay last: the screen is given back at once.
+    covers_.reset();
+    saverWindow_.reset();
+    layer_.reset();
+    XSync(display_, False);
+}
+
+void ScreenCover::cover() {
+    Display* d = display_;
+    const ::Window root = DefaultRootWindow(d);
+    // The root as it is now, every monitor of it.
+    XWindowAttributes rootAttributes{};
+    XGetWindowAttributes(d, root, &rootAttributes);
+    saverWindowSize_ = Size{rootAttributes.width, rootAttributes.height};
+    const Rect area = layout_.several ? layout_.primary : Rect::fromSize({}, saverWindowSize_);
+
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    // Never erased by the server: until the first frame is drawn the window
+    // goes on showing the screen.
+    attributes.background_pixmap = None;
+    attributes.event_mask = VisibilityChangeMask;
+    attributes.cursor = invisible_.get();
+    saverWindow_ =
+        lock::UniqueWindow(d, XCreateWindow(d, root, area.left, area.top, dimension(area.width()),
+                                            dimension(area.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                            CWOverrideRedirect | CWBackPixmap | CWEventMask | CWCursor, &attributes));
+    XStoreName(d, saverWindow_.get(), "Sinkwell");
+    // Windows mapped or restacked by others, and the root growing.
+    XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);
+    layer_ = std::make_unique<lock::LockLayer>(d, root);
+    layer_->adopt(saverWindow_.get());
+    // Every window of the lock is the guardian's.
+    layer_->watch([](pid_t process) { return process == ::getpid(); });
+    XDefineCursor(d, layer_->backdrop(), invisible_.get());
+    covers_ = std::make_unique<lock::BlackCovers>(d, layout_);
+    XMapRaised(d, saverWindow_.get());
+    // The keyboard is grabbed; the focus leaves whatever window had it.
+    XSetInputFocus(d, saverWindow_.get(), RevertToParent, CurrentTime);
+    XSync(d, False);
+}
+
+void ScreenCover::pictureShown() {
+    if (layer_) layer_->pictureShown(saverWindow_.get());
+    XFlush(display_);
+}
+
+void ScreenCover::blackOut() {
+    if (!covered()) cover();
+    XSetWindowBackground(display_, saverWindow_.get(), BlackPixel(display_, DefaultScreen(display_)));
+    XClearWindow(display_, saverWindow_.get());
+    XSync(display_, False);
+}
+
+void ScreenCover::blackOut(const Rect& area) {
+    if (!covered() || area.empty()) return;
+    XSetWindowBackground(display_, saverWindow_.get(), BlackPixel(display_, DefaultScreen(display_)));
+    XClearArea(display_, saverWindow_.get(), area.left, area.top, dimension(area.width()), dimension(area.height()),
+               False);
+    XFlush(display_);
+}
+
+void ScreenCover::raise() {
+    if (layer_) layer_->raiseBackdrop();
+    if (covers_) covers_->raise();
+    XRaiseWindow(display_, saverWindow_.get());
+}
+
+bool ScreenCover::owns(::Window window) const {
+    return window == saverWindow_.get() || (covers_ && covers_->owns(window)) ||
+           (layer_ && window == layer_->backdrop());
+}
+
+void ScreenCover::rootResized(Size size) {
+    if (size == saverWindowSize_) return;
+    saverWindowSize_ = size;
+    if (layout_.several) {
+        // The saver stays on the primary monitor; the black cover follows the root.
+        covers_->rootResized(size);
+        return;
+    }
+    // The part the window gains is painted black by the server, as every
+    // part of it exposed from now on.
+    XSetWindowBackground(display_, saverWindow_.get(), BlackPixel(display_, DefaultScreen(display_)));
+    XResizeWindow(display_, saverWindow_.get(), dimension(size.width), dimension(size.height));
+}
+
+void ScreenCover::keepUp() {
+    bool restacked = false;
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (!covered()) continue;
+        // What another client did to the layer is undone first.
+        if (layer_->keepAbove(event)) {
+            restacked = true;
+            continue;
+        }
+        switch (event.type) {
+            case VisibilityNotify: restacked |= event.xvisibility.state != VisibilityUnobscured; break;
+            case MapNotify: restacked |= !owns(event.xmap.window); break;
+            case CirculateNotify: restacked |= !owns(event.xcirculate.window); break;
+            case ConfigureNotify:
+                if (event.xconfigure.window == DefaultRootWindow(display_)) {
+                    rootResized(Size{event.xconfigure.width, event.xconfigure.height});
+                }
+                restacked |= !owns(event.xconfigure.window);
+                break;
+            default: break;
+        }
+    }
+    if (restacked) raise();
+    XFlush(display_);
+}
+
+}  // namespace platform::guardian
