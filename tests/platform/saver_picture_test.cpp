@@ -41,18 +41,6 @@ TEST(SaverPicture, ScaledToCoverKeepsTheAspectAndCutsTheMiddleOut) {
 
 namespace {
 
-// The picture a snapshot shows sunk: what lies beneath each column's black top.
-std::string sunkFrom(const Image& shot, const Image& picture) {
-    const int columnWidth = (shot.size.width + 79) / 80;
-    std::vector<int> sunk;
-    for (int x = 0; x < shot.size.width; x += columnWidth) {
-        int black = 0;
-        while (black < shot.size.height && shot.at(x, black) == 0) ++black;
-        sunk.push_back(black);
-    }
-    return testing_support::sinkMismatch(shot, picture, sunk, columnWidth);
-}
-
 Image gradient(Size size) {
     Image image{size, {}};
     for (int y = 0; y < size.height; ++y) {
@@ -90,9 +78,7 @@ TEST(SaverPicture, TheSaverSinksTheChosenPicture) {
         ASSERT_EQ(run.status, 0) << run.err;
         auto shot = platform::readPng(dir.file("shot.png"), error);
         ASSERT_TRUE(shot) << error;
-        EXPECT_EQ(sunkFrom(*shot, c.expected), "");
-        // Something of the picture is still there to compare.
-        EXPECT_NE(shot->at(159, 119), 0u);
+        EXPECT_EQ(testing_support::sunkPictureFault(*shot, c.expected, 1), "");
     }
 }
 
