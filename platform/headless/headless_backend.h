@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/memory_surface.h"
 #include "platform/backend/saver_picture.h"
-#include "platform/headless/memory_surface.h"
 #include "platform/headless/script.h"
 
 namespace platform {

@@ -32,6 +32,8 @@ const char* const setPassword =
     "type pw\nkey Tab\ntype pw\nkey Return\nwait 100\n";
 // Dismiss the box, then cancel what is open, dialog by dialog.
 const char* const dismissAndCancel = "key Return\nwait 100\nkey Escape\nwait 100\nkey Escape\nwait 100\nkey Escape\n";
+// Dismiss the box, press OK again, then cancel the configure dialog if it is still open.
+const char* const dismissAndRetry = "key Return\nwait 100\nkey Return\nwait 100\nkey Escape\n";
 
 std::string activeCaption() {
     return platform::WindowManager::instance().find(GetActiveWindow())->text;
@@ -41,46 +43,51 @@ struct Write {
     const char* what;
     const char* upToTheBox;  // script, from a file with protection off
     const char* dialogLeftOpen;
-    const char* dialogEnded;  // its DialogBox line once cancelled
+    const char* dialogBox;  // its DialogBox line, but for the result
+    const char* written;    // what the file holds once the value is written
 };
 const Write writes[] = {
-    {"the password", setPassword, "Change Password", "DialogBox(0x0A11, #2000, 0x0100, proc) -> 0"},
-    {"the flag", tickAndOk, "Configure Sinkwell", "DialogBox(0x0A11, #2003, 0x0000, proc) -> 0"},
+    {"the password", setPassword, "Change Password", "DialogBox(0x0A11, #2000, 0x0100, proc) -> ", "\r\nPassword="},
+    {"the flag", tickAndOk, "Configure Sinkwell", "DialogBox(0x0A11, #2003, 0x0000, proc) -> ", "PWProtected=1"},
 };
 
 }  // namespace
 
-TEST(SettingsSave, AFailedWriteIsShownAndTheDialogStaysOpenToCancel) {
+TEST(SettingsSave, AFailedWriteIsShownAndTheDialogStaysOpenToTryAgainOrCancel) {
     for (const Write& w : writes) {
-        SCOPED_TRACE(w.what);
-        TemporaryDirectory dir;
-        dir.write("control.ini", settings);
-        Scenario scenario;
-        scenario.commandLine = "/c";
-        scenario.session.settingsDirectory = dir.path();
-        scenario.headless.timeLimit = 20000;
-        scenario.faults = {{"WritePrivateProfileString", 0}};
-        scenario.script = std::string(w.upToTheBox) + dismissAndCancel;
-        const bool password = w.upToTheBox == setPassword;
-        const uint64_t boxUp = password ? 350 : 250;
-        scenario.steps.emplace_back(boxUp, [] { note(activeCaption()); });
-        scenario.steps.emplace_back(boxUp + 100, [password] {
-            char typed[8] = "";
-            if (password) GetDlgItemText(GetActiveWindow(), ID_NEW_EDIT, typed, sizeof typed);
-            note(activeCaption() + (password ? ", still holding " + std::string(typed) : ""));
-        });
-        Outcome outcome = runScenario(scenario);
-        EXPECT_EQ(outcome.status, 1);
-        const std::string left = std::string(w.dialogLeftOpen) + (password ? ", still holding pw" : "");
-        EXPECT_EQ(outcome.notes, (std::vector<std::string>{"Sinkwell", left}));
-        const std::vector<std::string> boxes = outcome.calls("MessageBox");
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].find("\"The settings could not be saved: the settings file control.ini could not be "
-                                "written.\\n\\nCheck that you may write to its folder, and then try again.\", "
-                                "\"Sinkwell\", 0x0010"),
-                  std::string::npos)
-            << boxes[0];
-        EXPECT_TRUE(outcome.hasCall(w.dialogEnded));
+        for (bool retry : {false, true}) {
+            SCOPED_TRACE(std::string(w.what) + (retry ? ", OK again" : ", cancelled"));
+            TemporaryDirectory dir;
+            dir.write("control.ini", settings);
+            Scenario scenario;
+            scenario.commandLine = "/c";
+            scenario.session.settingsDirectory = dir.path();
+            scenario.headless.timeLimit = 20000;
+            // The first write fails; a second one goes through.
+            scenario.faults = {{"WritePrivateProfileString", 1}};
+            scenario.script = std::string(w.upToTheBox) + (retry ? dismissAndRetry : dismissAndCancel);
+            const bool password = w.upToTheBox == setPassword;
+            const uint64_t boxUp = password ? 350 : 250;
+            scenario.steps.emplace_back(boxUp, [] { note(activeCaption()); });
+            scenario.steps.emplace_back(boxUp + 100, [password] {
+                char typed[8] = "";
+                if (password) GetDlgItemText(GetActiveWindow(), ID_NEW_EDIT, typed, sizeof typed);
+                note(activeCaption() + (password ? ", still holding " + std::string(typed) : ""));
+            });
+            Outcome outcome = runScenario(scenario);
+            EXPECT_EQ(outcome.status, 1);
+            const std::string left = std::string(w.dialogLeftOpen) + (password ? ", still holding pw" : "");
+            EXPECT_EQ(outcome.notes, (std::vector<std::string>{"Sinkwell", left}));
+            const std::vector<std::string> boxes = outcome.calls("MessageBox");
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find("\"The settings could not be saved: the settings file control.ini could not be "
+                                    "written.\\n\\nCheck that you may write to its folder, and then try again.\", "
+                                    "\"Sinkwell\", 0x0010"),
+                      std::string::npos)
+                << boxes[0];
+            EXPECT_TRUE(outcome.hasCall(w.dialogBox + std::string(retry ? "1" : "0")));
+            EXPECT_EQ(dir.read("control.ini").find(w.written) != std::string::npos, retry) << dir.read("control.ini");
+        }
     }
 }
 
@@ -130,7 +137,8 @@ TEST(SettingsSave, AsAPlainUserAnUnwritableFolderOrFileKeepsWhatItHolds) {
                       std::string::npos)
                 << run.err;
             EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-            EXPECT_NE(run.err.find(w.dialogEnded), std::string::npos) << "the dialog did not stay open to be cancelled";
+            EXPECT_NE(run.err.find(w.dialogBox + std::string("0")), std::string::npos)
+                << "the dialog did not stay open to be cancelled";
             if (c.place == Place::FolderUnderAPlainFile) {
                 EXPECT_EQ(dir.read("settings"), "a plain file where the folder's parent should be\n");
             } else {
