@@ -82,6 +82,18 @@ void WaylandBackend::captureScreen(Surface& target, const Rect& area) {
 }
 
 bool WaylandBackend::checkBeforeCovering(std::function<void()> check) {
+    // Asked at the saver's start, before its window and the screen copy: a
+    // compositor that cannot be locked is said so before anything else.
+    if (connection_->layerShell == nullptr || connection_->inhibitManager == nullptr) {
+        const std::string compositor = "the Wayland compositor at " + connection_->socketName();
+        endRunEarly(EarlyEnd::CannotCover,
+                    connection_->sessionLock != nullptr
+                        ? compositor + " offers only ext_session_lock_v1, which this saver does not speak yet, and "
+                                       "not zwlr_layer_shell_v1 with zwlr_input_inhibit_manager_v1: the saver cannot "
+                                       "lock it and does not start"
+                        : compositor + " offers neither ext_session_lock_v1 nor zwlr_layer_shell_v1 with "
+                                       "zwlr_input_inhibit_manager_v1: the saver cannot lock it and does not start");
+    }
     coverCheck_ = std::move(check);
     return true;
 }
@@ -109,18 +121,6 @@ void WaylandBackend::lock() {
     // Run here, so that its cost falls in the time before the first frame,
     // and still before anything is shown; a check that fails ends the run.
     if (coverCheck_) std::exchange(coverCheck_, nullptr)();
-    if (connection_->layerShell == nullptr || connection_->inhibitManager == nullptr) {
-        std::string missing;
-        if (connection_->layerShell == nullptr) missing = "zwlr_layer_shell_v1";
-        if (connection_->inhibitManager == nullptr) {
-            missing += std::string(missing.empty() ? "" : " and ") + "zwlr_input_inhibit_manager_v1";
-        }
-        endRunEarly(EarlyEnd::CannotCover, "the Wayland compositor offers no way to lock the screen that this saver speaks: it takes "
-                     "zwlr_layer_shell_v1 with zwlr_input_inhibit_manager_v1, and " +
-                         missing + (connection_->sessionLock != nullptr
-                                        ? " are missing (the compositor's ext_session_lock_v1 is not spoken yet)"
-                                        : " are missing, as is ext_session_lock_v1"));
-    }
     // The keyboard and the pointer first: no key pressed at the moment the
     // saver appears goes elsewhere. The compositor grants one inhibitor at a
     // time and ends the connection of a second client that asks.

@@ -244,4 +244,16 @@ TEST_F(e2eWaylandSaver, ASecondLockerIsRefused) {
     expectSinking(2);
 }
 
+TEST_F(e2eWaylandSaver, ACompositorThatOffersNoWayToLockIsRefused) {
+    if (e2e::findProgram("weston").empty()) GTEST_SKIP() << "weston is missing (scripts/install-deps installs it)";
+    sway_ = std::make_unique<e2e::SwaySession>(scratch_, e2e::SwayOptions{.compositor = e2e::Compositor::Weston});
+    ASSERT_EQ(sway_->failure(), "");
+    startSaver();
+    EXPECT_EQ(saver_->waitForExit(10s), 2) << saverOutput();
+    // Said before anything else: no screen copy was tried.
+    EXPECT_EQ(saverOutput(),
+              "sinkwell: the Wayland compositor at wayland-1 offers neither ext_session_lock_v1 nor "
+              "zwlr_layer_shell_v1 with zwlr_input_inhibit_manager_v1: the saver cannot lock it and does not start\n");
+}
+
 }  // namespace
