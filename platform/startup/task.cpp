@@ -8,6 +8,7 @@
 #include "platform/api/user.h"
 #include "platform/backend/decimal_number.h"
 #include "platform/guardian/guardian.h"
+#include "platform/headless/png_file.h"
 #include "platform/kernel/password_tries.h"
 #include "platform/kernel/protection_latch.h"
 #include "platform/lock/link_check.h"
@@ -40,6 +41,7 @@ int refuse(const std::string& why) {
 struct StartOptions {
     std::string backend;
     std::string settingsDirectory;
+    SaverPicture picture;
     SessionOptions session;
 };
 
@@ -70,6 +72,17 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
         }
         if (!FaultInjector::canFail(call)) return "--fail cannot make " + call + " fail";
         FaultInjector::failCall(call, nth);
+    } else if (name == "--picture") {
+        if (text == "screen") {
+            options.picture = SaverPicture{};
+        } else if (text == "wallpaper") {
+            options.picture = SaverPicture{SaverPicture::Kind::Wallpaper, std::nullopt};
+        } else {
+            std::string why;
+            std::optional<Image> image = readPng(text, why);
+            if (!image) return "--picture takes screen, wallpaper or a PNG file; cannot read " + text + ": " + why;
+            options.picture = SaverPicture{SaverPicture::Kind::Image, std::move(image)};
+        }
     } else if (name == "--pen") {
         options.session.penExtension = true;
     }
@@ -152,26 +165,36 @@ int runTask(int argc, char** argv) {
 
     std::unique_ptr<Backend> backend;
     std::string why;
+    std::optional<std::string> refused;
     for (const BackendEntry* entry : backendTable()) {
         if (chosen != nullptr ? entry != chosen : !entry->triedByDefault) continue;
-        // First of all the saver makes sure that the display is one it can lock.
+        // First of all the saver makes sure that the display is one it can
+        // lock. Tried by default, a backend that cannot leaves the saver to
+        // the next one (X11 on Xwayland, to Wayland), and its refusal is said
+        // when no other runs.
         if (saver && entry->saverRefusal != nullptr) {
-            if (std::optional<std::string> refusal = entry->saverRefusal()) return refuse(*refusal);
+            if (std::optional<std::string> refusal = entry->saverRefusal()) {
+                if (chosen != nullptr) return refuse(*refusal);
+                if (!refused) refused = refusal;
+                continue;
+            }
         }
         if (saver && entry->saverProcess == SaverProcess::Guarded) {
             if (std::optional<int> status = guardian::guard(argv)) return *status;
         }
-        why.clear();
-        backend = entry->create(BackendStart{optionsOf(*line, *entry), line->words, reportToTrace}, why);
+        std::string reason;
+        backend =
+            entry->create(BackendStart{optionsOf(*line, *entry), line->words, options.picture, reportToTrace}, reason);
         if (backend) {
             if (entry->programWords != nullptr) line->words = entry->programWords;
             break;
         }
-        // Wrong options are said alone; a display that does not open comes
-        // with the way to run without one.
-        if (!entry->triedByDefault) return refuse(why);
+        // Wrong options are said alone; displays that do not open, each with
+        // its reason, come with the way to run without one.
+        if (!entry->triedByDefault) return refuse(reason);
+        why += (why.empty() ? "" : "\n") + reason;
     }
-    if (!backend) return refuse(why + howToRunWithoutADisplay());
+    if (!backend) return refuse(refused ? *refused : why + howToRunWithoutADisplay());
 
     options.session.settingsDirectory = resolveSettingsDirectory(options.settingsDirectory);
     options.session.dataDirectories = installedDataDirectories();
