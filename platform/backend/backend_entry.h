@@ -78,6 +78,7 @@ struct BackendEntry {
 // The entries, each defined in its backend's folder.
 const BackendEntry& headlessBackendEntry();
 const BackendEntry& x11BackendEntry();
+const BackendEntry& waylandBackendEntry();
 const BackendEntry& hackBackendEntry();
 
 }  // namespace platform

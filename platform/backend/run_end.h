@@ -15,6 +15,10 @@ enum class EarlyEnd {
     // The guardian that held the saver's lock is gone: nothing holds the
     // screen for the saver any more.
     LockGone,
+    // Another program holds what the saver needs to keep every key from the
+    // others (a Wayland compositor's input inhibitor, held by another
+    // locker), and nothing was covered.
+    InputHeldElsewhere,
     // A check before covering found that the lock could not work (its
     // settings cannot be read, no font for its dialog), and nothing was covered.
     CannotCover,

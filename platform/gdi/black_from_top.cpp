@@ -4,18 +4,10 @@
 
 namespace platform {
 
-BlackFromTop::BlackFromTop(Size size) : height_(size.height), depth_(static_cast<size_t>(std::max(0, size.width)), 0) {
-    // A surface without rows has nothing to show.
-    if (height_ <= 0) wholeColumns_ = static_cast<int>(depth_.size());
-}
-
-void BlackFromTop::setDepth(int x, int depth) {
-    int& column = depth_[static_cast<size_t>(x)];
-    wholeColumns_ += (depth >= height_ ? 1 : 0) - (column >= height_ ? 1 : 0);
-    column = depth;
-}
-
 namespace {
+
+// Splits past this many runs take memory; the saver's bands stay well below.
+constexpr size_t expectedRuns = 256;
 
 // The part of `area` on columns that exist.
 Rect onColumns(const Rect& area, int width) {
@@ -24,48 +16,101 @@ Rect onColumns(const Rect& area, int width) {
 
 }  // namespace
 
+BlackFromTop::BlackFromTop(Size size) : width_(std::max(0, size.width)), height_(size.height) {
+    runs_.reserve(std::min(expectedRuns, static_cast<size_t>(width_) + 1));
+    runs_.push_back(Run{0, 0});
+    // A surface without rows has nothing to show.
+    if (height_ <= 0) wholeColumns_ = width_;
+}
+
+size_t BlackFromTop::runStartingAt(int x) {
+    if (x >= width_) return runs_.size();
+    // The last run that starts at or before x. A slide's copy and fill touch
+    // the same band one after the other, so the run found before comes first.
+    size_t index = lastFound_ < runs_.size() && runs_[lastFound_].left <= x ? lastFound_ : 0;
+    // The end of a band is where the next run starts.
+    if (index + 1 < runs_.size() && runs_[index + 1].left == x) ++index;
+    if (index + 1 < runs_.size() && runs_[index + 1].left <= x) {
+        auto after = std::upper_bound(runs_.begin() + static_cast<std::ptrdiff_t>(index), runs_.end(), x,
+                                      [](int at, const Run& run) { return at < run.left; });
+        index = static_cast<size_t>(after - runs_.begin()) - 1;
+    }
+    if (runs_[index].left != x) {
+        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(index) + 1, Run{x, runs_[index].depth});
+        ++index;
+    }
+    lastFound_ = index;
+    return index;
+}
+
+template <typename NewDepth>
+void BlackFromTop::change(int left, int right, NewDepth newDepth) {
+    if (left >= right) return;
+    const size_t first = runStartingAt(left);
+    const size_t end = runStartingAt(right);
+    lastFound_ = first;
+    for (size_t i = first; i < end; ++i) {
+        Run& run = runs_[i];
+        const int columns = (i + 1 < runs_.size() ? runs_[i + 1].left : width_) - run.left;
+        const int depth = newDepth(run.depth);
+        wholeColumns_ += columns * ((depth >= height_ ? 1 : 0) - (run.depth >= height_ ? 1 : 0));
+        run.depth = depth;
+    }
+}
+
+int BlackFromTop::depthAt(int x) const {
+    auto after = std::upper_bound(runs_.begin(), runs_.end(), x, [](int at, const Run& run) { return at < run.left; });
+    return (after - 1)->depth;
+}
+
 void BlackFromTop::filled(const Rect& area, Color color) {
     if (color != 0) {
         overwritten(area);
         return;
     }
-    const Rect part = onColumns(area, static_cast<int>(depth_.size()));
+    const Rect part = onColumns(area, width_);
     if (part.empty()) return;
     // Black that starts within the known black, or right below it, lengthens it.
-    for (int x = part.left; x < part.right; ++x) {
-        if (part.top <= depth_[static_cast<size_t>(x)]) setDepth(x, std::max(depth_[static_cast<size_t>(x)], part.bottom));
-    }
+    change(part.left, part.right,
+           [&part](int depth) { return part.top <= depth ? std::max(depth, part.bottom) : depth; });
 }
 
 void BlackFromTop::overwritten(const Rect& area) {
-    const Rect part = onColumns(area, static_cast<int>(depth_.size()));
+    const Rect part = onColumns(area, width_);
     if (part.empty()) return;
-    for (int x = part.left; x < part.right; ++x) {
-        if (part.top < depth_[static_cast<size_t>(x)]) setDepth(x, part.top);
-    }
+    change(part.left, part.right, [&part](int depth) { return std::min(depth, part.top); });
 }
 
 void BlackFromTop::copiedWithin(const Rect& source, Point destination) {
-    const int width = static_cast<int>(depth_.size());
     const Rect target = Rect::fromSize(destination, {source.width(), source.height()});
-    const Rect part = onColumns(target, width);
+    const Rect part = onColumns(target, width_);
     if (part.empty()) return;
+    const int rows = target.height();
+    // A column's new depth from its own and the one its rows came from, as
+    // that was before the copy.
+    auto copied = [&](int depth, int sourceDepth) {
+        // The copied rows of this column that were black: those from the
+        // source's top down to the end of its known black.
+        const int blackRows = std::clamp(sourceDepth - source.top, 0, rows);
+        if (target.top > depth) return depth;  // written below the known black
+        return blackRows == rows ? std::max(depth, target.bottom) : target.top + blackRows;
+    };
     const int dx = destination.x - source.left;
-    // The source as it was before the copy, which may overlap the target.
+    if (dx == 0) {
+        // Straight down or up, as the saver's slides: each column from itself.
+        change(part.left, part.right, [&copied](int depth) { return copied(depth, depth); });
+        return;
+    }
+    // Sideways, the source may overlap the target: read it all first.
     std::vector<int> before;
     before.reserve(static_cast<size_t>(part.width()));
     for (int x = part.left; x < part.right; ++x) {
         const int from = x - dx;
-        before.push_back(from >= 0 && from < width ? depth_[static_cast<size_t>(from)] : 0);
+        before.push_back(from >= 0 && from < width_ ? depthAt(from) : 0);
     }
-    const int rows = target.height();
     for (int x = part.left; x < part.right; ++x) {
-        // The copied rows of this column that were black: those from the
-        // source's top down to the end of its known black.
-        const int blackRows = std::clamp(before[static_cast<size_t>(x - part.left)] - source.top, 0, rows);
-        const int depth = depth_[static_cast<size_t>(x)];
-        if (target.top > depth) continue;  // written below the known black
-        setDepth(x, blackRows == rows ? std::max(depth, target.bottom) : target.top + blackRows);
+        const int sourceDepth = before[static_cast<size_t>(x - part.left)];
+        change(x, x + 1, [&](int depth) { return copied(depth, sourceDepth); });
     }
 }
 

@@ -24,14 +24,28 @@ class BlackFromTop {
     void overwritten(const Rect& area);
 
     // Every pixel is known to be black.
-    bool allBlack() const { return wholeColumns_ == static_cast<int>(depth_.size()); }
+    bool allBlack() const { return wholeColumns_ == width_; }
 
   private:
-    void setDepth(int x, int depth);
+    // Neighbouring columns of one depth: from `left` to the next run's left
+    // (or the width). Drawing comes in bands of whole columns, as the saver
+    // slides them, so a band costs one run however wide it is.
+    struct Run {
+        int left = 0;
+        int depth = 0;  // rows from the top known to be black
+    };
+    // The index of the run that starts at column x (0 <= x < width), split
+    // off the run it lay in; runs_.size() for x == width.
+    size_t runStartingAt(int x);
+    // Gives the columns from `left` to `right` the depth newDepth(depth).
+    template <typename NewDepth>
+    void change(int left, int right, NewDepth newDepth);
+    int depthAt(int x) const;
 
+    int width_;
     int height_;
-    // For each pixel column, the number of rows from the top known to be black.
-    std::vector<int> depth_;
+    std::vector<Run> runs_;
+    size_t lastFound_ = 0;
     // The columns black all the way down.
     int wholeColumns_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/lock/bench_start.h"
 #include "platform/lock/link_check.h"
 #include "platform/lock/link_protocol.h"
 
@@ -37,6 +38,7 @@ ChildRun::ChildRun(char** argv, const std::optional<ProtectionState>& resumed) {
         const int end = ::dup(ends[1]);
         ::setenv(lock::linkVariable, std::to_string(end).c_str(), 1);
         // The child knows its guardian by the name it was started by.
+        lock::startThroughBenchPrefix(argv);
         ::execv(lock::childProgramPath, argv);
         std::fprintf(stderr, "sinkwell: cannot start the saver (%s)\n", std::strerror(errno));
         _exit(lock::exitCode(lock::ExitStatus::NotStarted));

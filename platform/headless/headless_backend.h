@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/headless/memory_surface.h"
+#include "platform/backend/memory_surface.h"
 #include "platform/headless/script.h"
 
 namespace platform {

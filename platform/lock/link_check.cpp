@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/lock/bench_start.h"
 #include "platform/lock/descriptor_number.h"
 #include "platform/lock/link_protocol.h"
 
@@ -42,7 +43,7 @@ std::string guardianLinkProblem(const char* descriptorText) {
     }
     if (peer.uid != ::getuid()) return "its peer runs as another user";
     const auto* startName = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
-    if (startName == nullptr || std::strcmp(startName, childProgramPath) != 0) {
+    if (startName == nullptr || (std::strcmp(startName, childProgramPath) != 0 && !isBenchStartName(startName))) {
         return "the parent does not run this program";
     }
     return "";

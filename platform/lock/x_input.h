@@ -12,10 +12,6 @@
 
 namespace platform::lock {
 
-// The virtual key of a key, from the keysym of its first level (the key as
-// engraved, unshifted); 0 for a key the platform has no name for.
-uint8_t virtualKeyOf(unsigned long keysym);
-
 // The Windows-1252 character a key press types: `text` is what
 // XLookupString gave and `keysym` the keysym it looked up; 0 for none.
 uint8_t characterOf(unsigned long keysym, std::string_view text);

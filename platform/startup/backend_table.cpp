@@ -5,7 +5,8 @@
 namespace platform {
 
 const std::vector<const BackendEntry*>& backendTable() {
-    static const std::vector<const BackendEntry*> table = {&x11BackendEntry(), &headlessBackendEntry(), &hackBackendEntry()};
+    static const std::vector<const BackendEntry*> table = {&x11BackendEntry(), &waylandBackendEntry(),
+                                                           &headlessBackendEntry(), &hackBackendEntry()};
     return table;
 }
 

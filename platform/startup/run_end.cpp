@@ -20,7 +20,8 @@ void endRunEarly(EarlyEnd why, const std::string& message) {
     // of a lost connection.
     switch (why) {
         case EarlyEnd::DisplayLost:
-        case EarlyEnd::LockGone: _exit(lock::exitCode(lock::ExitStatus::NotLocked));
+        case EarlyEnd::LockGone:
+        case EarlyEnd::InputHeldElsewhere: _exit(lock::exitCode(lock::ExitStatus::NotLocked));
         case EarlyEnd::CannotCover:
         case EarlyEnd::OutputUnwritable: _exit(lock::exitCode(lock::ExitStatus::Refused));
         case EarlyEnd::TimeLimitReached: _exit(lock::exitCode(lock::ExitStatus::TimeLimitReached));

@@ -152,26 +152,35 @@ int runTask(int argc, char** argv) {
 
     std::unique_ptr<Backend> backend;
     std::string why;
+    std::optional<std::string> refused;
     for (const BackendEntry* entry : backendTable()) {
         if (chosen != nullptr ? entry != chosen : !entry->triedByDefault) continue;
-        // First of all the saver makes sure that the display is one it can lock.
+        // First of all the saver makes sure that the display is one it can
+        // lock. Tried by default, a backend that cannot leaves the saver to
+        // the next one (X11 on Xwayland, to Wayland), and its refusal is said
+        // when no other runs.
         if (saver && entry->saverRefusal != nullptr) {
-            if (std::optional<std::string> refusal = entry->saverRefusal()) return refuse(*refusal);
+            if (std::optional<std::string> refusal = entry->saverRefusal()) {
+                if (chosen != nullptr) return refuse(*refusal);
+                if (!refused) refused = refusal;
+                continue;
+            }
         }
         if (saver && entry->saverProcess == SaverProcess::Guarded) {
             if (std::optional<int> status = guardian::guard(argv)) return *status;
         }
-        why.clear();
-        backend = entry->create(BackendStart{optionsOf(*line, *entry), line->words, reportToTrace}, why);
+        std::string reason;
+        backend = entry->create(BackendStart{optionsOf(*line, *entry), line->words, reportToTrace}, reason);
         if (backend) {
             if (entry->programWords != nullptr) line->words = entry->programWords;
             break;
         }
-        // Wrong options are said alone; a display that does not open comes
-        // with the way to run without one.
-        if (!entry->triedByDefault) return refuse(why);
+        // Wrong options are said alone; displays that do not open, each with
+        // its reason, come with the way to run without one.
+        if (!entry->triedByDefault) return refuse(reason);
+        why += (why.empty() ? "" : "\n") + reason;
     }
-    if (!backend) return refuse(why + howToRunWithoutADisplay());
+    if (!backend) return refuse(refused ? *refused : why + howToRunWithoutADisplay());
 
     options.session.settingsDirectory = resolveSettingsDirectory(options.settingsDirectory);
     options.session.dataDirectories = installedDataDirectories();

@@ -52,7 +52,7 @@ std::optional<std::string> xwaylandRefusal() {
         wayland != nullptr && *wayland != '\0' ? std::string(" (WAYLAND_DISPLAY=") + wayland + ")" : "";
     return "the X display " + displayName + " is Xwayland, the X server of a Wayland session" + session +
            ": a saver there would neither cover the screen nor keep the keyboard from the Wayland windows, so it "
-           "does not start. Lock the Wayland session with a locker made for Wayland.";
+           "does not start. Run it on the Wayland backend instead: sinkwell --backend=wayland /s";
 }
 
 }  // namespace platform::x11

@@ -127,7 +127,7 @@ class e2eGuardian : public testing::Test {
     // The saver as an ordinary user, who cannot look into other processes
     // the way root can; `link` is a SINKWELL_GUARDIAN_FD it finds set, and
     // `inherited` a descriptor it gets open.
-    void startSaver(std::optional<std::string> link = std::nullopt, int inherited = -1) {
+    void launchSaver(std::optional<std::string> link = std::nullopt, int inherited = -1) {
         ChildOptions options = onDisplay(server_.name(), scratch_, "saver.log");
         // In the sanitizer build a crash is to end the child by its signal,
         // as it does in the normal build, not by the sanitizer's exit(1).
@@ -138,6 +138,10 @@ class e2eGuardian : public testing::Test {
             testing_support::asOrdinaryUser({SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/s"},
                                             scratch_),
             options);
+    }
+
+    void startSaver(std::optional<std::string> link = std::nullopt, int inherited = -1) {
+        launchSaver(link, inherited);
         ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 5s)) << output();
     }
 
@@ -176,19 +180,22 @@ class e2eGuardian : public testing::Test {
 
     // Kills the guardian's child with `signal` while keys and clicks are
     // typed: no screenshot shows the desktop where columns have sunk to
-    // black, no input reaches another program, and a new child covers.
-    void crashAndExpectANewSaver(int signal) {
-        attackAndExpectTheLockHolds([&](pid_t child) { ASSERT_EQ(kill(child, signal), 0); }, Outcome::NewChild);
+    // black, no input reaches another program, and a new child covers;
+    // the screen is watched for `watched` more after that.
+    void crashAndExpectANewSaver(int signal, std::chrono::milliseconds watched = 0ms) {
+        attackAndExpectTheLockHolds([&](pid_t child) { ASSERT_EQ(kill(child, signal), 0); }, Outcome::NewChild,
+                                    watched);
+        EXPECT_NE(output().find("sinkwell: the saver's program "), std::string::npos) << output();
     }
 
     enum class Outcome { NewChild, SameChild };
 
     // Runs `attack` on the saver (given its child) while keys and clicks are
-    // typed, and watches the screen for `watched` more: no screenshot shows
-    // the desktop where columns have sunk to black, no input reaches another
-    // program, and the saver runs on, in a new child or the same one.
+    // typed: no screenshot shows the desktop where columns have sunk to
+    // black, no input reaches another program, and the saver runs on, in a
+    // new child or the same one; the screen is watched for `watched` more.
     void attackAndExpectTheLockHolds(const std::function<void(pid_t)>& attack, Outcome outcome,
-                                     std::optional<std::chrono::milliseconds> watched = std::nullopt) {
+                                     std::chrono::milliseconds watched = 0ms) {
         const std::optional<pid_t> child = childOf(saver_->pid());
         ASSERT_TRUE(child.has_value()) << "the saver runs in no child of its own";
 
@@ -219,13 +226,10 @@ class e2eGuardian : public testing::Test {
         if (outcome == Outcome::NewChild) {
             EXPECT_TRUE(eventually([&] { return newSaverCovers(*child); }, 1s)) << output();
         }
-        if (watched) {
-            std::this_thread::sleep_for(*watched);
-        } else {
-            // The screen is watched a while longer, a number of screenshots rather than a time.
-            const int coveredAt = watcher.shots();
-            EXPECT_TRUE(eventually([&] { return watcher.shots() >= coveredAt + 20; }, 5s));
-        }
+        // The screen is watched a while longer, a number of screenshots rather than a time.
+        const int coveredAt = watcher.shots();
+        EXPECT_TRUE(eventually([&] { return watcher.shots() >= coveredAt + 20; }, 5s));
+        std::this_thread::sleep_for(watched);
         watcher.stop();
         EXPECT_EQ(watcher.fault(), "") << "in " << watcher.shots() << " screenshots";
         EXPECT_GT(watcher.shots(), 10) << "the screen was hardly watched";
@@ -237,6 +241,19 @@ class e2eGuardian : public testing::Test {
         } else {
             EXPECT_EQ(childOf(saver_->pid()), child) << output();
         }
+    }
+
+    // An empty password is refused: the invalid-password box comes, and the
+    // saver goes on once it is dismissed.
+    void refuseAnEmptyPassword() {
+        if (!dialogShown()) xdotool({"key", "space"});
+        ASSERT_TRUE(eventually([&] { return dialogShown(); }, 3s)) << output();
+        xdotool({"key", "Return"});
+        std::this_thread::sleep_for(500ms);
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(eventually([&] { return !dialogShown(); }, 3s)) << output();
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(saver_->running()) << "an empty password ended the saver: " << output();
     }
 
     // The saver asks for the password and ends with 0 once it is typed.
@@ -284,7 +301,6 @@ TEST_P(e2eGuardianCrash, TheScreenStaysLockedAndANewSaverAsks) {
         xdotool({"type", "--delay", "10", "half"});
     }
     crashAndExpectANewSaver(GetParam().signal);
-    EXPECT_NE(output().find("sinkwell: the saver's program "), std::string::npos) << output();
     EXPECT_EQ(output().find("is no link from a guardian"), std::string::npos) << output();
     unlockWithThePassword();
 }
@@ -330,7 +346,6 @@ TEST_F(e2eGuardian, FiveCrashesLeaveTheScreenBlackAndGrabbed) {
     }
     EXPECT_EQ(shown, 0) << "an intruder showed in " << shown << " of " << shots << " screenshots";
 }
-
 
 TEST_F(e2eGuardian, NoOtherClientGrabsAKeyboardDeviceWhileThePasswordIsTyped) {
     startSaver();
@@ -398,6 +413,178 @@ INSTANTIATE_TEST_SUITE_P(
                     BreakCase{"UngrabWhileSinking", Break::Ungrab, false},
                     BreakCase{"UngrabInTheDialog", Break::Ungrab, true}),
     [](const testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+
+// Another client that tries to take the keyboard every few milliseconds,
+// on a thread of its own, for as long as it lives; it lets go at once of
+// what it gets.
+class KeyboardSnatcher {
+  public:
+    explicit KeyboardSnatcher(const std::string& display)
+        : thread_([this, display] {
+              TestClient client(display);
+              while (!stop_) {
+                  if (client.grabKeyboard()) {
+                      ++taken_;
+                      client.ungrabKeyboard();
+                  }
+                  std::this_thread::sleep_for(5ms);
+              }
+          }) {}
+    ~KeyboardSnatcher() {
+        stop_ = true;
+        thread_.join();
+    }
+    int taken() const { return taken_; }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> taken_{0};
+    std::thread thread_;
+};
+
+// What happens before the saver is asked to wake: the settings file made
+// unreadable, removed or changed, or another client trying for the keyboard,
+// with or without a crash of the child right after.
+enum class Damage { Unreadable, Removed, FlagSetTo0, PasswordRemoved, KeyboardWanted };
+
+struct RestartCase {
+    const char* name;
+    Damage damage;
+    bool crash;
+};
+
+void PrintTo(const RestartCase& restart, std::ostream* out) {
+    *out << restart.name;
+}
+
+class e2eGuardianLatch : public e2eGuardian, public testing::WithParamInterface<RestartCase> {
+  protected:
+    void damage(Damage what) {
+        const std::string file = scratch_.file("settings/control.ini");
+        switch (what) {
+            case Damage::Unreadable: ASSERT_EQ(chmod(file.c_str(), 0), 0); break;
+            case Damage::Removed: ASSERT_EQ(unlink(file.c_str()), 0); break;
+            case Damage::FlagSetTo0:
+                rewrite(file,
+                        "[ScreenSaver]\r\nPassword=" + stored() + "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=0\r\n");
+                break;
+            case Damage::PasswordRemoved: rewrite(file, "[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n"); break;
+            case Damage::KeyboardWanted: snatcher_ = std::make_unique<KeyboardSnatcher>(server_.name()); break;
+        }
+    }
+
+    static std::string stored() {
+        char text[] = "guarded";
+        ScramblePassword(text);
+        return text;
+    }
+
+    static void rewrite(const std::string& file, const std::string& text) {
+        std::ofstream(file, std::ios::trunc) << text;
+    }
+
+    std::unique_ptr<KeyboardSnatcher> snatcher_;
+};
+
+// Protection latches at the saver's first read of its settings and holds
+// across a crash: the child started again gets it from the guardian and
+// never refuses, whatever the file or the keyboard do meanwhile.
+TEST_P(e2eGuardianLatch, TheLockHoldsWithThePasswordFromTheStart) {
+    startSaver();
+    std::this_thread::sleep_for(1500ms);  // a few columns have sunk
+    damage(GetParam().damage);
+    if (GetParam().crash) crashAndExpectANewSaver(SIGSEGV, 6s);
+    if (snatcher_) {
+        std::this_thread::sleep_for(1s);  // four seconds of trying in all
+        EXPECT_EQ(snatcher_->taken(), 0) << "another client took the keyboard from the saver";
+        snatcher_.reset();
+    }
+    EXPECT_EQ(output().find("does not start"), std::string::npos) << output();
+    refuseAnEmptyPassword();
+    unlockWithThePassword();
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, e2eGuardianLatch,
+                         testing::Values(RestartCase{"UnreadableThenACrash", Damage::Unreadable, true},
+                                         RestartCase{"RemovedThenACrash", Damage::Removed, true},
+                                         RestartCase{"KeyboardWantedThroughACrash", Damage::KeyboardWanted, true},
+                                         RestartCase{"Removed", Damage::Removed, false},
+                                         RestartCase{"FlagSetTo0", Damage::FlagSetTo0, false},
+                                         RestartCase{"PasswordRemoved", Damage::PasswordRemoved, false}),
+                         [](const testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
+
+// Keys typed while the saver holds the keyboard but waits for the pointer,
+// which another client holds for a second, come before anything covers the
+// screen: they are dropped, never replayed into the password dialog.
+TEST_F(e2eGuardian, KeysTypedBeforeTheCoverNeverReachTheDialog) {
+    ASSERT_EQ(XGrabPointer(client_->display(), client_->root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                           None, None, CurrentTime),
+              GrabSuccess);
+    client_->sync();
+    launchSaver();
+    ASSERT_TRUE(eventually([&] { return output().find("waiting up to") != std::string::npos; }, 3s)) << output();
+    xdotool({"type", "--delay", "10", "wrong"});
+    EXPECT_FALSE(client_->saverWindow().has_value()) << "the saver covered without the pointer";
+    std::this_thread::sleep_for(500ms);
+    XUngrabPointer(client_->display(), CurrentTime);
+    client_->sync();
+    ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 3s)) << output();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(dialogShown()) << "keys from before the cover woke the saver";
+    EXPECT_NE(output().find("another program holds the pointer;"), std::string::npos) << output();
+    EXPECT_EQ(eventsOfTheOther(), 0);
+    // The dialog gets only what is typed into it.
+    xdotool({"key", "space"});
+    ASSERT_TRUE(eventually([&] { return dialogShown(); }, 3s)) << output();
+    xdotool({"type", "--delay", "10", "guarded"});
+    xdotool({"key", "Return"});
+    EXPECT_EQ(saver_->waitForExit(5s), 0) << output();
+}
+
+// True when nothing of `process` is left, not even an unreaped end.
+bool processGone(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("State:", 0) == 0) return line.find('Z') != std::string::npos;
+    }
+    return true;
+}
+
+class e2eGuardianEnd : public e2eGuardian, public testing::WithParamInterface<int> {
+  protected:
+    // The desktop shows again where the saver was (beside the other
+    // program's window).
+    bool desktopShows() {
+        const platform::Image screen = client_->screenshot();
+        for (int y = 0; y < topRows; ++y) {
+            for (int x = 140; x < screenWidth; ++x) {
+                if (screen.at(x, y) != desktopAt(x, y)) return false;
+            }
+        }
+        return true;
+    }
+};
+
+// The shell's way to stop the saver (kill -- -PGID), Ctrl+C in its terminal,
+// the terminal closed, and killing outright: each gives the desktop back.
+TEST_P(e2eGuardianEnd, ASignalToTheProcessGroupGivesTheDesktopBack) {
+    const int signal = GetParam();
+    startSaver();
+    // The saver draws: a column has sunk.
+    ASSERT_TRUE(eventually([&] { return !desktopShows(); }, 5s)) << output();
+    const std::optional<pid_t> child = childOf(saver_->pid());
+    ASSERT_TRUE(child.has_value()) << output();
+    ASSERT_EQ(kill(-saver_->pid(), signal), 0);
+    EXPECT_TRUE(eventually([&] { return desktopShows(); }, 1s)) << output();
+    EXPECT_EQ(saver_->waitForExit(1s), 128 + signal) << output();
+    EXPECT_TRUE(eventually([&] { return processGone(*child); }, 1s)) << "the saver's child is left";
+    EXPECT_TRUE(client_->grabKeyboard()) << "the keyboard is still held";
+    client_->ungrabKeyboard();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, e2eGuardianEnd, testing::Values(SIGTERM, SIGINT, SIGHUP, SIGKILL),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 // A SINKWELL_GUARDIAN_FD set by whoever starts the saver: the saver says it
 // is ignored and runs under a guardian of its own, which relocks a crash.

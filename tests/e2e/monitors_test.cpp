@@ -60,80 +60,123 @@ std::string notBlack(const platform::Image& screen, const platform::Rect& area) 
     return "";
 }
 
-TEST(e2eMonitors, PasswordDialogLiesOnThePrimaryMonitorAndTheOtherShowsNoDesktop) {
-    XvfbServer server(2 * monitorWidth, monitorHeight);
-    ASSERT_TRUE(server.started()) << "Xvfb did not start (is the xvfb package installed?)";
-    TestClient client(server.name());
-    ASSERT_TRUE(client.connected());
-    client.paintRoot(desktop());
-    testing_support::TemporaryDirectory scratch;
-    ASSERT_EQ(mkdir(scratch.file("settings").c_str(), 0700), 0);
-    char stored[] = "monitors";
-    ScramblePassword(stored);
-    std::ofstream(scratch.file("settings/control.ini"))
-        << "[ScreenSaver]\r\nPassword=" << stored << "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n";
+// A display of two monitors, the primary one on the right, with a protected
+// saver's settings.
+class e2eTwoMonitors : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.started()) << "Xvfb did not start (is the xvfb package installed?)";
+        client = std::make_unique<TestClient>(server.name());
+        ASSERT_TRUE(client->connected());
+        client->paintRoot(desktop());
+        ASSERT_EQ(mkdir(scratch.file("settings").c_str(), 0700), 0);
+        char stored[] = "monitors";
+        ScramblePassword(stored);
+        std::ofstream(scratch.file("settings/control.ini"))
+            << "[ScreenSaver]\r\nPassword=" << stored << "\r\n[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n";
+        options.environment["DISPLAY"] = server.name();
+        options.environment["XDG_RUNTIME_DIR"] = scratch.path();
+        options.outputFile = scratch.file("tools.log");
+        run({"xrandr", "--setmonitor", "left", "640/170x480/130+0+0", "none"});
+        run({"xrandr", "--setmonitor", "*right", "640/170x480/130+640+0", "none"});
+    }
 
-    ChildOptions options;
-    options.environment["DISPLAY"] = server.name();
-    options.environment["XDG_RUNTIME_DIR"] = scratch.path();
-    options.outputFile = scratch.file("tools.log");
-    auto run = [&](const std::vector<std::string>& argv) {
+    void run(const std::vector<std::string>& argv) {
         std::vector<std::string> command = argv;
         command[0] = findProgram(argv[0]);
         ASSERT_FALSE(command[0].empty()) << argv[0] << " is not installed";
         EXPECT_EQ(runToEnd(command, options, 5s), 0) << readFile(scratch.file("tools.log"));
-    };
-    run({"xrandr", "--setmonitor", "left", "640/170x480/130+0+0", "none"});
-    run({"xrandr", "--setmonitor", "*right", "640/170x480/130+640+0", "none"});
+    }
 
-    options.outputFile = scratch.file("saver.log");
-    ChildProcess saver({SINKWELL_BINARY, "--settings-dir=" + scratch.file("settings"), "/s"}, options);
-    ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s)) << readFile(scratch.file("saver.log"));
+    void startSaver() {
+        ChildOptions saverOptions = options;
+        saverOptions.outputFile = scratch.file("saver.log");
+        saver = std::make_unique<ChildProcess>(
+            std::vector<std::string>{SINKWELL_BINARY, "--settings-dir=" + scratch.file("settings"), "/s"},
+            saverOptions);
+        ASSERT_TRUE(eventually([&] { return client->saverWindow().has_value(); }, 5s)) << saverOutput();
+    }
+
+    std::string saverOutput() const { return readFile(scratch.file("saver.log")); }
+
+    // The password dialog shows, wholly on the primary monitor, with nothing
+    // of the desktop on the other one; `screen` is what showed.
+    void expectTheDialogOnThePrimaryMonitor(platform::Image& screen) {
+        ASSERT_TRUE(eventually(
+            [&] {
+                screen = client->screenshot();
+                return !boundsOf(screen, 0xFFFFFF).empty();
+            },
+            5s))
+            << "no dialog: " << saverOutput();
+        // The whole dialog, its caption too, is drawn.
+        ASSERT_TRUE(eventually(
+            [&] {
+                screen = client->screenshot();
+                return !boundsOf(screen, 0x000080).empty();
+            },
+            5s));
+        const platform::Rect face = boundsOf(screen, 0xFFFFFF);
+        const platform::Rect caption = boundsOf(screen, 0x000080);
+        EXPECT_TRUE(primaryMonitor.containsRect(face.unite(caption)))
+            << "the dialog spans " << face.left << ".." << face.right << " x " << caption.top << ".." << face.bottom;
+        // Centred on the primary monitor, give or take the rounding of its size.
+        EXPECT_NEAR((face.left + face.right) / 2, (primaryMonitor.left + primaryMonitor.right) / 2, 4);
+        EXPECT_EQ(notBlack(screen, leftMonitor), "") << "the desktop shows on the other monitor";
+    }
+
+    void unlock() {
+        run({"xdotool", "type", "--delay", "20", "monitors"});
+        run({"xdotool", "key", "Return"});
+        EXPECT_EQ(saver->waitForExit(5s), 0) << saverOutput();
+    }
+
+    XvfbServer server{2 * monitorWidth, monitorHeight};
+    std::unique_ptr<TestClient> client;
+    testing_support::TemporaryDirectory scratch;
+    ChildOptions options;
+    std::unique_ptr<ChildProcess> saver;
+};
+
+TEST_F(e2eTwoMonitors, PasswordDialogLiesOnThePrimaryMonitorAndTheOtherShowsNoDesktop) {
+    startSaver();
     // The saver draws: the first gap of a sunk column shows on the primary monitor.
     ASSERT_TRUE(eventually(
         [&] {
-            const platform::Image shot = client.screenshot();
+            const platform::Image shot = client->screenshot();
             return !boundsOf(shot, 0).intersect(primaryMonitor).empty();
         },
         5s))
-        << readFile(scratch.file("saver.log"));
-    EXPECT_EQ(notBlack(client.screenshot(), leftMonitor), "") << "the desktop shows on the other monitor";
+        << saverOutput();
+    EXPECT_EQ(notBlack(client->screenshot(), leftMonitor), "") << "the desktop shows on the other monitor";
 
     run({"xdotool", "key", "space"});
     platform::Image screen;
-    ASSERT_TRUE(eventually(
-        [&] {
-            screen = client.screenshot();
-            return !boundsOf(screen, 0xFFFFFF).empty();
-        },
-        5s))
-        << "no dialog: " << readFile(scratch.file("saver.log"));
-    // The whole dialog, its caption too, is drawn.
-    ASSERT_TRUE(eventually(
-        [&] {
-            screen = client.screenshot();
-            return !boundsOf(screen, 0x000080).empty();
-        },
-        5s));
+    expectTheDialogOnThePrimaryMonitor(screen);
     const platform::Rect face = boundsOf(screen, 0xFFFFFF);
-    const platform::Rect caption = boundsOf(screen, 0x000080);
-    EXPECT_TRUE(primaryMonitor.containsRect(face.unite(caption)))
-        << "the dialog spans " << face.left << ".." << face.right << " x " << caption.top << ".." << face.bottom;
-    // Centred on the primary monitor, give or take the rounding of its size.
-    EXPECT_NEAR((face.left + face.right) / 2, (primaryMonitor.left + primaryMonitor.right) / 2, 4);
-    EXPECT_EQ(notBlack(screen, leftMonitor), "") << "the desktop shows on the other monitor";
 
     // The pointer shows over the dialog, so that its buttons can be aimed at,
     // and not over the saver.
-    EXPECT_TRUE(client.cursorInvisible());
+    EXPECT_TRUE(client->cursorInvisible());
     run({"xdotool", "mousemove", std::to_string((face.left + face.right) / 2), std::to_string(face.bottom - 4)});
-    EXPECT_TRUE(eventually([&] { return !client.cursorInvisible(); }, 2s)) << "no pointer over the dialog";
+    EXPECT_TRUE(eventually([&] { return !client->cursorInvisible(); }, 2s)) << "no pointer over the dialog";
     run({"xdotool", "mousemove", std::to_string(primaryMonitor.left + 5), "5"});
-    EXPECT_TRUE(eventually([&] { return client.cursorInvisible(); }, 2s)) << "a pointer over the saver";
+    EXPECT_TRUE(eventually([&] { return client->cursorInvisible(); }, 2s)) << "a pointer over the saver";
+    unlock();
+}
 
-    run({"xdotool", "type", "--delay", "20", "monitors"});
-    run({"xdotool", "key", "Return"});
-    EXPECT_EQ(saver.waitForExit(5s), 0) << readFile(scratch.file("saver.log"));
+// The pointer moved on the other monitor moves on the saver's screen too.
+TEST_F(e2eTwoMonitors, AMoveOnTheOtherMonitorWakesTheSaver) {
+    run({"xdotool", "mousemove", "200", "200"});
+    startSaver();
+    // The first move notes where the pointer rests; the second, once the
+    // server has made the first, goes 40 px.
+    run({"xdotool", "mousemove", "201", "200"});
+    ASSERT_TRUE(eventually([&] { return client->pointer() == std::pair<int, int>{201, 200}; }, 2s));
+    run({"xdotool", "mousemove", "241", "200"});
+    platform::Image screen;
+    expectTheDialogOnThePrimaryMonitor(screen);
+    unlock();
 }
 
 TEST(e2eMonitors, EveryXScreenIsCoveredBlack) {
@@ -151,8 +194,13 @@ TEST(e2eMonitors, EveryXScreenIsCoveredBlack) {
     testing_support::TemporaryDirectory scratch;
     ChildProcess saver({SINKWELL_BINARY, "--settings-dir=" + scratch.path(), "/s"},
                        onDisplay(server.name(), scratch, "saver.log"));
-    ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s)) << readFile(scratch.file("saver.log"));
-    EXPECT_TRUE(eventually([&] { return notBlack(client.screenshot(otherRoot), {0, 0, 320, 240}).empty(); }, 3s))
+    ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s))
+        << readFile(scratch.file("saver.log"));
+    EXPECT_TRUE(eventually(
+        [&] {
+            return notBlack(client.screenshot(otherRoot), {0, 0, 320, 240}).empty();
+        },
+        3s))
         << "the other X screen shows its desktop";
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/headless/memory_surface.h"
+#include "platform/backend/memory_surface.h"
 #include "platform/x11/pixmap_surface.h"
 #include "platform/x11/x11_display.h"
 #include "x_test_display.h"

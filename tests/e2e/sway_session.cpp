@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "platform/headless/png_file.h"
 #include "x_test_display.h"
 
 namespace e2e {
@@ -70,7 +72,7 @@ std::string missingPrograms(const std::vector<std::string>& names) {
 }  // namespace
 
 std::string swayUnavailable() {
-    std::vector<std::string> needed = {"sway", "Xwayland"};
+    std::vector<std::string> needed = {"sway", "Xwayland", "grim", "wtype"};
     if (runningAsRoot()) needed.insert(needed.end(), {"unshare", "nsenter", "setpriv", "mount"});
     if (std::string missing = missingPrograms(needed); !missing.empty()) {
         return "a sway session needs " + missing + " (scripts/install-deps installs them)";
@@ -105,10 +107,10 @@ SwaySession::SwaySession(const testing_support::TemporaryDirectory& scratch, con
     // where its clients connect.
     const std::string ready = scratch.file("session");
     std::ofstream(scratch.file("sway.config"))
-        << "output HEADLESS-1 mode " << options.width << "x" << options.height << "\n"
+        << "output HEADLESS-1 mode " << options.width << "x" << options.height << " scale " << options.scale << "\n"
         << "xwayland " << (options.xwayland ? "enable" : "disable") << "\n"
-        << "exec sh -c 'echo \"$WAYLAND_DISPLAY\" \"$DISPLAY\" > " << ready << ".part && mv " << ready << ".part "
-        << ready << "'\n";
+        << "exec sh -c 'echo \"$WAYLAND_DISPLAY\" \"$SWAYSOCK\" \"$DISPLAY\" > " << ready << ".part && mv " << ready
+        << ".part " << ready << "'\n";
 
     ChildOptions environment;
     environment.outputFile = scratch.file("sway.log");
@@ -134,7 +136,7 @@ SwaySession::SwaySession(const testing_support::TemporaryDirectory& scratch, con
         },
         std::chrono::seconds(20));
     std::istringstream words(where);
-    words >> waylandDisplay_ >> xDisplay_;
+    words >> waylandDisplay_ >> swaySocket_ >> xDisplay_;
     if (waylandDisplay_.empty() || (options.xwayland && xDisplay_.empty())) {
         failure_ = "sway did not start:\n" + readFile(scratch.file("sway.log"));
     }
@@ -168,6 +170,7 @@ std::unique_ptr<ChildProcess> SwaySession::start(const std::vector<std::string>&
     ChildOptions options;
     options.outputFile = scratch_.file(log);
     options.environment = {{"WAYLAND_DISPLAY", waylandDisplay_},
+                           {"SWAYSOCK", swaySocket_},
                            {"XDG_RUNTIME_DIR", scratch_.file("runtime")},
                            {"HOME", scratch_.path()}};
     if (xDisplay_.empty()) {
@@ -177,6 +180,29 @@ std::unique_ptr<ChildProcess> SwaySession::start(const std::vector<std::string>&
     }
     for (const auto& [name, value] : environment) options.environment[name] = value;
     return std::make_unique<ChildProcess>(inside(argv), options);
+}
+
+std::optional<int> SwaySession::run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) const {
+    std::unique_ptr<ChildProcess> child = start(argv, "run.log");
+    return child->waitForExit(timeout);
+}
+
+std::optional<platform::Image> SwaySession::screenshot(const std::string& output) const {
+    const std::string file = scratch_.file("shot-" + std::to_string(++shots_) + ".png");
+    std::vector<std::string> grim = {findProgram("grim")};
+    if (!output.empty()) grim.insert(grim.end(), {"-o", output});
+    grim.push_back(file);
+    if (run(grim, std::chrono::seconds(10)) != 0) return std::nullopt;
+    std::string why;
+    std::optional<platform::Image> picture = platform::readPng(file, why);
+    std::remove(file.c_str());
+    return picture;
+}
+
+bool SwaySession::type(const std::vector<std::string>& keys) const {
+    std::vector<std::string> wtype = {findProgram("wtype"), "-s", "150"};
+    wtype.insert(wtype.end(), keys.begin(), keys.end());
+    return run(wtype, std::chrono::seconds(10)) == 0;
 }
 
 }  // namespace e2e

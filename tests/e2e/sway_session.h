@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "platform/backend/surface.h"
 #include "tests/support/run_command.h"
 
 namespace e2e {
@@ -29,6 +30,8 @@ struct SwayOptions {
     bool xwayland = false;
     int width = 1024;
     int height = 768;
+    // The output's scale, "1", "2" or "1.5".
+    std::string scale = "1";
 };
 
 class SwaySession {
@@ -45,6 +48,8 @@ class SwaySession {
     // The session's Wayland socket and Xwayland display (empty without it).
     const std::string& waylandDisplay() const { return waylandDisplay_; }
     const std::string& xDisplay() const { return xDisplay_; }
+    // The socket of sway's IPC, for swaymsg.
+    const std::string& swaySocket() const { return swaySocket_; }
 
     // Starts `argv` (a full path first) inside the session as its user, with
     // WAYLAND_DISPLAY, DISPLAY, XDG_RUNTIME_DIR and HOME set to the session's
@@ -52,6 +57,16 @@ class SwaySession {
     // set (or, with an empty optional, removed) on top.
     std::unique_ptr<ChildProcess> start(const std::vector<std::string>& argv, const std::string& log,
                                         const std::map<std::string, std::optional<std::string>>& environment = {}) const;
+
+    // Runs `argv` inside the session to its end (killed after `timeout`);
+    // its exit status.
+    std::optional<int> run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) const;
+    // What the output shows (the whole layout when `output` is empty), by grim;
+    // none when grim fails.
+    std::optional<platform::Image> screenshot(const std::string& output = "") const;
+    // Types `keys` with wtype (its arguments: text, "-k NAME", ...) after a
+    // short pause, in which the compositor tells its clients of the new keyboard.
+    bool type(const std::vector<std::string>& keys) const;
 
   private:
     std::vector<std::string> inside(const std::vector<std::string>& argv) const;
@@ -61,6 +76,8 @@ class SwaySession {
     std::string failure_;
     std::string waylandDisplay_;
     std::string xDisplay_;
+    std::string swaySocket_;
+    mutable int shots_ = 0;
     bool asTestUser_ = false;
     uid_t user_ = 0;
     gid_t group_ = 0;

@@ -9,13 +9,14 @@
 
 #include "platform/api/messages.h"
 #include "platform/backend/key_tables.h"
+#include "platform/backend/keysym_keys.h"
 #include "platform/lock/x_input.h"
 
 namespace {
 
 using platform::lock::characterOf;
 using platform::lock::mouseButtonOf;
-using platform::lock::virtualKeyOf;
+using platform::virtualKeyOfKeysym;
 
 // The X keyboard must give the keys the headless backend gives for the same
 // key, or a script and a real keyboard would not drive the program alike.
@@ -30,7 +31,7 @@ TEST(e2eX11Keys, KeysymsGiveTheSameVirtualKeysAsTheScriptsKeys) {
                                                     : xName;
         auto key = platform::keyByName(scriptName);
         ASSERT_TRUE(key) << name;
-        EXPECT_EQ(virtualKeyOf(XStringToKeysym(name)), key->virtualKey) << name;
+        EXPECT_EQ(virtualKeyOfKeysym(static_cast<uint32_t>(XStringToKeysym(name))), key->virtualKey) << name;
     }
     // Every printable ASCII character typed without Shift: its keysym is its own
     // code. (The backend looks keys up by their unshifted keysym, so a shifted
@@ -39,7 +40,7 @@ TEST(e2eX11Keys, KeysymsGiveTheSameVirtualKeysAsTheScriptsKeys) {
         auto typed = platform::keyForCharacter(static_cast<uint8_t>(character));
         ASSERT_TRUE(typed) << character;
         if (typed->shift) continue;
-        EXPECT_EQ(virtualKeyOf(character), typed->key.virtualKey) << "'" << static_cast<char>(character) << "'";
+        EXPECT_EQ(virtualKeyOfKeysym(character), typed->key.virtualKey) << "'" << static_cast<char>(character) << "'";
     }
     // The keys that differ between the two: keypad keys, the other Alt,
     // and keys the platform has no name for, which still press as a key.
@@ -58,7 +59,7 @@ TEST(e2eX11Keys, KeysymsGiveTheSameVirtualKeysAsTheScriptsKeys) {
         {XK_eacute, 0},
     };
     for (const auto& key : others) {
-        EXPECT_EQ(virtualKeyOf(key.keysym), key.virtualKey) << "keysym 0x" << std::hex << key.keysym;
+        EXPECT_EQ(virtualKeyOfKeysym(static_cast<uint32_t>(key.keysym)), key.virtualKey) << "keysym 0x" << std::hex << key.keysym;
     }
 }
 

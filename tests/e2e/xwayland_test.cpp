@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "sway_session.h"
@@ -42,34 +44,40 @@ TEST(e2eXwayland, SaverRefusesBeforeGrabbingOrMappingAndConfigureRuns) {
     }
 
     // The Wayland socket in the environment only adds to the message: the
-    // server's own monitor names decide.
+    // server's own monitor names decide. Unnamed, the backend in the session
+    // is the Wayland one, which locks it; on X the saver refuses.
     struct Case {
         const char* name;
+        std::vector<std::string> argv;
         std::optional<std::string> waylandDisplay;
+        std::optional<int> status;  // none: it locks, and still runs after 5 s
         const char* named;
     };
     const Case cases[] = {
-        {"in the session", sway.waylandDisplay(), "WAYLAND_DISPLAY="},
-        {"without WAYLAND_DISPLAY", std::nullopt, "Xwayland"},
+        {"on X in the session", {SINKWELL_BINARY, "--backend=x11", "/s"}, sway.waylandDisplay(), 2, "WAYLAND_DISPLAY="},
+        {"without WAYLAND_DISPLAY", {SINKWELL_BINARY, "/s"}, std::nullopt, 2, "--backend=wayland"},
+        {"in the session", {SINKWELL_BINARY, "/s"}, sway.waylandDisplay(), std::nullopt, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string log = std::string("saver ") + c.name + ".log";
         auto watch = startWatching(sway, scratch, "watch.log");
         ASSERT_TRUE(watch) << readFile(scratch.file("watch.log"));
-        auto saver = sway.start({SINKWELL_BINARY, "/s"}, log, {{"WAYLAND_DISPLAY", c.waylandDisplay}});
+        auto saver = sway.start(c.argv, log, {{"WAYLAND_DISPLAY", c.waylandDisplay}});
         const std::optional<int> status = saver->waitForExit(5s);
         watch->stop(SIGTERM);
+        saver->stop(SIGTERM);
         const std::string watched = readFile(scratch.file("watch.log"));
         std::remove(scratch.file("watch.log").c_str());
         // Another client could take the keyboard and the pointer at every
         // moment, and no window came up.
         EXPECT_EQ(watched, "ready\ndone\n");
-        ASSERT_TRUE(status) << "the saver still runs after 5 s";
-        EXPECT_EQ(*status, 2);
         const std::string message = readFile(scratch.file(log));
-        EXPECT_NE(message.find("is Xwayland, the X server of a Wayland session"), std::string::npos) << message;
-        EXPECT_NE(message.find(c.named), std::string::npos) << message;
+        EXPECT_EQ(status, c.status) << message;
+        if (c.status) {
+            EXPECT_NE(message.find("is Xwayland, the X server of a Wayland session"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.named), std::string::npos) << message;
+        }
     }
 
     auto watch = startWatching(sway, scratch, "watch.log");

@@ -108,7 +108,7 @@ TEST(Executable, RefusesBadOptionsAndFilesWithOneLineAndStatusTwo) {
     };
     const Case cases[] = {
         {{"--bogus"}, "unknown option --bogus"},
-        {{"--backend=wayland"}, "--backend takes headless, x11 or xscreensaver"},
+        {{"--backend=gopher"}, "--backend takes headless, wayland, x11 or xscreensaver"},
         {{"--screen=640"}, "--screen takes WIDTHxHEIGHT"},
         {{"--screen=0x480"}, "--screen takes WIDTHxHEIGHT"},
         {{"--clock=soon"}, "--clock takes milliseconds"},

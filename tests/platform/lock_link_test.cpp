@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 
+#include "platform/lock/bench_start.h"
 #include "platform/lock/descriptor_number.h"
 #include "platform/lock/link_protocol.h"
 
@@ -85,6 +88,22 @@ TEST_F(LockLink, TakesNoPacketWhoseLengthLies) {
         Packet packet;
         EXPECT_EQ(receivePacket(ends_[1], packet), Received::Closed) << size;
     }
+}
+
+// The bench's way of starting the saver under an instruction counter is no
+// way to start it in any other build: a child started by the program's real
+// path is not taken for the guardian's, and the prefix starts nothing.
+TEST(LockBenchStart, IsNoWayInOutsideABenchBuild) {
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    ASSERT_GT(length, 0);
+    path[length] = '\0';
+    EXPECT_FALSE(isBenchStartName(path));
+    ::setenv(benchPrefixVariable, "/bin/false", 1);
+    char* argv[] = {path, nullptr};
+    // Had it started /bin/false, that would have replaced this test.
+    startThroughBenchPrefix(argv);
+    ::unsetenv(benchPrefixVariable);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Pixels in memory: overlap-safe copies, clipping, fills and masks.
 #include <gtest/gtest.h>
 
-#include "platform/headless/memory_surface.h"
+#include "platform/backend/memory_surface.h"
 
 using platform::Color;
 using platform::MemorySurface;

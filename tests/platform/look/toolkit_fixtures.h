@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/font.h"
-#include "platform/headless/memory_surface.h"
+#include "platform/backend/memory_surface.h"
 #include "platform/look/look_colors.h"
 
 namespace platform::look {

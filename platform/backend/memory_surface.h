@@ -1,4 +1,4 @@
-// A surface of 32-bit pixels in memory: the headless backend's and the tests'.
+// A surface of 32-bit pixels in memory: the headless and the Wayland backend's, and the tests'.
 #pragma once
 
 #include "platform/backend/surface.h"

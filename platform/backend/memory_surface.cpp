@@ -1,4 +1,4 @@
-#include "platform/headless/memory_surface.h"
+#include "platform/backend/memory_surface.h"
 
 #include <cstring>
 

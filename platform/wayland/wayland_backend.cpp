@@ -1,0 +1,297 @@
+#include "platform/wayland/wayland_backend.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/backend/monotonic_clock.h"
+#include "platform/backend/run_end.h"
+#include "platform/wayland/output_capture.h"
+#include "platform/wayland/pointer_arrow.h"
+
+namespace platform::wayland {
+
+namespace {
+
+// One saver per Wayland session: the lock is named after the socket, beside
+// the X displays' ones.
+std::string instanceLockPath(const std::string& socketName) {
+    std::string key;
+    for (char c : socketName.substr(socketName.rfind('/') + 1)) {
+        key += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.') ? c : '_';
+    }
+    const std::string beside = lock::InstanceLock::defaultPath();
+    if (beside.empty()) return "";
+    return beside.substr(0, beside.rfind('/') + 1) + "sinkwell-wayland-" + key + ".lock";
+}
+
+Output& firstOutput(const WaylandConnection& connection) {
+    for (const auto& output : connection.outputs()) {
+        if (output->described && output->pixels.width > 0) return *output;
+    }
+    return *connection.outputs().front();
+}
+
+
+}  // namespace
+
+WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection)
+    : connection_(std::move(connection)),
+      instanceLock_(instanceLockPath(connection_->socketName())),
+      sinking_(&firstOutput(*connection_)),
+      screen_(Size{std::max(1, sinking_->pixels.width), std::max(1, sinking_->pixels.height)}),
+      cursor_{screen_.size().width / 2, screen_.size().height / 2} {
+    connection_->outputAdded = [this](Output& output) {
+        if (saverHandle_) coverOutput(output);
+    };
+    connection_->outputRemoved = [this](Output& output) { forgetOutput(output); };
+    listenToSeat();
+    connection_->roundtrip();
+}
+
+WaylandBackend::~WaylandBackend() {
+    unlock();
+    if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
+    if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
+    if (arrowSurface_ != nullptr) wl_surface_destroy(arrowSurface_);
+}
+
+std::unique_ptr<Surface> WaylandBackend::createSurface(Size size) {
+    return std::make_unique<MemorySurface>(size);
+}
+
+void WaylandBackend::captureScreen(Surface& target, const Rect& area) {
+    // The desktop is taken once, when the first window over the whole screen
+    // (the saver's) is made: nothing covers it yet. What smaller windows
+    // start out showing is the screen as composed so far.
+    if (!captured_ && area.containsRect(Rect::fromSize({}, screen_.size()))) {
+        captured_ = true;
+        std::string why;
+        if (std::optional<Image> picture = captureOutput(*connection_, *sinking_, why)) {
+            screen_.putImage(*picture, {0, 0});
+        } else {
+            std::fprintf(stderr, "sinkwell: the screen's picture cannot be taken (%s); the saver sinks a black one\n",
+                         why.c_str());
+        }
+    }
+    target.copyFrom(screen_, area, {0, 0});
+}
+
+bool WaylandBackend::checkBeforeCovering(std::function<void()> check) {
+    coverCheck_ = std::move(check);
+    return true;
+}
+
+void WaylandBackend::windowShown(const Layer& layer) {
+    if (layer.saver && !saverHandle_) {
+        saverHandle_ = layer.window;
+        lock();
+    } else if (!saverHandle_) {
+        // Windows of their own (xdg toplevels) are not made yet: say so
+        // rather than show nothing.
+        endRunEarly(EarlyEnd::CannotCover, "the Wayland backend shows only the saver for now; run configure mode on X "
+                                           "(--backend=x11, under Xwayland too)");
+    }
+}
+
+void WaylandBackend::windowHidden(uint16_t window) {
+    if (saverHandle_ && *saverHandle_ == window) {
+        unlock();
+        saverHandle_.reset();
+    }
+}
+
+void WaylandBackend::lock() {
+    // Run here, so that its cost falls in the time before the first frame,
+    // and still before anything is shown; a check that fails ends the run.
+    if (coverCheck_) std::exchange(coverCheck_, nullptr)();
+    if (connection_->layerShell == nullptr || connection_->inhibitManager == nullptr) {
+        std::string missing;
+        if (connection_->layerShell == nullptr) missing = "zwlr_layer_shell_v1";
+        if (connection_->inhibitManager == nullptr) {
+            missing += std::string(missing.empty() ? "" : " and ") + "zwlr_input_inhibit_manager_v1";
+        }
+        endRunEarly(EarlyEnd::CannotCover, "the Wayland compositor offers no way to lock the screen that this saver speaks: it takes "
+                     "zwlr_layer_shell_v1 with zwlr_input_inhibit_manager_v1, and " +
+                         missing + (connection_->sessionLock != nullptr
+                                        ? " are missing (the compositor's ext_session_lock_v1 is not spoken yet)"
+                                        : " are missing, as is ext_session_lock_v1"));
+    }
+    // The keyboard and the pointer first: no key pressed at the moment the
+    // saver appears goes elsewhere. The compositor grants one inhibitor at a
+    // time and ends the connection of a second client that asks.
+    inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(connection_->inhibitManager);
+    if (!connection_->roundtrip()) {
+        endRunEarly(EarlyEnd::InputHeldElsewhere,
+                    "another program holds the Wayland input inhibitor (a screen locker runs): not locking");
+    }
+    for (const auto& output : connection_->outputs()) {
+        if (output->described) coverOutput(*output);
+    }
+    connection_->roundtrip();
+    updateScreen();
+}
+
+void WaylandBackend::coverOutput(Output& output) {
+    for (const auto& surface : surfaces_) {
+        if (&surface->output() == &output) return;
+    }
+    const auto role = &output == sinking_ ? LockSurface::Role::Sinking : LockSurface::Role::Black;
+    surfaces_.push_back(std::make_unique<LockSurface>(*connection_, output, role));
+    if (role == LockSurface::Role::Sinking) sinkingSurface_ = surfaces_.back().get();
+    wl_display_flush(connection_->display());
+}
+
+void WaylandBackend::forgetOutput(Output& output) {
+    std::erase_if(surfaces_, [&](const std::unique_ptr<LockSurface>& surface) {
+        if (&surface->output() != &output) return false;
+        if (surface.get() == sinkingSurface_) sinkingSurface_ = nullptr;
+        return true;
+    });
+    // The sinking output gone, the saver goes on drawing into a screen no one
+    // sees; the other outputs stay covered.
+    if (&output == sinking_) sinking_ = nullptr;
+}
+
+void WaylandBackend::unlock() {
+    surfaces_.clear();
+    sinkingSurface_ = nullptr;
+    if (inhibitor_ != nullptr) {
+        zwlr_input_inhibitor_v1_destroy(inhibitor_);
+        inhibitor_ = nullptr;
+    }
+    connection_->roundtrip();
+}
+
+LockSurface* WaylandBackend::surfaceOf(wl_surface* surface) {
+    for (const auto& each : surfaces_) {
+        if (each->surface() == surface) return each.get();
+    }
+    return nullptr;
+}
+
+void WaylandBackend::present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
+    for (const ScenePiece& piece : changed) {
+        const Rect& area = piece.area;
+        // Beneath every layer the saver's screen is black.
+        if (!piece.lowest) screen_.fill(area, 0);
+        for (size_t i = piece.lowest.value_or(0); i < layers.size(); ++i) {
+            const Rect part = area.intersect(layers[i].bounds);
+            if (part.empty() || layers[i].surface == nullptr) continue;
+            screen_.copyFrom(*layers[i].surface, part.offset(-layers[i].bounds.left, -layers[i].bounds.top),
+                             {part.left, part.top});
+        }
+        if (sinkingSurface_ != nullptr) sinkingSurface_->changed(area);
+    }
+    updateScreen();
+}
+
+void WaylandBackend::updateScreen() {
+    if (sinkingSurface_ == nullptr) return;
+    sinkingSurface_->update(screen_);
+    if (!sinkingSurface_->failure().empty()) {
+        // The screen stays covered by what was shown last; the saver says why
+        // it shows no more.
+        std::fprintf(stderr, "sinkwell: %s\n", sinkingSurface_->failure().c_str());
+    }
+}
+
+void WaylandBackend::wait(std::optional<uint64_t> deadline) {
+    wl_display* display = connection_->display();
+    repeatKey();
+    if (!pending_.empty()) return;
+    while (wl_display_prepare_read(display) != 0) {
+        if (wl_display_dispatch_pending(display) < 0) connectionLost();
+    }
+    if (!pending_.empty()) {
+        wl_display_cancel_read(display);
+        return;
+    }
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(display);
+        connectionLost();
+    }
+    const uint64_t time = now();
+    std::optional<uint64_t> until = deadline;
+    if (std::optional<uint64_t> repeat = repeatDeadline()) until = until ? std::min(*until, *repeat) : *repeat;
+    long long timeout = -1;
+    if (until) timeout = *until > time ? static_cast<long long>(*until - time) : 0;
+    pollfd connection{wl_display_get_fd(display), POLLIN, 0};
+    const int ready = poll(&connection, 1, static_cast<int>(std::min<long long>(timeout, INT_MAX)));
+    if (ready > 0) {
+        if (wl_display_read_events(display) < 0) connectionLost();
+    } else {
+        wl_display_cancel_read(display);
+    }
+    if (wl_display_dispatch_pending(display) < 0) connectionLost();
+    // A frame callback may have come: what waited for it goes out now.
+    updateScreen();
+    repeatKey();
+}
+
+std::optional<InputEvent> WaylandBackend::takeInput() {
+    if (pending_.empty()) return std::nullopt;
+    InputEvent event = pending_.front();
+    pending_.pop_front();
+    return event;
+}
+
+uint64_t WaylandBackend::now() {
+    return monotonicMilliseconds();
+}
+
+void WaylandBackend::moveCursor(Point position) {
+    // A Wayland client cannot move the pointer; the program's idea of where
+    // it is moves, and the motion is reported as a real one would be.
+    cursor_ = position;
+    InputEvent event;
+    event.kind = InputEvent::Kind::MouseMove;
+    event.position = position;
+    pending_.push_back(event);
+}
+
+void WaylandBackend::setCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    applyCursor();
+}
+
+void WaylandBackend::applyCursor() {
+    if (pointer_ == nullptr || !pointerInside_) return;
+    if (!cursorVisible_) {
+        wl_pointer_set_cursor(pointer_, pointerSerial_, nullptr, 0, 0);
+        return;
+    }
+    static const PointerArrow arrow = pointerArrow();
+    if (arrowSurface_ == nullptr) {
+        std::string why;
+        arrowBuffer_ = ShmBuffer::create(connection_->shm, arrow.picture.size, WL_SHM_FORMAT_ARGB8888, 0, why);
+        if (!arrowBuffer_) return;
+        for (int y = 0; y < arrow.picture.size.height; ++y) {
+            for (int x = 0; x < arrow.picture.size.width; ++x) arrowBuffer_->row(y)[x] = arrow.picture.at(x, y);
+        }
+        arrowSurface_ = wl_compositor_create_surface(connection_->compositor);
+        wl_surface_attach(arrowSurface_, arrowBuffer_->buffer(), 0, 0);
+        wl_surface_damage_buffer(arrowSurface_, 0, 0, arrow.picture.size.width, arrow.picture.size.height);
+        wl_surface_commit(arrowSurface_);
+    }
+    wl_pointer_set_cursor(pointer_, pointerSerial_, arrowSurface_, arrow.hotspot.x, arrow.hotspot.y);
+}
+
+int WaylandBackend::dotsPerInch() {
+    return 96 * (sinking_ != nullptr ? sinking_->scale : 1);
+}
+
+std::string WaylandBackend::taskEnded() {
+    unlock();
+    return "";
+}
+
+void WaylandBackend::connectionLost() {
+    endRunEarly(EarlyEnd::DisplayLost, "the Wayland compositor went away (" + connection_->failure() + ")");
+}
+
+}  // namespace platform::wayland

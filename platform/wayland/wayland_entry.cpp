@@ -1,0 +1,41 @@
+// The Wayland backend's entry in the start-up code's table of backends: it
+// has no options of its own, and is tried by default after X11, so that it
+// runs where WAYLAND_DISPLAY names a compositor and no X display opens, and
+// for the saver where the X display is only the session's Xwayland. The
+// saver runs alone: the guardian keeps X11 displays only.
+#include <cstdlib>
+
+#include "platform/backend/backend_entry.h"
+#include "platform/wayland/wayland_backend.h"
+
+namespace platform {
+
+namespace {
+
+// The backend on $WAYLAND_DISPLAY; none, with the reason, when no compositor
+// answers there.
+std::unique_ptr<Backend> createWayland(const BackendStart&, std::string& error) {
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    if (socket == nullptr || *socket == '\0') {
+        error = "WAYLAND_DISPLAY is not set, so there is no Wayland compositor to run on";
+        return nullptr;
+    }
+    std::unique_ptr<wayland::WaylandConnection> connection = wayland::WaylandConnection::open(error);
+    if (!connection) return nullptr;
+    return std::make_unique<wayland::WaylandBackend>(std::move(connection));
+}
+
+}  // namespace
+
+const BackendEntry& waylandBackendEntry() {
+    static const BackendEntry entry = {"wayland",
+                                       "the default in a Wayland session where no X display opens, and for the saver on Xwayland",
+                                       true,
+                                       SaverProcess::Alone,
+                                       nullptr,
+                                       {},
+                                       createWayland};
+    return entry;
+}
+
+}  // namespace platform

@@ -1,0 +1,247 @@
+// The saver on a wlroots compositor (a headless sway of the test's own): it
+// covers every output, sinks the picture the output showed, keeps every key
+// and click from the other clients, and asks for the password as on X.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "child_process.h"
+#include "sway_session.h"
+#include "tests/support/run_command.h"
+#include "tests/support/stored_password.h"
+#include "x_test_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::eventually;
+using e2e::readFile;
+using platform::Color;
+using platform::Image;
+
+// What the victim paints once told to: a screenshot with it shows the desktop.
+constexpr Color victimRepaint = 0x00FF00;
+constexpr int slideStep = 5;
+
+bool contains(const Image& screen, Color color) {
+    for (Color pixel : screen.pixels) {
+        if (pixel == color) return true;
+    }
+    return false;
+}
+
+// "" when every column of `screen` is `before` moved down under a black top
+// whose height is a whole number of slides; otherwise the first fault. Counts
+// the columns (one pixel wide) that have sunk.
+std::string sinkFault(const Image& screen, const Image& before, int& sunkColumns) {
+    sunkColumns = 0;
+    if (!(screen.size == before.size)) {
+        return "the screenshot is " + std::to_string(screen.size.width) + "x" + std::to_string(screen.size.height) +
+               ", the picture before " + std::to_string(before.size.width) + "x" + std::to_string(before.size.height);
+    }
+    const int height = screen.size.height;
+    for (int x = 0; x < screen.size.width; ++x) {
+        bool matched = false;
+        for (int sunk = 0; sunk <= height && !matched; sunk += slideStep) {
+            if (sunk > 0 && screen.at(x, sunk - 1) != 0) break;
+            matched = true;
+            for (int y = sunk; y < height && matched; ++y) matched = screen.at(x, y) == before.at(x, y - sunk);
+            if (matched && sunk > 0) ++sunkColumns;
+        }
+        if (!matched) return "column " + std::to_string(x) + " is not the picture moved down under black";
+    }
+    return "";
+}
+
+// A dialog's white face in the middle of the screen, which the victim's
+// picture never has.
+bool dialogShown(const Image& screen) {
+    return screen.at(screen.size.width / 2, screen.size.height / 2 + 40) == 0xFFFFFF;
+}
+
+// The invalid-password box shows its stop sign's pure red, which the
+// victim's picture never has.
+bool invalidBoxShown(const Image& screen) {
+    return contains(screen, 0xFF0000);
+}
+
+class e2eWaylandSaver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::string why = e2e::swayUnavailable(); !why.empty()) GTEST_SKIP() << why;
+        // Readable by the session's user, who runs the saver.
+        ASSERT_EQ(mkdir(scratch_.file("settings").c_str(), 0755), 0);
+    }
+
+    // Starts sway and the victim, and takes the picture the saver will sink.
+    void startSession(const e2e::SwayOptions& options = {}) {
+        sway_ = std::make_unique<e2e::SwaySession>(scratch_, options);
+        ASSERT_EQ(sway_->failure(), "");
+        victim_ = sway_->start({SINKWELL_WAYLAND_VICTIM}, "victim.log");
+        ASSERT_TRUE(eventually([&] { return victimSaid("ready"); }, 10s)) << victimOutput();
+        // The victim settles at the size sway tiles it to.
+        std::optional<Image> shot;
+        ASSERT_TRUE(eventually(
+            [&] {
+                std::optional<Image> again = sway_->screenshot();
+                const bool same = shot && again && again->pixels == shot->pixels;
+                shot = again;
+                return same;
+            },
+            10s));
+        before_ = *shot;
+    }
+
+    void startSaver(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> argv = {SINKWELL_BINARY, "--backend=wayland", "--settings-dir=" + scratch_.file("settings")};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        argv.push_back("/s");
+        saver_ = sway_->start(argv, "saver.log");
+    }
+
+    // Waits until the saver has sunk at least `columns` columns of the picture.
+    void expectSinking(int columns) {
+        std::string fault = "no screenshot";
+        int sunk = 0;
+        EXPECT_TRUE(eventually(
+            [&] {
+                std::optional<Image> shot = sway_->screenshot();
+                fault = shot ? sinkFault(*shot, before_, sunk) : "grim failed";
+                return fault.empty() && sunk >= columns;
+            },
+            10s))
+            << fault << ", " << sunk << " columns sunk\n"
+            << saverOutput();
+    }
+
+    bool victimSaid(const std::string& words) { return victimOutput().find(words) != std::string::npos; }
+    std::string victimOutput() { return readFile(scratch_.file("victim.log")); }
+    std::string saverOutput() { return readFile(scratch_.file("saver.log")); }
+
+    testing_support::TemporaryDirectory scratch_;
+    std::unique_ptr<e2e::SwaySession> sway_;
+    std::unique_ptr<e2e::ChildProcess> victim_;
+    std::unique_ptr<e2e::ChildProcess> saver_;
+    Image before_;
+};
+
+TEST_F(e2eWaylandSaver, CoversSinksKeepsInputAndEndsOnlyOnTheRightPassword) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startSession();
+    startSaver();
+    expectSinking(4);
+
+    // The victim repaints itself from now on, and keys and clicks are typed
+    // at the screen: none of it may get through.
+    const std::string victimBefore = victimOutput();
+    kill(victim_->pid(), SIGUSR1);
+    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, 5s)) << victimOutput();
+    ASSERT_TRUE(sway_->type({"-k", "space"}));
+    std::optional<Image> asked;
+    ASSERT_TRUE(eventually([&] { return (asked = sway_->screenshot()) && dialogShown(*asked); }, 5s))
+        << saverOutput();
+    EXPECT_FALSE(invalidBoxShown(*asked));
+
+    ASSERT_TRUE(sway_->type({"not it", "-k", "Return"}));
+    std::optional<Image> refused;
+    EXPECT_TRUE(eventually([&] { return (refused = sway_->screenshot()) && invalidBoxShown(*refused); }, 5s))
+        << "the invalid-password box came up\n"
+        << saverOutput();
+    for (int shot = 0; shot < 10; ++shot) {
+        std::optional<Image> screen = sway_->screenshot();
+        ASSERT_TRUE(screen);
+        EXPECT_FALSE(contains(*screen, victimRepaint)) << "screenshot " << shot << " shows the victim";
+    }
+    EXPECT_TRUE(saver_->running()) << saverOutput();
+
+    ASSERT_TRUE(sway_->type({"-k", "Return"}));
+    ASSERT_TRUE(sway_->type({"-k", "space"}));
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot()); }, 5s)) << saverOutput();
+    ASSERT_TRUE(sway_->type({"SinkWell", "-k", "Return"}));
+    EXPECT_EQ(saver_->waitForExit(5s), 0) << saverOutput();
+    // Not one key or click of all that typing reached the victim while locked.
+    const std::string during = victimOutput().substr(victimBefore.size());
+    EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
+    EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
+}
+
+// One buffer pixel is one output pixel at every scale, fractional too (on
+// an output whose size the scale divides: sway 1.7 gives layer surfaces
+// whole logical sizes).
+struct ScaleCase {
+    const char* name;
+    const char* scale;
+    int width;
+};
+
+class e2eWaylandScale : public e2eWaylandSaver, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(e2eWaylandScale, SinksThePictureExactly) {
+    startSession({.width = GetParam().width, .scale = GetParam().scale});
+    startSaver();
+    expectSinking(4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, e2eWaylandScale,
+                         ::testing::Values(ScaleCase{"One", "1", 1024}, ScaleCase{"Two", "2", 1024},
+                                           ScaleCase{"OneAndAHalf", "1.5", 1020}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(e2eWaylandSaver, AnOutputCreatedWhileLockedIsCoveredAtOnce) {
+    startSession();
+    startSaver();
+    expectSinking(1);
+    ASSERT_EQ(sway_->run({e2e::findProgram("swaymsg"), "create_output"}, 10s), 0);
+    std::string why = "no screenshot of HEADLESS-2";
+    EXPECT_TRUE(eventually(
+        [&] {
+            std::optional<Image> added = sway_->screenshot("HEADLESS-2");
+            if (!added) return false;
+            for (Color pixel : added->pixels) {
+                if (pixel != 0) {
+                    why = "HEADLESS-2 shows a pixel that is not black";
+                    return false;
+                }
+            }
+            return true;
+        },
+        10s))
+        << why << "\n"
+        << saverOutput();
+}
+
+TEST_F(e2eWaylandSaver, ASecondLockerIsRefused) {
+    startSession();
+    startSaver();
+    expectSinking(1);
+    // Another saver of this session finds the first one's instance lock; any
+    // other locker (here one that looks for the lock elsewhere) is refused by
+    // the compositor's input inhibitor, which one client holds at a time.
+    struct Case {
+        const char* name;
+        std::map<std::string, std::optional<std::string>> environment;
+        int status;
+        const char* said;
+    };
+    const std::string socket = scratch_.file("runtime") + "/" + sway_->waylandDisplay();
+    const Case cases[] = {
+        {"another saver", {}, 0, "another saver runs"},
+        {"another locker", {{"XDG_RUNTIME_DIR", scratch_.path()}, {"WAYLAND_DISPLAY", socket}}, 1,
+         "another program holds the Wayland input inhibitor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = std::string(c.name) + ".log";
+        auto second = sway_->start({SINKWELL_BINARY, "--backend=wayland", "/s"}, log, c.environment);
+        EXPECT_EQ(second->waitForExit(10s), c.status) << readFile(scratch_.file(log));
+        EXPECT_NE(readFile(scratch_.file(log)).find(c.said), std::string::npos) << readFile(scratch_.file(log));
+    }
+    EXPECT_TRUE(saver_->running()) << saverOutput();
+    expectSinking(2);
+}
+
+}  // namespace
