@@ -220,7 +220,7 @@ void Guardian::readReports() {
                 explicit_bzero(packet.payload.data(), packet.payload.size());
                 break;
             case lock::PacketType::WantWindow:
-                if (!cover_->covered()) cover_->cover();
+                if (!cover_->covered()) cover_->cover(packet.as<uint32_t>().value_or(None));
                 childDraws_ = lock::sendValue(child_->link(), lock::PacketType::SaverWindow,
                                               static_cast<uint32_t>(cover_->saverWindow()));
                 break;

@@ -88,8 +88,7 @@ std::vector<InputEvent> InputRelay::take() {
 }
 
 void InputRelay::grabsMayBeLost() {
-    grab_.keyboardMayBeLost();
-    grab_.pointerMayBeLost();
+    grab_.mayBeLost();
     deviceGrabs_.mayBeLost();
 }
 

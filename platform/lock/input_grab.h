@@ -29,12 +29,9 @@ class InputGrab {
     // holds the keyboard or pointer; true when both are held.
     bool takeWithin(int milliseconds);
     bool held() const { return keyboard_ && pointer_; }
-
-    // An event said a grab may have ended; the next take() asks again.
-    void keyboardMayBeLost() { keyboard_ = false; }
-    void pointerMayBeLost() { pointer_ = false; }
-    // The cursor shown while the pointer is grabbed; None for the default.
-    void setCursor(Cursor cursor);
+    // The server may have let go of both (XF86Ungrab, from the keyboard,
+    // breaks even a grab on the root): the next take() asks again.
+    void mayBeLost() { keyboard_ = pointer_ = false; }
 
     // Lets go of both; harmless for what is not held.
     void release();
@@ -46,7 +43,6 @@ class InputGrab {
   private:
     Display* display_;
     ::Window window_;
-    Cursor cursor_ = None;
     bool keyboard_ = false;
     bool pointer_ = false;
 };

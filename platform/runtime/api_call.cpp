@@ -30,6 +30,12 @@ std::string formatText(const char* format, ...) {
     return text;
 }
 
+// The formats that reach these two were checked against the call's argument
+// types where the call was compiled (ArgumentFormat in the header), so they
+// need not be literals here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+
 void ApiCall::begin(const char* argumentFormat, ...) {
     failed_ = FaultInjector::shouldFail(name_);
     tracing_ = Trace::enabled();
@@ -46,6 +52,8 @@ void ApiCall::replaceArguments(const char* argumentFormat, ...) {
     arguments_ = formatList(argumentFormat, arguments);
     va_end(arguments);
 }
+
+#pragma GCC diagnostic pop
 
 void ApiCall::finish(const char* result) {
     written_ = true;

@@ -82,6 +82,18 @@ void WaylandBackend::captureScreen(Surface& target, const Rect& area) {
 }
 
 bool WaylandBackend::checkBeforeCovering(std::function<void()> check) {
+    // Asked at the saver's start, before its window and the screen copy: a
+    // compositor that cannot be locked is said so before anything else.
+    if (connection_->layerShell == nullptr || connection_->inhibitManager == nullptr) {
+        const std::string compositor = "the Wayland compositor at " + connection_->socketName();
+        endRunEarly(EarlyEnd::CannotCover,
+                    connection_->sessionLock != nullptr
+                        ? compositor + " offers only ext_session_lock_v1, which this saver does not speak yet, and "
+                                       "not zwlr_layer_shell_v1 with zwlr_input_inhibit_manager_v1: the saver cannot "
+                                       "lock it and does not start"
+                        : compositor + " offers neither ext_session_lock_v1 nor zwlr_layer_shell_v1 with "
+                                       "zwlr_input_inhibit_manager_v1: the saver cannot lock it and does not start");
+    }
     coverCheck_ = std::move(check);
     return true;
 }
@@ -90,12 +102,38 @@ void WaylandBackend::windowShown(const Layer& layer) {
     if (layer.saver && !saverHandle_) {
         saverHandle_ = layer.window;
         lock();
-    } else if (!saverHandle_) {
-        // Windows of their own (xdg toplevels) are not made yet: say so
-        // rather than show nothing.
-        endRunEarly(EarlyEnd::CannotCover, "the Wayland backend shows only the saver for now; run configure mode on X "
-                                           "(--backend=x11, under Xwayland too)");
+    } else if (!saverHandle_ && toplevelOf(layer.window) == nullptr) {
+        showToplevel(layer);
     }
+}
+
+void WaylandBackend::showToplevel(const Layer& layer) {
+    if (connection_->wmBase == nullptr) {
+        endRunEarly(EarlyEnd::CannotCover,
+                    "the Wayland compositor at " + connection_->socketName() + " offers no xdg_wm_base for windows");
+    }
+    const uint16_t handle = layer.window;
+    toplevels_.push_back(std::make_unique<ToplevelWindow>(*connection_, layer, toplevelOf(layer.owner), [this, handle] {
+        InputEvent event;
+        event.kind = InputEvent::Kind::CloseRequested;
+        event.window = handle;
+        pending_.push_back(event);
+    }));
+    wl_display_flush(connection_->display());
+}
+
+ToplevelWindow* WaylandBackend::toplevelOf(uint16_t handle) {
+    for (const auto& toplevel : toplevels_) {
+        if (toplevel->handle() == handle) return toplevel.get();
+    }
+    return nullptr;
+}
+
+ToplevelWindow* WaylandBackend::toplevelOf(wl_surface* surface) {
+    for (const auto& toplevel : toplevels_) {
+        if (toplevel->surface() == surface) return toplevel.get();
+    }
+    return nullptr;
 }
 
 void WaylandBackend::windowHidden(uint16_t window) {
@@ -103,24 +141,15 @@ void WaylandBackend::windowHidden(uint16_t window) {
         unlock();
         saverHandle_.reset();
     }
+    std::erase_if(toplevels_, [window](const std::unique_ptr<ToplevelWindow>& toplevel) {
+        return toplevel->handle() == window;
+    });
 }
 
 void WaylandBackend::lock() {
     // Run here, so that its cost falls in the time before the first frame,
     // and still before anything is shown; a check that fails ends the run.
     if (coverCheck_) std::exchange(coverCheck_, nullptr)();
-    if (connection_->layerShell == nullptr || connection_->inhibitManager == nullptr) {
-        std::string missing;
-        if (connection_->layerShell == nullptr) missing = "zwlr_layer_shell_v1";
-        if (connection_->inhibitManager == nullptr) {
-            missing += std::string(missing.empty() ? "" : " and ") + "zwlr_input_inhibit_manager_v1";
-        }
-        endRunEarly(EarlyEnd::CannotCover, "the Wayland compositor offers no way to lock the screen that this saver speaks: it takes "
-                     "zwlr_layer_shell_v1 with zwlr_input_inhibit_manager_v1, and " +
-                         missing + (connection_->sessionLock != nullptr
-                                        ? " are missing (the compositor's ext_session_lock_v1 is not spoken yet)"
-                                        : " are missing, as is ext_session_lock_v1"));
-    }
     // The keyboard and the pointer first: no key pressed at the moment the
     // saver appears goes elsewhere. The compositor grants one inhibitor at a
     // time and ends the connection of a second client that asks.
@@ -129,6 +158,8 @@ void WaylandBackend::lock() {
         endRunEarly(EarlyEnd::InputHeldElsewhere,
                     "another program holds the Wayland input inhibitor (a screen locker runs): not locking");
     }
+    // Every other window is composed into the saver's from now on.
+    toplevels_.clear();
     for (const auto& output : connection_->outputs()) {
         if (output->described) coverOutput(*output);
     }
@@ -175,6 +206,16 @@ LockSurface* WaylandBackend::surfaceOf(wl_surface* surface) {
 }
 
 void WaylandBackend::present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
+    if (!saverHandle_) {
+        // Each window shows its own picture, wherever the compositor put it.
+        for (const ScenePiece& piece : changed) {
+            for (const Layer& layer : layers) {
+                if (ToplevelWindow* toplevel = toplevelOf(layer.window)) toplevel->changed(layer, piece.area);
+            }
+        }
+        updateScreen();
+        return;
+    }
     for (const ScenePiece& piece : changed) {
         const Rect& area = piece.area;
         // Beneath every layer the saver's screen is black.
@@ -191,6 +232,10 @@ void WaylandBackend::present(const std::vector<Layer>& layers, const std::vector
 }
 
 void WaylandBackend::updateScreen() {
+    for (const auto& toplevel : toplevels_) {
+        toplevel->update();
+        if (!toplevel->failure().empty()) std::fprintf(stderr, "sinkwell: %s\n", toplevel->failure().c_str());
+    }
     if (sinkingSurface_ == nullptr) return;
     sinkingSurface_->update(screen_);
     if (!sinkingSurface_->failure().empty()) {
@@ -228,6 +273,7 @@ void WaylandBackend::wait(std::optional<uint64_t> deadline) {
         wl_display_cancel_read(display);
     }
     if (wl_display_dispatch_pending(display) < 0) connectionLost();
+    reportFocusLoss();
     // A frame callback may have come: what waited for it goes out now.
     updateScreen();
     repeatKey();

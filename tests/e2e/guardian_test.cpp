@@ -551,7 +551,17 @@ bool processGone(pid_t process) {
     return true;
 }
 
-class e2eGuardianEnd : public e2eGuardian, public testing::WithParamInterface<int> {
+struct EndCase {
+    const char* name;
+    int signal;
+    bool toTheGroup;  // else to the guardian alone
+};
+
+void PrintTo(const EndCase& end, std::ostream* out) {
+    *out << end.name;
+}
+
+class e2eGuardianEnd : public e2eGuardian, public testing::WithParamInterface<EndCase> {
   protected:
     // The desktop shows again where the saver was (beside the other
     // program's window).
@@ -568,14 +578,14 @@ class e2eGuardianEnd : public e2eGuardian, public testing::WithParamInterface<in
 
 // The shell's way to stop the saver (kill -- -PGID), Ctrl+C in its terminal,
 // the terminal closed, and killing outright: each gives the desktop back.
-TEST_P(e2eGuardianEnd, ASignalToTheProcessGroupGivesTheDesktopBack) {
-    const int signal = GetParam();
+TEST_P(e2eGuardianEnd, ASignalGivesTheDesktopBack) {
+    const int signal = GetParam().signal;
     startSaver();
     // The saver draws: a column has sunk.
     ASSERT_TRUE(eventually([&] { return !desktopShows(); }, 5s)) << output();
     const std::optional<pid_t> child = childOf(saver_->pid());
     ASSERT_TRUE(child.has_value()) << output();
-    ASSERT_EQ(kill(-saver_->pid(), signal), 0);
+    ASSERT_EQ(kill(GetParam().toTheGroup ? -saver_->pid() : saver_->pid(), signal), 0);
     EXPECT_TRUE(eventually([&] { return desktopShows(); }, 1s)) << output();
     EXPECT_EQ(saver_->waitForExit(1s), 128 + signal) << output();
     EXPECT_TRUE(eventually([&] { return processGone(*child); }, 1s)) << "the saver's child is left";
@@ -583,8 +593,12 @@ TEST_P(e2eGuardianEnd, ASignalToTheProcessGroupGivesTheDesktopBack) {
     client_->ungrabKeyboard();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, e2eGuardianEnd, testing::Values(SIGTERM, SIGINT, SIGHUP, SIGKILL),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Signals, e2eGuardianEnd,
+                         testing::Values(EndCase{"TermToTheGroup", SIGTERM, true},
+                                         EndCase{"IntToTheGroup", SIGINT, true}, EndCase{"HupToTheGroup", SIGHUP, true},
+                                         EndCase{"KillToTheGroup", SIGKILL, true},
+                                         EndCase{"TermToTheGuardian", SIGTERM, false}),
+                         [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // A SINKWELL_GUARDIAN_FD set by whoever starts the saver: the saver says it
 // is ignored and runs under a guardian of its own, which relocks a crash.

@@ -26,7 +26,13 @@
 
 namespace e2e {
 
+// Weston (Debian's 10, headless) stands for a compositor that offers no way
+// for a client to lock it; only the socket, the runtime folder and start()
+// mean anything for it.
+enum class Compositor { Sway, Weston };
+
 struct SwayOptions {
+    Compositor compositor = Compositor::Sway;
     bool xwayland = false;
     int width = 1024;
     int height = 768;

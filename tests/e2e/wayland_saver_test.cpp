@@ -244,4 +244,40 @@ TEST_F(e2eWaylandSaver, ASecondLockerIsRefused) {
     expectSinking(2);
 }
 
+TEST_F(e2eWaylandSaver, ACompositorThatOffersNoWayToLockIsRefused) {
+    if (e2e::findProgram("weston").empty()) GTEST_SKIP() << "weston is missing (scripts/install-deps installs it)";
+    sway_ = std::make_unique<e2e::SwaySession>(scratch_, e2e::SwayOptions{.compositor = e2e::Compositor::Weston});
+    ASSERT_EQ(sway_->failure(), "");
+    startSaver();
+    EXPECT_EQ(saver_->waitForExit(10s), 2) << saverOutput();
+    // Said before anything else: no screen copy was tried.
+    EXPECT_EQ(saverOutput(),
+              "sinkwell: the Wayland compositor at wayland-1 offers neither ext_session_lock_v1 nor "
+              "zwlr_layer_shell_v1 with zwlr_input_inhibit_manager_v1: the saver cannot lock it and does not start\n");
+}
+
+// Configure mode shows its dialog as a window of its own, which the
+// compositor places; Escape cancels it as anywhere.
+TEST_F(e2eWaylandSaver, ConfigureModeShowsItsDialogAsAWindowOfItsOwn) {
+    sway_ = std::make_unique<e2e::SwaySession>(scratch_);
+    ASSERT_EQ(sway_->failure(), "");
+    // The backend by default in a session without X.
+    auto configure = sway_->start({SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/c"}, "saver.log");
+    std::string tree;
+    EXPECT_TRUE(eventually(
+        [&] {
+            sway_->run({e2e::findProgram("swaymsg"), "-t", "get_tree"}, 10s);
+            tree = readFile(scratch_.file("run.log"));
+            return tree.find("\"name\": \"Configure Sinkwell\"") != std::string::npos;
+        },
+        10s))
+        << saverOutput();
+    // Floating at its own size, in the middle of the screen, which shows
+    // the dialog's white face.
+    EXPECT_NE(tree.find("\"type\": \"floating_con\""), std::string::npos);
+    EXPECT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot()); }, 5s)) << saverOutput();
+    ASSERT_TRUE(sway_->type({"-k", "Escape"}));
+    EXPECT_EQ(configure->waitForExit(5s), 1) << saverOutput();
+}
+
 }  // namespace
