@@ -120,6 +120,7 @@ TEST(Executable, RefusesBadOptionsAndFilesWithOneLineAndStatusTwo) {
         {{"--script=" + dir.file("bad.script")}, "bad.script:2: move takes two screen coordinates"},
         {{"--background=" + dir.file("not.png")}, "cannot read the background picture"},
         {{"--backend=x11", "--screen=640x480"}, "belong to the headless backend"},
+        {{"--picture=wallpaper", "--hack", "--root"}, "--picture is not for a display hack"},
     };
     for (const Case& c : cases) {
         CommandResult run = sinkwell(c.arguments);
