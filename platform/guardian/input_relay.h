@@ -35,6 +35,8 @@ class InputRelay {
     // The server let go of the grabs (a grab broken from the keyboard):
     // take() asks for all of them again.
     void grabsMayBeLost();
+    // Every grab is held: nothing is to be asked for again.
+    bool holdsEveryDevice() const { return grab_.held() && deviceGrabs_.held(); }
 
   private:
     // Asks for the devices not held yet; says once when another client keeps one.
