@@ -184,6 +184,8 @@ void Guardian::hold(const char* why) {
     holding_ = true;
     std::fprintf(stderr, "sinkwell: %s; it is not started again, and the screen stays covered and locked\n", why);
     cover_.blackOut();
+    // Black and grabbed: locked, and the machine may sleep.
+    sleepLock_.release();
 }
 
 void Guardian::readReports() {
