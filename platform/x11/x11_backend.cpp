@@ -135,7 +135,6 @@ int X11Backend::dotsPerInch() {
 
 void X11Backend::wait(std::optional<uint64_t> deadline) {
     Display* d = display();
-    guardian_.takeInput(pending_);
     if (!pending_.empty()) return;
     // The turn's one flush; it asks the server for nothing. While Xlib
     // writes it also takes in what the server has sent meanwhile, and events
@@ -154,6 +153,7 @@ void X11Backend::wait(std::optional<uint64_t> deadline) {
     // A server that went away shows as a hang-up; reading makes Xlib notice
     // and end the program through its I/O error handler.
     if (ready > 0 && watched[0].revents != 0) connectionReadable_ = true;
+    if (ready > 0 && count == 2 && watched[1].revents != 0) linkReadable_ = true;
 }
 
 void X11Backend::saverPictureSunk() {
