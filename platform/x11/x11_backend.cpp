@@ -59,8 +59,10 @@ void X11Backend::captureScreen(Surface& target, const Rect& area) {
     auto* pixmap = dynamic_cast<PixmapSurface*>(&target);
     if (pixmap == nullptr) return;
     // A window over the whole screen is the saver's: it starts out showing
-    // the picture it is to sink, when that is not the screen.
-    if (picture_.kind != SaverPicture::Kind::Screen && area.containsRect(Rect::fromSize({}, screen_))) {
+    // the picture it is to sink, when that is not the screen; a run after a
+    // crash goes on from the last frame, which the screen shows.
+    if (picture_.kind != SaverPicture::Kind::Screen && !guardian_.goesOnFromACrash() &&
+        area.containsRect(Rect::fromSize({}, screen_))) {
         const PixmapSurface& picture = saverPicture();
         pixmap->copyFrom(picture, Rect::fromSize({}, screen_), Point{-area.left, -area.top});
         return;
