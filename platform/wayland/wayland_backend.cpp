@@ -109,25 +109,18 @@ void WaylandBackend::lock() {
     // Run here, so that its cost falls in the time before the first frame,
     // and still before anything is shown; a check that fails ends the run.
     if (coverCheck_) std::exchange(coverCheck_, nullptr)();
-    if (connection_->layerShell == nullptr || connection_->inhibitManager == nullptr) {
+    if (connection_->sessionLock != nullptr) {
+        lockSession();
+    } else if (connection_->layerShell != nullptr && connection_->inhibitManager != nullptr) {
+        inhibitInput();
+    } else {
         std::string missing;
         if (connection_->layerShell == nullptr) missing = "zwlr_layer_shell_v1";
         if (connection_->inhibitManager == nullptr) {
             missing += std::string(missing.empty() ? "" : " and ") + "zwlr_input_inhibit_manager_v1";
         }
-        endRunEarly(EarlyEnd::CannotCover, "the Wayland compositor offers no way to lock the screen that this saver speaks: it takes "
-                     "zwlr_layer_shell_v1 with zwlr_input_inhibit_manager_v1, and " +
-                         missing + (connection_->sessionLock != nullptr
-                                        ? " are missing (the compositor's ext_session_lock_v1 is not spoken yet)"
-                                        : " are missing, as is ext_session_lock_v1"));
-    }
-    // The keyboard and the pointer first: no key pressed at the moment the
-    // saver appears goes elsewhere. The compositor grants one inhibitor at a
-    // time and ends the connection of a second client that asks.
-    inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(connection_->inhibitManager);
-    if (!connection_->roundtrip()) {
-        endRunEarly(EarlyEnd::InputHeldElsewhere,
-                    "another program holds the Wayland input inhibitor (a screen locker runs): not locking");
+        endRunEarly(EarlyEnd::CannotCover, "the Wayland compositor offers no way to lock the screen: it has neither "
+                                           "ext_session_lock_v1 nor " + missing);
     }
     for (const auto& output : connection_->outputs()) {
         if (output->described) coverOutput(*output);
@@ -136,12 +129,33 @@ void WaylandBackend::lock() {
     updateScreen();
 }
 
+void WaylandBackend::lockSession() {
+    SessionLock::Answer answer = SessionLock::Answer::Locked;
+    sessionLock_ = SessionLock::request(*connection_, answer);
+    if (answer == SessionLock::Answer::Refused) {
+        endRunEarly(EarlyEnd::InputHeldElsewhere,
+                    "another program has locked the Wayland session (a screen locker runs): not locking");
+    }
+    if (answer == SessionLock::Answer::ConnectionLost) connectionLost();
+}
+
+void WaylandBackend::inhibitInput() {
+    // The keyboard and the pointer first: no key pressed at the moment the
+    // saver appears goes elsewhere. The compositor grants one inhibitor at a
+    // time and ends the connection of a second client that asks.
+    inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(connection_->inhibitManager);
+    if (!connection_->roundtrip()) {
+        endRunEarly(EarlyEnd::InputHeldElsewhere,
+                    "another program holds the Wayland input inhibitor (a screen locker runs): not locking");
+    }
+}
+
 void WaylandBackend::coverOutput(Output& output) {
     for (const auto& surface : surfaces_) {
         if (&surface->output() == &output) return;
     }
     const auto role = &output == sinking_ ? LockSurface::Role::Sinking : LockSurface::Role::Black;
-    surfaces_.push_back(std::make_unique<LockSurface>(*connection_, output, role));
+    surfaces_.push_back(std::make_unique<LockSurface>(*connection_, output, role, sessionLock_.get()));
     if (role == LockSurface::Role::Sinking) sinkingSurface_ = surfaces_.back().get();
     wl_display_flush(connection_->display());
 }
@@ -158,6 +172,12 @@ void WaylandBackend::forgetOutput(Output& output) {
 }
 
 void WaylandBackend::unlock() {
+    // The session is given back first, so that the desktop comes straight
+    // after the saver's last frame; the lock surfaces are of no use after.
+    if (sessionLock_) {
+        sessionLock_->unlockAndDestroy();
+        sessionLock_.reset();
+    }
     surfaces_.clear();
     sinkingSurface_ = nullptr;
     if (inhibitor_ != nullptr) {
@@ -228,6 +248,9 @@ void WaylandBackend::wait(std::optional<uint64_t> deadline) {
         wl_display_cancel_read(display);
     }
     if (wl_display_dispatch_pending(display) < 0) connectionLost();
+    if (sessionLock_ && sessionLock_->takenAway()) {
+        endRunEarly(EarlyEnd::LockGone, "the Wayland compositor ended the session lock: the session is not locked any more");
+    }
     // A frame callback may have come: what waited for it goes out now.
     updateScreen();
     repeatKey();
