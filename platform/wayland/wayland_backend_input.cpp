@@ -18,8 +18,7 @@ WaylandBackend& backendOf(void* data) {
 
 // The listeners reach the backend's private members through these.
 struct SeatListeners {
-    static void capabilities(void* data, wl_seat* seat, uint32_t capabilities) {
-        WaylandBackend& self = backendOf(data);
+    static void capabilities(WaylandBackend& self, wl_seat* seat, uint32_t capabilities) {
         const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
         const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
         if (keyboard && self.keyboard_ == nullptr) {
@@ -43,7 +42,6 @@ struct SeatListeners {
             self.pointerInside_ = false;
         }
     }
-    static void name(void*, wl_seat*, const char*) {}
 
     static void keymap(void* data, wl_keyboard*, uint32_t format, int32_t descriptor, uint32_t size) {
         if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
@@ -111,8 +109,10 @@ struct SeatListeners {
 
 void WaylandBackend::listenToSeat() {
     if (connection_->seat == nullptr) return;
-    static const wl_seat_listener listener = {SeatListeners::capabilities, SeatListeners::name};
-    wl_seat_add_listener(connection_->seat, &listener, this);
+    connection_->seatChanged = [this](uint32_t capabilities) {
+        SeatListeners::capabilities(*this, connection_->seat, capabilities);
+    };
+    SeatListeners::capabilities(*this, connection_->seat, connection_->seatCapabilities);
 }
 
 void WaylandBackend::pointerAt(wl_surface* surface, double x, double y) {
