@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/saver_picture.h"
 
 namespace platform {
 
@@ -47,6 +48,7 @@ enum class SaverProcess {
 struct BackendStart {
     GivenOptions options;  // the backend's own options, in the order given
     std::string words;     // the command line's words, for a backend that reads them
+    SaverPicture picture;  // what the saver sinks
     // Where the backend tells what it does beside the program's calls (the
     // monitor's power, say), one line each: the trace.
     std::function<void(const std::string&)> report;

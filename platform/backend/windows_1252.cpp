@@ -28,4 +28,23 @@ uint8_t windows1252OfUnicode(char32_t codePoint) {
     return 0;
 }
 
+std::string utf8OfWindows1252(std::string_view text) {
+    std::string utf8;
+    for (char byte : text) {
+        const char32_t code = unicodeOfWindows1252(static_cast<uint8_t>(byte));
+        if (code == 0) continue;
+        if (code < 0x80) {
+            utf8 += static_cast<char>(code);
+        } else if (code < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (code >> 6));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (code >> 12));
+            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 }  // namespace platform

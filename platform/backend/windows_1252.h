@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -13,5 +15,9 @@ char32_t unicodeOfWindows1252(uint8_t character);
 
 // The Windows-1252 byte of a Unicode code point; 0 when the set lacks it.
 uint8_t windows1252OfUnicode(char32_t codePoint);
+
+// A Windows-1252 text in UTF-8, for the displays' titles; the undefined
+// bytes are left out.
+std::string utf8OfWindows1252(std::string_view text);
 
 }  // namespace platform

@@ -184,6 +184,8 @@ void Guardian::hold(const char* why) {
     holding_ = true;
     std::fprintf(stderr, "sinkwell: %s; it is not started again, and the screen stays covered and locked\n", why);
     cover_.blackOut();
+    // Black and grabbed: locked, and the machine may sleep.
+    sleepLock_.release();
 }
 
 void Guardian::readReports() {
@@ -199,7 +201,7 @@ void Guardian::readReports() {
                 explicit_bzero(packet.payload.data(), packet.payload.size());
                 break;
             case lock::PacketType::WantWindow:
-                if (!cover_.covered()) cover_.cover();
+                if (!cover_.covered()) cover_.cover(packet.as<uint32_t>().value_or(None));
                 childDraws_ = lock::sendValue(child_->link(), lock::PacketType::SaverWindow,
                                               static_cast<uint32_t>(cover_.saverWindow()));
                 break;

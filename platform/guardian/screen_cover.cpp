@@ -27,7 +27,7 @@ ScreenCover::~ScreenCover() {
     XSync(display_, False);
 }
 
-void ScreenCover::cover() {
+void ScreenCover::cover(Pixmap picture) {
     Display* d = display_;
     const ::Window root = DefaultRootWindow(d);
     // The root as it is now, every monitor of it.
@@ -39,8 +39,8 @@ void ScreenCover::cover() {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     // Never erased by the server: until the first frame is drawn the window
-    // goes on showing the screen.
-    attributes.background_pixmap = None;
+    // goes on showing the screen, or else the picture it is given.
+    attributes.background_pixmap = picture;
     attributes.event_mask = VisibilityChangeMask;
     attributes.cursor = invisible_.get();
     saverWindow_ =

@@ -28,7 +28,9 @@ class ScreenCover {
     // Maps it all. The saver's window is never erased, so until the program
     // draws it goes on showing the screen as it was, which is the saver's
     // picture; a program started after a crash goes on from what it shows.
-    void cover();
+    // With a `picture` (a pixmap of the root's depth), the window shows that
+    // from the start instead, and nothing of the screen shows at all.
+    void cover(Pixmap picture = None);
     bool covered() const { return static_cast<bool>(saverWindow_); }
     ::Window saverWindow() const { return saverWindow_.get(); }
     // The first frame is drawn: from now on the server paints black where

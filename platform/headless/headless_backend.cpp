@@ -33,6 +33,10 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options)
       cursor_{options_.screen.width / 2, options_.screen.height / 2} {
     background_.putImage(options_.background ? *options_.background : testPicture(options_.screen), {0, 0});
     screen_.copyFrom(background_, Rect::fromSize({}, options_.screen), {0, 0});
+    if (options_.picture.kind == SaverPicture::Kind::Image && options_.picture.image) {
+        userPicture_.emplace(options_.screen);
+        userPicture_->putImage(scaledToCover(*options_.picture.image, options_.screen), {0, 0});
+    }
 }
 
 std::unique_ptr<Surface> HeadlessBackend::createSurface(Size size) {
@@ -43,7 +47,10 @@ std::unique_ptr<Surface> HeadlessBackend::createSurface(Size size) {
 
 void HeadlessBackend::captureScreen(Surface& target, const Rect& area) {
     composePending();
-    target.copyFrom(screen_, area, {0, 0});
+    const MemorySurface* source = &screen_;
+    if (options_.picture.kind == SaverPicture::Kind::Wallpaper) source = &background_;
+    if (userPicture_) source = &*userPicture_;
+    target.copyFrom(*source, area, {0, 0});
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/memory_surface.h"
+#include "platform/backend/saver_picture.h"
 #include "platform/headless/script.h"
 
 namespace platform {
@@ -33,6 +34,8 @@ struct HeadlessOptions {
     // Where the backend tells what it does beside the program's calls (the
     // monitor's power): one line each, for the trace. None: told nowhere.
     std::function<void(const std::string&)> report;
+    // What the saver sinks; its wallpaper is the background picture.
+    SaverPicture picture;
 };
 
 // The caption of the stand-in for another program's active window.
@@ -91,6 +94,8 @@ class HeadlessBackend final : public Backend {
 
     HeadlessOptions options_;
     MemorySurface background_;
+    // The user's picture, scaled to the screen, when the saver sinks one.
+    std::optional<MemorySurface> userPicture_;
     mutable MemorySurface screen_;
     mutable std::vector<Layer> pendingLayers_;
     mutable std::vector<ScenePiece> pendingPieces_;

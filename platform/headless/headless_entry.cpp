@@ -171,6 +171,7 @@ const std::vector<HeadlessOption>& headlessOptions() {
 std::unique_ptr<Backend> createHeadless(const BackendStart& start, std::string& error) {
     HeadlessRun run;
     run.options.report = start.report;
+    run.options.picture = start.picture;
     for (const auto& [name, value] : start.options) {
         for (const HeadlessOption& option : headlessOptions()) {
             if (option.info.name != name) continue;

@@ -8,8 +8,7 @@ namespace platform::lock {
 
 namespace {
 
-constexpr unsigned pointerEvents =
-    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+constexpr unsigned pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 }  // namespace
 
@@ -25,7 +24,9 @@ bool InputGrab::take() {
         keyboard_ = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     }
     if (!pointer_) {
-        pointer_ = XGrabPointer(display_, window_, False, pointerEvents, GrabModeAsync, GrabModeAsync, None, cursor_,
+        // No cursor of the grab's own: the one of the window beneath the
+        // pointer shows, none over the lock's windows, the arrow over a dialog.
+        pointer_ = XGrabPointer(display_, window_, False, pointerEvents, GrabModeAsync, GrabModeAsync, None, None,
                                 CurrentTime) == GrabSuccess;
     }
     return held();
@@ -40,11 +41,6 @@ bool InputGrab::takeWithin(int milliseconds) {
         nanosleep(&pause, nullptr);
     }
     return true;
-}
-
-void InputGrab::setCursor(Cursor cursor) {
-    cursor_ = cursor;
-    if (pointer_) XChangeActivePointerGrab(display_, pointerEvents, cursor_, CurrentTime);
 }
 
 void InputGrab::release() {

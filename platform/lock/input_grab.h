@@ -30,11 +30,6 @@ class InputGrab {
     bool takeWithin(int milliseconds);
     bool held() const { return keyboard_ && pointer_; }
 
-    // An event said a grab may have ended; the next take() asks again.
-    void keyboardMayBeLost() { keyboard_ = false; }
-    void pointerMayBeLost() { pointer_ = false; }
-    // The cursor shown while the pointer is grabbed; None for the default.
-    void setCursor(Cursor cursor);
 
     // Lets go of both; harmless for what is not held.
     void release();
@@ -46,7 +41,6 @@ class InputGrab {
   private:
     Display* display_;
     ::Window window_;
-    Cursor cursor_ = None;
     bool keyboard_ = false;
     bool pointer_ = false;
 };

@@ -56,7 +56,10 @@ enum class PacketType : uint8_t {
     // Child to guardian: its protection latched or tightened; a
     // ProtectionState, kept for the next run.
     Latched = 3,
-    // Child to guardian: the run is ready to cover the screen; no payload.
+    // Child to guardian: the run is ready to cover the screen. No payload,
+    // or a pixmap (an X id, 32 bits) of the screen's size that the window is
+    // to show from the moment it maps instead of the screen as it was (the
+    // wallpaper, say, for a lock that shows no one's windows).
     WantWindow = 4,
     // Guardian to child: the saver's window (an X window id, 32 bits) to
     // draw into, mapped over the screen, which it shows until drawn on.

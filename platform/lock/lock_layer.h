@@ -38,8 +38,6 @@ class LockLayer {
     // The first frame is on the screen: from now on the server paints black
     // where the saver's window grows or is exposed.
     void pictureShown(::Window saver);
-    // True when the saver lives in the overlay window, above everything.
-    bool overlay() const { return overlay_ != None; }
     // Raises the backdrop, and with it the saver, over every other window.
     void raiseBackdrop();
     ::Window backdrop() const { return backdrop_; }

@@ -25,6 +25,8 @@ const std::vector<OptionInfo>& startupOptions() {
         {"--backend", backendNames("|", "|"), user, backendHelp()},
         {"--settings-dir", "DIR", user, "where control.ini lives (default ~/.config/sinkwell)"},
         {"--trace", "[=FILE]", user, "print every platform call, one line each, to stderr or FILE"},
+        {"--picture", "screen|wallpaper|FILE.png", user,
+         "what the saver sinks: the screen as it is (the default), the desktop's wallpaper alone, or a picture"},
         {"--help", "", user, "show this help and exit"},
         {"--version", "", user, "show the version and exit"},
         {"--fail", "CALL[:N]", testing, "make the Nth call of CALL fail, or every call; repeatable"},

@@ -8,6 +8,7 @@
 #include "platform/api/user.h"
 #include "platform/backend/decimal_number.h"
 #include "platform/guardian/guardian.h"
+#include "platform/headless/png_file.h"
 #include "platform/kernel/password_tries.h"
 #include "platform/kernel/protection_latch.h"
 #include "platform/lock/link_check.h"
@@ -40,6 +41,7 @@ int refuse(const std::string& why) {
 struct StartOptions {
     std::string backend;
     std::string settingsDirectory;
+    SaverPicture picture;
     SessionOptions session;
 };
 
@@ -70,6 +72,17 @@ std::string apply(const std::string& name, const std::optional<std::string>& val
         }
         if (!FaultInjector::canFail(call)) return "--fail cannot make " + call + " fail";
         FaultInjector::failCall(call, nth);
+    } else if (name == "--picture") {
+        if (text == "screen") {
+            options.picture = SaverPicture{};
+        } else if (text == "wallpaper") {
+            options.picture = SaverPicture{SaverPicture::Kind::Wallpaper, std::nullopt};
+        } else {
+            std::string why;
+            std::optional<Image> image = readPng(text, why);
+            if (!image) return "--picture takes screen, wallpaper or a PNG file; cannot read " + text + ": " + why;
+            options.picture = SaverPicture{SaverPicture::Kind::Image, std::move(image)};
+        }
     } else if (name == "--pen") {
         options.session.penExtension = true;
     }
@@ -170,7 +183,8 @@ int runTask(int argc, char** argv) {
             if (std::optional<int> status = guardian::guard(argv)) return *status;
         }
         std::string reason;
-        backend = entry->create(BackendStart{optionsOf(*line, *entry), line->words, reportToTrace}, reason);
+        backend =
+            entry->create(BackendStart{optionsOf(*line, *entry), line->words, options.picture, reportToTrace}, reason);
         if (backend) {
             if (entry->programWords != nullptr) line->words = entry->programWords;
             break;

@@ -4,26 +4,12 @@
 
 namespace platform::wayland {
 
-namespace {
-
-constexpr size_t mostRectangles = 32;
-
-// Keeps a list of rectangles short: past the limit it becomes their union.
-void addArea(std::vector<Rect>& areas, const Rect& area) {
-    if (area.empty()) return;
-    areas.push_back(area);
-    if (areas.size() > mostRectangles) {
-        Rect bounding;
-        for (const Rect& each : areas) bounding = bounding.unite(each);
-        areas.assign(1, bounding);
-    }
-}
-
-}  // namespace
-
 LockSurface::LockSurface(WaylandConnection& connection, Output& output, Role role, SessionLock* sessionLock)
-    : connection_(connection), output_(output), role_(role) {
-    surface_ = wl_compositor_create_surface(connection.compositor);
+    : connection_(connection),
+      output_(output),
+      role_(role),
+      surface_(wl_compositor_create_surface(connection.compositor)),
+      buffers_(connection, surface_) {
     if (connection.viewporter != nullptr && role == Role::Sinking) viewport_ = wp_viewporter_get_viewport(connection.viewporter, surface_);
     if (sessionLock != nullptr) {
         // The compositor sends the size at once; nothing is committed before.
@@ -46,7 +32,6 @@ LockSurface::LockSurface(WaylandConnection& connection, Output& output, Role rol
 }
 
 LockSurface::~LockSurface() {
-    if (frame_ != nullptr) wl_callback_destroy(frame_);
     if (viewport_ != nullptr) wp_viewport_destroy(viewport_);
     if (layer_ != nullptr) zwlr_layer_surface_v1_destroy(layer_);
     if (lockSurface_ != nullptr) ext_session_lock_surface_v1_destroy(lockSurface_);
@@ -81,8 +66,7 @@ void LockSurface::sized(Size size) {
     } else {
         if (viewport_ != nullptr) wp_viewport_set_destination(viewport_, size.width, size.height);
         // Shown whole at first and after a change of size.
-        for (Buffer& buffer : buffers_) buffer.stale.assign(1, Rect::fromSize({}, buffer.memory->size()));
-        changed_.assign(1, Rect::fromSize({}, output_.pixels));
+        buffers_.showAll(output_.pixels);
     }
 }
 
@@ -107,58 +91,11 @@ void LockSurface::commitBlack() {
 }
 
 void LockSurface::changed(const Rect& area) {
-    addArea(changed_, area.intersect(Rect::fromSize({}, output_.pixels)));
-}
-
-LockSurface::Buffer* LockSurface::freeBuffer(Size size) {
-    for (Buffer& buffer : buffers_) {
-        if (!buffer.memory->busy() && buffer.memory->size() == size) return &buffer;
-    }
-    // Two are enough while the compositor gives them back; a third covers
-    // one that keeps a buffer a frame longer.
-    if (buffers_.size() >= 3) return nullptr;
-    Buffer fresh;
-    fresh.memory = ShmBuffer::create(connection_.shm, size, WL_SHM_FORMAT_XRGB8888, 0, failure_);
-    if (!fresh.memory) return nullptr;
-    fresh.stale.assign(1, Rect::fromSize({}, size));
-    buffers_.push_back(std::move(fresh));
-    return &buffers_.back();
+    buffers_.changed(area.intersect(Rect::fromSize({}, output_.pixels)));
 }
 
 void LockSurface::update(const MemorySurface& screen) {
-    if (role_ != Role::Sinking || !configured_ || frame_ != nullptr || changed_.empty()) return;
-    Buffer* target = freeBuffer(screen.size());
-    if (target == nullptr) return;
-    // Brought up to date where it lagged and where the screen changed since
-    // the last commit; the compositor is told only of the latter.
-    std::vector<Rect> copied = target->stale;
-    for (const Rect& area : changed_) addArea(copied, area);
-    const Rect bounds = Rect::fromSize({}, screen.size());
-    for (const Rect& area : copied) {
-        const Rect part = area.intersect(bounds);
-        for (int y = part.top; y < part.bottom; ++y) {
-            std::copy(screen.row(y) + part.left, screen.row(y) + part.right, target->memory->row(y) + part.left);
-        }
-    }
-    target->stale.clear();
-    for (Buffer& other : buffers_) {
-        if (&other == target) continue;
-        for (const Rect& area : changed_) addArea(other.stale, area);
-    }
-    wl_surface_attach(surface_, target->memory->buffer(), 0, 0);
-    for (const Rect& area : changed_) wl_surface_damage_buffer(surface_, area.left, area.top, area.width(), area.height());
-    changed_.clear();
-    target->memory->markBusy();
-    frame_ = wl_surface_frame(surface_);
-    static const wl_callback_listener listener = {frameDone};
-    wl_callback_add_listener(frame_, &listener, this);
-    wl_surface_commit(surface_);
-}
-
-void LockSurface::frameDone(void* data, wl_callback* callback, uint32_t) {
-    auto& self = *static_cast<LockSurface*>(data);
-    wl_callback_destroy(callback);
-    self.frame_ = nullptr;
+    if (role_ == Role::Sinking && configured_) buffers_.update(screen);
 }
 
 }  // namespace platform::wayland

@@ -1,22 +1,18 @@
 // One output's part of the lock: the session lock's surface on that output
 // where the compositor has locked the session; else a surface on the overlay
 // layer over the whole output, with the keyboard to itself. The
-// sinking output's shows the screen the program draws, one buffer pixel to
-// one output pixel at any scale; every other output's is black.
-//
-// The screen is copied into shared-memory buffers only where it changed,
-// and committed at most once a frame: a change made while the compositor has
-// not yet shown the last commit waits for its frame callback and joins the
-// next commit.
+// sinking output's shows the screen the program draws (through
+// SurfaceBuffers), one buffer pixel to one output pixel at any scale; every
+// other output's is black.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/backend/memory_surface.h"
 #include "platform/wayland/session_lock.h"
 #include "platform/wayland/shm_buffer.h"
+#include "platform/wayland/surface_buffers.h"
 #include "platform/wayland/wayland_connection.h"
 
 namespace platform::wayland {
@@ -42,22 +38,15 @@ class LockSurface {
     // Shows what changed of `screen` when the compositor is ready for it.
     void update(const MemorySurface& screen);
     // Something failed for good (no memory for a buffer); empty while all is well.
-    const std::string& failure() const { return failure_; }
+    const std::string& failure() const { return failure_.empty() ? buffers_.failure() : failure_; }
 
   private:
-    struct Buffer {
-        std::unique_ptr<ShmBuffer> memory;
-        // Where it lags behind the screen.
-        std::vector<Rect> stale;
-    };
     static void configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width, uint32_t height);
     static void closed(void* data, zwlr_layer_surface_v1* layer);
     static void lockConfigure(void* data, ext_session_lock_surface_v1* lock, uint32_t serial, uint32_t width,
                               uint32_t height);
     void sized(Size size);
-    static void frameDone(void* data, wl_callback* callback, uint32_t time);
     void commitBlack();
-    Buffer* freeBuffer(Size size);
 
     WaylandConnection& connection_;
     Output& output_;
@@ -68,9 +57,7 @@ class LockSurface {
     wp_viewport* viewport_ = nullptr;
     Size logical_;
     bool configured_ = false;
-    wl_callback* frame_ = nullptr;
-    std::vector<Rect> changed_;
-    std::vector<Buffer> buffers_;
+    SurfaceBuffers buffers_;
     std::unique_ptr<ShmBuffer> black_;
     std::string failure_;
 };

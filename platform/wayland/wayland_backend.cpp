@@ -82,6 +82,15 @@ void WaylandBackend::captureScreen(Surface& target, const Rect& area) {
 }
 
 bool WaylandBackend::checkBeforeCovering(std::function<void()> check) {
+    // Asked at the saver's start, before its window and the screen copy: a
+    // compositor that cannot be locked is said so before anything else.
+    if (connection_->sessionLock == nullptr &&
+        (connection_->layerShell == nullptr || connection_->inhibitManager == nullptr)) {
+        endRunEarly(EarlyEnd::CannotCover, "the Wayland compositor at " + connection_->socketName() +
+                                               " offers neither ext_session_lock_v1 nor zwlr_layer_shell_v1 with "
+                                               "zwlr_input_inhibit_manager_v1: the saver cannot lock it and does not "
+                                               "start");
+    }
     coverCheck_ = std::move(check);
     return true;
 }
@@ -90,12 +99,38 @@ void WaylandBackend::windowShown(const Layer& layer) {
     if (layer.saver && !saverHandle_) {
         saverHandle_ = layer.window;
         lock();
-    } else if (!saverHandle_) {
-        // Windows of their own (xdg toplevels) are not made yet: say so
-        // rather than show nothing.
-        endRunEarly(EarlyEnd::CannotCover, "the Wayland backend shows only the saver for now; run configure mode on X "
-                                           "(--backend=x11, under Xwayland too)");
+    } else if (!saverHandle_ && toplevelOf(layer.window) == nullptr) {
+        showToplevel(layer);
     }
+}
+
+void WaylandBackend::showToplevel(const Layer& layer) {
+    if (connection_->wmBase == nullptr) {
+        endRunEarly(EarlyEnd::CannotCover,
+                    "the Wayland compositor at " + connection_->socketName() + " offers no xdg_wm_base for windows");
+    }
+    const uint16_t handle = layer.window;
+    toplevels_.push_back(std::make_unique<ToplevelWindow>(*connection_, layer, toplevelOf(layer.owner), [this, handle] {
+        InputEvent event;
+        event.kind = InputEvent::Kind::CloseRequested;
+        event.window = handle;
+        pending_.push_back(event);
+    }));
+    wl_display_flush(connection_->display());
+}
+
+ToplevelWindow* WaylandBackend::toplevelOf(uint16_t handle) {
+    for (const auto& toplevel : toplevels_) {
+        if (toplevel->handle() == handle) return toplevel.get();
+    }
+    return nullptr;
+}
+
+ToplevelWindow* WaylandBackend::toplevelOf(wl_surface* surface) {
+    for (const auto& toplevel : toplevels_) {
+        if (toplevel->surface() == surface) return toplevel.get();
+    }
+    return nullptr;
 }
 
 void WaylandBackend::windowHidden(uint16_t window) {
@@ -103,25 +138,25 @@ void WaylandBackend::windowHidden(uint16_t window) {
         unlock();
         saverHandle_.reset();
     }
+    std::erase_if(toplevels_, [window](const std::unique_ptr<ToplevelWindow>& toplevel) {
+        return toplevel->handle() == window;
+    });
 }
 
 void WaylandBackend::lock() {
     // Run here, so that its cost falls in the time before the first frame,
     // and still before anything is shown; a check that fails ends the run.
     if (coverCheck_) std::exchange(coverCheck_, nullptr)();
+    // The session lock where the compositor offers it, as the lockers made
+    // for it prefer it: it alone keeps the session locked should the saver
+    // die.
     if (connection_->sessionLock != nullptr) {
         lockSession();
-    } else if (connection_->layerShell != nullptr && connection_->inhibitManager != nullptr) {
-        inhibitInput();
     } else {
-        std::string missing;
-        if (connection_->layerShell == nullptr) missing = "zwlr_layer_shell_v1";
-        if (connection_->inhibitManager == nullptr) {
-            missing += std::string(missing.empty() ? "" : " and ") + "zwlr_input_inhibit_manager_v1";
-        }
-        endRunEarly(EarlyEnd::CannotCover, "the Wayland compositor offers no way to lock the screen: it has neither "
-                                           "ext_session_lock_v1 nor " + missing);
+        inhibitInput();
     }
+    // Every other window is composed into the saver's from now on.
+    toplevels_.clear();
     for (const auto& output : connection_->outputs()) {
         if (output->described) coverOutput(*output);
     }
@@ -195,6 +230,16 @@ LockSurface* WaylandBackend::surfaceOf(wl_surface* surface) {
 }
 
 void WaylandBackend::present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
+    if (!saverHandle_) {
+        // Each window shows its own picture, wherever the compositor put it.
+        for (const ScenePiece& piece : changed) {
+            for (const Layer& layer : layers) {
+                if (ToplevelWindow* toplevel = toplevelOf(layer.window)) toplevel->changed(layer, piece.area);
+            }
+        }
+        updateScreen();
+        return;
+    }
     for (const ScenePiece& piece : changed) {
         const Rect& area = piece.area;
         // Beneath every layer the saver's screen is black.
@@ -211,6 +256,10 @@ void WaylandBackend::present(const std::vector<Layer>& layers, const std::vector
 }
 
 void WaylandBackend::updateScreen() {
+    for (const auto& toplevel : toplevels_) {
+        toplevel->update();
+        if (!toplevel->failure().empty()) std::fprintf(stderr, "sinkwell: %s\n", toplevel->failure().c_str());
+    }
     if (sinkingSurface_ == nullptr) return;
     sinkingSurface_->update(screen_);
     if (!sinkingSurface_->failure().empty()) {
@@ -251,6 +300,7 @@ void WaylandBackend::wait(std::optional<uint64_t> deadline) {
     if (sessionLock_ && sessionLock_->takenAway()) {
         endRunEarly(EarlyEnd::LockGone, "the Wayland compositor ended the session lock: the session is not locked any more");
     }
+    reportFocusLoss();
     // A frame callback may have come: what waited for it goes out now.
     updateScreen();
     repeatKey();

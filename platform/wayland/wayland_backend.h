@@ -3,6 +3,9 @@
 // output, and copied from there into the compositor's shared memory where it
 // changed.
 //
+// Outside the saver every top-level window is an xdg toplevel of its own
+// (toplevel_window.h).
+//
 // The saver locks the session the way the compositor allows: where it
 // offers the session lock, with that (session_lock.h), a lock surface on
 // every output; else, on a wlroots compositor, a surface on the overlay
@@ -28,6 +31,7 @@
 #include "platform/wayland/lock_surface.h"
 #include "platform/wayland/session_lock.h"
 #include "platform/wayland/shm_buffer.h"
+#include "platform/wayland/toplevel_window.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/xkb_keyboard.h"
 
@@ -65,6 +69,9 @@ class WaylandBackend final : public Backend {
     void coverOutput(Output& output);
     void forgetOutput(Output& output);
     LockSurface* surfaceOf(wl_surface* surface);
+    ToplevelWindow* toplevelOf(wl_surface* surface);
+    ToplevelWindow* toplevelOf(uint16_t handle);
+    void showToplevel(const Layer& layer);
     void updateScreen();
     void applyCursor();
     [[noreturn]] void connectionLost();
@@ -73,6 +80,8 @@ class WaylandBackend final : public Backend {
     void listenToSeat();
     void pointerAt(wl_surface* surface, double x, double y);
     void keyboardKey(uint32_t code, bool down);
+    void keyboardEntered(wl_surface* surface);
+    void reportFocusLoss();
     std::optional<uint64_t> repeatDeadline() const;
     void repeatKey();
 
@@ -88,6 +97,7 @@ class WaylandBackend final : public Backend {
     zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
     std::vector<std::unique_ptr<LockSurface>> surfaces_;
     LockSurface* sinkingSurface_ = nullptr;
+    std::vector<std::unique_ptr<ToplevelWindow>> toplevels_;
 
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointer_ = nullptr;
@@ -98,6 +108,10 @@ class WaylandBackend final : public Backend {
     uint64_t nextRepeat_ = 0;
     uint32_t pointerSerial_ = 0;
     wl_surface* pointerSurface_ = nullptr;
+    // The keyboard left a window of ours; unless it comes to another of
+    // them in the same turn, the program has lost the focus.
+    bool keyboardLeft_ = false;
+    bool keyboardOnOurs_ = false;
     bool pointerInside_ = false;
     Point cursor_;
     bool cursorVisible_ = true;

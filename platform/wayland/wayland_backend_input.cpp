@@ -4,6 +4,8 @@
 #include <linux/input-event-codes.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "platform/wayland/wayland_backend.h"
 
 namespace platform::wayland {
@@ -54,8 +56,15 @@ struct SeatListeners {
         self.xkb_.setKeymap(descriptor, size);
         self.repeating_.reset();
     }
-    static void enter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-    static void leave(void* data, wl_keyboard*, uint32_t, wl_surface*) { backendOf(data).repeating_.reset(); }
+    static void enter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+        backendOf(data).keyboardEntered(surface);
+    }
+    static void leave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
+        WaylandBackend& self = backendOf(data);
+        self.repeating_.reset();
+        self.keyboardOnOurs_ = false;
+        self.keyboardLeft_ = true;
+    }
     static void key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t code, uint32_t state) {
         backendOf(data).keyboardKey(code, state == WL_KEYBOARD_KEY_STATE_PRESSED);
     }
@@ -117,19 +126,45 @@ void WaylandBackend::listenToSeat() {
 
 void WaylandBackend::pointerAt(wl_surface* surface, double x, double y) {
     LockSurface* on = surfaceOf(surface);
-    if (on == nullptr) return;
-    if (on == sinkingSurface_ || sinkingSurface_ == nullptr || sinking_ == nullptr) {
+    if (const ToplevelWindow* toplevel = toplevelOf(surface)) {
+        cursor_ = Point{toplevel->bounds().left + static_cast<int>(x), toplevel->bounds().top + static_cast<int>(y)};
+    } else if (on == nullptr) {
+        return;
+    } else if (on == sinkingSurface_ || sinkingSurface_ == nullptr || sinking_ == nullptr) {
         cursor_ = on->toPixels(x, y);
     } else {
-        // On another output, where it lies beside the sinking one: a move
-        // there counts as much as one on the saver.
-        const Point offset{on->output().position.x - sinking_->position.x,
-                           on->output().position.y - sinking_->position.y};
-        cursor_ = sinkingSurface_->toPixels(x + offset.x, y + offset.y);
+        // On another output: a move there counts as much as one on the
+        // saver, so the point is mapped onto the sinking output in
+        // proportion. Where the outputs lie beside each other it would be
+        // off the saver's screen, where no window hears it.
+        const Point pixels = on->toPixels(x, y);
+        const Size cover = on->output().pixels;
+        const Size sinking = screen_.size();
+        cursor_ = Point{cover.width > 0 ? pixels.x * sinking.width / cover.width : 0,
+                        cover.height > 0 ? pixels.y * sinking.height / cover.height : 0};
     }
     InputEvent event;
     event.kind = InputEvent::Kind::MouseMove;
     event.position = cursor_;
+    pending_.push_back(event);
+}
+
+void WaylandBackend::keyboardEntered(wl_surface* surface) {
+    keyboardOnOurs_ = true;
+    // The compositor gave a window of ours the keyboard: the program makes it
+    // the active window (or its modal dialog, when it is disabled).
+    if (const ToplevelWindow* toplevel = toplevelOf(surface)) {
+        InputEvent event;
+        event.kind = InputEvent::Kind::ActivationRequested;
+        event.window = toplevel->handle();
+        pending_.push_back(event);
+    }
+}
+
+void WaylandBackend::reportFocusLoss() {
+    if (!std::exchange(keyboardLeft_, false) || keyboardOnOurs_ || saverHandle_) return;
+    InputEvent event;
+    event.kind = InputEvent::Kind::FocusLost;
     pending_.push_back(event);
 }
 

@@ -14,7 +14,12 @@ namespace {
 
 // The backend on $WAYLAND_DISPLAY; none, with the reason, when no compositor
 // answers there.
-std::unique_ptr<Backend> createWayland(const BackendStart&, std::string& error) {
+std::unique_ptr<Backend> createWayland(const BackendStart& start, std::string& error) {
+    // A lock asked to show nothing of the screen must not show it after all.
+    if (start.picture.kind != SaverPicture::Kind::Screen) {
+        error = "--picture: on Wayland the saver sinks only the screen as it is";
+        return nullptr;
+    }
     const char* socket = std::getenv("WAYLAND_DISPLAY");
     if (socket == nullptr || *socket == '\0') {
         error = "WAYLAND_DISPLAY is not set, so there is no Wayland compositor to run on";

@@ -49,8 +49,9 @@ void GuardianLink::latched(const ProtectionState& state) {
     if (active()) send(lock::sendValue(descriptor_, lock::PacketType::Latched, state));
 }
 
-::Window GuardianLink::requestWindow() {
-    send(lock::sendPacket(descriptor_, lock::PacketType::WantWindow));
+::Window GuardianLink::requestWindow(Pixmap picture) {
+    send(picture == None ? lock::sendPacket(descriptor_, lock::PacketType::WantWindow)
+                         : lock::sendValue(descriptor_, lock::PacketType::WantWindow, static_cast<uint32_t>(picture)));
     // Input comes only once the screen is covered, after the window.
     lock::Packet packet;
     if (lock::waitForPacket(descriptor_, packet) != lock::Received::Packet ||

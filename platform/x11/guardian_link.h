@@ -33,9 +33,10 @@ class GuardianLink {
     // The program's protection latched or tightened.
     void latched(const ProtectionState& state);
     // Asks for the saver's window and waits for it: mapped over the screen,
-    // it shows the screen as it was (or, after a crash, the last frame).
-    // Ends the process when the guardian is gone.
-    ::Window requestWindow();
+    // it shows the screen as it was (or, after a crash, the last frame), or
+    // `picture` (a pixmap of the screen's size) when there is one. Ends the
+    // process when the guardian is gone.
+    ::Window requestWindow(Pixmap picture);
     // The saver's first frame is drawn on the window.
     void firstFramePresented();
     // The saver ends as it should.

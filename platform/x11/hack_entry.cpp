@@ -42,6 +42,10 @@ void startAgain() {
 }
 
 std::unique_ptr<Backend> createHack(const BackendStart& start, std::string& error) {
+    if (start.picture.kind != SaverPicture::Kind::Screen) {
+        error = "--picture is not for a display hack: xscreensaver's settings choose its picture";
+        return nullptr;
+    }
     std::optional<x11::HackTarget> target =
         x11::parseHackTarget(start.words, std::getenv("XSCREENSAVER_WINDOW"), error);
     if (!target) return nullptr;

@@ -13,11 +13,14 @@
 
 #include "platform/backend/key_tables.h"
 #include "platform/backend/monotonic_clock.h"
+#include "platform/x11/monitor_power.h"
+#include "platform/x11/wallpaper.h"
 #include "platform/x11/x11_active_window.h"
 
 namespace platform::x11 {
 
-X11Backend::X11Backend(std::unique_ptr<X11Display> display) : connection_(std::move(display)) {
+X11Backend::X11Backend(std::unique_ptr<X11Display> display, SaverPicture picture)
+    : connection_(std::move(display)), picture_(std::move(picture)) {
     Display* d = this->display();
     if (!guardian_.active()) lock_.emplace();
     const ::Window root = connection_->root();
@@ -55,11 +58,29 @@ std::unique_ptr<Surface> X11Backend::createSurface(Size size) {
 void X11Backend::captureScreen(Surface& target, const Rect& area) {
     auto* pixmap = dynamic_cast<PixmapSurface*>(&target);
     if (pixmap == nullptr) return;
+    // A window over the whole screen is the saver's: it starts out showing
+    // the picture it is to sink, when that is not the screen.
+    if (picture_.kind != SaverPicture::Kind::Screen && area.containsRect(Rect::fromSize({}, screen_))) {
+        const PixmapSurface& picture = saverPicture();
+        pixmap->copyFrom(picture, Rect::fromSize({}, screen_), Point{-area.left, -area.top});
+        return;
+    }
     // A copy inside the server: no screen image crosses the connection.
     Rect source = onRoot(area);
     Point destination{0, 0};
     if (!clipCopy(source, destination, onRoot(Rect::fromSize({}, screen_)), Rect::fromSize({}, pixmap->size()))) return;
     pixmap->capture(source, destination);
+}
+
+const PixmapSurface& X11Backend::saverPicture() {
+    if (pictureSurface_) return *pictureSurface_;
+    pictureSurface_ = std::make_unique<PixmapSurface>(format_, screen_);
+    if (picture_.kind == SaverPicture::Kind::Image && picture_.image) {
+        pictureSurface_->putImage(scaledToCover(*picture_.image, screen_), {0, 0});
+    } else {
+        paintWallpaper(display(), connection_->root(), pictureSurface_->pixmap(), onRoot(Rect::fromSize({}, screen_)));
+    }
+    return *pictureSurface_;
 }
 
 void X11Backend::windowShown(const Layer& layer) {
@@ -131,6 +152,10 @@ void X11Backend::wait(std::optional<uint64_t> deadline) {
     // A server that went away shows as a hang-up; reading makes Xlib notice
     // and end the program through its I/O error handler.
     if (ready > 0 && watched[0].revents != 0) connectionReadable_ = true;
+}
+
+void X11Backend::saverPictureSunk() {
+    turnMonitorsOff(display());
 }
 
 void X11Backend::moveCursor(Point position) {

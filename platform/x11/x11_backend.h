@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/saver_picture.h"
 #include "platform/lock/instance_lock.h"
 #include "platform/lock/monitor_layout.h"
 #include "platform/lock/x_resources.h"
@@ -30,7 +31,8 @@ namespace platform::x11 {
 
 class X11Backend final : public Backend {
   public:
-    explicit X11Backend(std::unique_ptr<X11Display> display);
+    // `picture` is what the saver sinks (the screen as it is, by default).
+    X11Backend(std::unique_ptr<X11Display> display, SaverPicture picture);
     ~X11Backend() override;
 
     Size screenSize() override { return screen_; }
@@ -51,11 +53,13 @@ class X11Backend final : public Backend {
     std::optional<ForeignWindow> activeForeignWindow() override;
     int dotsPerInch() override;
     bool checkBeforeCovering(std::function<void()> check) override;
+    void saverPictureSunk() override;
     std::optional<ProtectionState> latchedProtection() override { return guardian_.takeResumedProtection(); }
     void protectionLatched(const ProtectionState& state) override { guardian_.latched(state); }
     std::string taskEnded() override;
 
   private:
+    const PixmapSurface& saverPicture();
     // A top-level window shown without a saver: an X window of its own,
     // framed by the window manager where one runs (x11_toplevel_windows.h).
     struct OwnWindow {
@@ -94,6 +98,10 @@ class X11Backend final : public Backend {
 
     std::shared_ptr<X11Display> connection_;
     std::shared_ptr<ScreenFormat> format_;
+    SaverPicture picture_;
+    // The picture the saver sinks when it is not the screen, made when the
+    // saver's window is: the window shows it from the moment it maps.
+    std::unique_ptr<PixmapSurface> pictureSurface_;
     GuardianLink guardian_;
     // One program per display; under a guardian, the guardian holds it.
     std::optional<lock::InstanceLock> lock_;

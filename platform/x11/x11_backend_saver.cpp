@@ -29,7 +29,7 @@ void X11Backend::showSaver(const Layer& layer) {
     }
     Display* d = display();
     saverHandle_ = layer.window;
-    saverWindow_ = guardian_.requestWindow();
+    saverWindow_ = guardian_.requestWindow(pictureSurface_ ? pictureSurface_->pixmap() : None);
     // The window is the guardian's; its exposures are the program's to draw.
     XSelectInput(d, saverWindow_, ExposureMask);
     XDefineCursor(d, saverWindow_, pointerShapes_.shape(cursorVisible_));

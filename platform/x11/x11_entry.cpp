@@ -10,10 +10,10 @@ namespace platform {
 namespace {
 
 // The backend on $DISPLAY; none, with the reason, when no display opens.
-std::unique_ptr<Backend> createX11(const BackendStart&, std::string& error) {
+std::unique_ptr<Backend> createX11(const BackendStart& start, std::string& error) {
     std::unique_ptr<x11::X11Display> display = x11::X11Display::open(error);
     if (!display) return nullptr;
-    return std::make_unique<x11::X11Backend>(std::move(display));
+    return std::make_unique<x11::X11Backend>(std::move(display), start.picture);
 }
 
 }  // namespace

@@ -16,25 +16,6 @@ Atom atom(Display* display, const char* name) {
     return XInternAtom(display, name, False);
 }
 
-std::string utf8Of(std::string_view text) {
-    std::string utf8;
-    for (char byte : text) {
-        const char32_t code = unicodeOfWindows1252(static_cast<uint8_t>(byte));
-        if (code == 0) continue;
-        if (code < 0x80) {
-            utf8 += static_cast<char>(code);
-        } else if (code < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (code >> 6));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | (code >> 12));
-            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 // Latin-1 is Windows-1252 without its 0x80-0x9F punctuation, which becomes '?'.
 std::string latin1Of(std::string_view text) {
     std::string latin1(text);
@@ -134,7 +115,7 @@ void describeTopLevel(Display* display, ::Window window, const Layer& layer, con
 void setCaption(Display* display, ::Window window, std::string_view caption) {
     const std::string latin1 = latin1Of(caption);
     XStoreName(display, window, latin1.c_str());
-    const std::string utf8 = utf8Of(caption);
+    const std::string utf8 = utf8OfWindows1252(caption);
     XChangeProperty(display, window, atom(display, "_NET_WM_NAME"), atom(display, "UTF8_STRING"), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
 }

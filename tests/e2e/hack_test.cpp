@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -33,26 +32,6 @@ platform::Image knownPicture(platform::Size size) {
         }
     }
     return picture;
-}
-
-// "" when `shot` is `picture` sunk by whole slides of the columns that a
-// screen `shot.size` wide has, at least `fewestSlides` of them in all, with
-// something of the picture left in every column.
-std::string sinkFault(const platform::Image& shot, const platform::Image& picture, int fewestSlides) {
-    if (shot.pixels.empty()) return "no screenshot";
-    const int columnWidth = (shot.size.width + 79) / 80;
-    std::vector<int> sunk;
-    int slides = 0;
-    for (int x = 0; x < shot.size.width; x += columnWidth) {
-        int black = 0;
-        while (black < shot.size.height && shot.at(x, black) == 0) ++black;
-        sunk.push_back(black);
-        slides += black / 5;
-    }
-    if (slides < fewestSlides) return "only " + std::to_string(slides) + " slides shown";
-    // A black screen would pass for any number of slides.
-    if (*std::max_element(sunk.begin(), sunk.end()) >= shot.size.height) return "a column is all black";
-    return testing_support::sinkMismatch(shot, picture, sunk, columnWidth);
 }
 
 std::string hexId(::Window window) {
@@ -106,7 +85,7 @@ TEST_F(e2eHack, SinksThePictureOnItsWindowGrabsNothingWritesNothingAndEndsOnSigt
     ChildProcess hack({SINKWELL_BINARY, "--hack", "--window-id", hexId(window)}, options);
 
     std::string fault;
-    EXPECT_TRUE(eventually([&] { return (fault = sinkFault(client_->screenshot(window), picture, 20)).empty(); }, 10s))
+    EXPECT_TRUE(eventually([&] { return (fault = testing_support::sunkPictureFault(client_->screenshot(window), picture, 20)).empty(); }, 10s))
         << fault << "\n"
         << hackOutput();
     // Another client takes the keyboard and the pointer as it likes.
@@ -135,7 +114,7 @@ TEST_F(e2eHack, StartsAgainAtTheNewSizeWhenItsWindowChangesSize) {
     options.environment["PATH"] = scratch_.file("bin") + ":" + std::getenv("PATH");
     ChildProcess hack({SINKWELL_BINARY, "--hack", "--window-id", hexId(window)}, options);
     std::string fault;
-    ASSERT_TRUE(eventually([&] { return (fault = sinkFault(client_->screenshot(window), picture, 5)).empty(); }, 10s))
+    ASSERT_TRUE(eventually([&] { return (fault = testing_support::sunkPictureFault(client_->screenshot(window), picture, 5)).empty(); }, 10s))
         << fault << "\n"
         << hackOutput();
 
@@ -147,7 +126,7 @@ TEST_F(e2eHack, StartsAgainAtTheNewSizeWhenItsWindowChangesSize) {
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 240; ++x) tiled.pixels.push_back(picture.at(x % 160, y));
     }
-    EXPECT_TRUE(eventually([&] { return (fault = sinkFault(client_->screenshot(window), tiled, 20)).empty(); }, 10s))
+    EXPECT_TRUE(eventually([&] { return (fault = testing_support::sunkPictureFault(client_->screenshot(window), tiled, 20)).empty(); }, 10s))
         << fault << "\n"
         << hackOutput();
     EXPECT_TRUE(hack.running()) << hackOutput();
@@ -190,7 +169,7 @@ TEST_F(e2eHack, XscreensaverRunsItFullScreenOverTheDesktop) {
         10s, 200ms))
         << readFile(scratch_.file("xscreensaver.log"));
     std::string fault;
-    EXPECT_TRUE(eventually([&] { return (fault = sinkFault(client_->screenshot(), desktop, 20)).empty(); }, 15s))
+    EXPECT_TRUE(eventually([&] { return (fault = testing_support::sunkPictureFault(client_->screenshot(), desktop, 20)).empty(); }, 15s))
         << fault << "\n"
         << readFile(scratch_.file("xscreensaver.log"));
 }

@@ -119,6 +119,11 @@ SwaySession::SwaySession(const testing_support::TemporaryDirectory& scratch, con
                                {"HOME", scratch.path()},         {"DISPLAY", std::nullopt},
                                {"WAYLAND_DISPLAY", std::nullopt}, {"SWAYSOCK", std::nullopt}};
     std::vector<std::string> sway = {findProgram("sway"), "-c", scratch.file("sway.config")};
+    // Weston has no way to run a command once it is ready; its socket is
+    // there from its start, and a client that connects early waits.
+    if (options.compositor == Compositor::Weston) {
+        sway = {findProgram("weston"), "--backend=headless-backend.so", "--socket=wayland-1", "--no-config"};
+    }
     if (asTestUser_) {
         std::vector<std::string> command = {findProgram("unshare"), "--mount", "--net", "--", "/bin/sh", "-c",
                                             privateTmpScript, "sh", scratch.path(), SINKWELL_SOURCE_DIR,
@@ -131,14 +136,18 @@ SwaySession::SwaySession(const testing_support::TemporaryDirectory& scratch, con
     std::string where;
     eventually(
         [&] {
-            where = readFile(ready);
+            if (options.compositor == Compositor::Weston) {
+                if (access((runtime + "/wayland-1").c_str(), F_OK) == 0) where = "wayland-1";
+            } else {
+                where = readFile(ready);
+            }
             return !where.empty() || !sway_->running();
         },
         std::chrono::seconds(20));
     std::istringstream words(where);
     words >> waylandDisplay_ >> swaySocket_ >> xDisplay_;
     if (waylandDisplay_.empty() || (options.xwayland && xDisplay_.empty())) {
-        failure_ = "sway did not start:\n" + readFile(scratch.file("sway.log"));
+        failure_ = "the compositor did not start:\n" + readFile(scratch.file("sway.log"));
     }
 }
 
@@ -203,6 +212,12 @@ bool SwaySession::type(const std::vector<std::string>& keys) const {
     std::vector<std::string> wtype = {findProgram("wtype"), "-s", "150"};
     wtype.insert(wtype.end(), keys.begin(), keys.end());
     return run(wtype, std::chrono::seconds(10)) == 0;
+}
+
+bool SwaySession::point(const std::vector<std::string>& actions) const {
+    std::vector<std::string> pointer = {SINKWELL_VIRTUAL_POINTER};
+    pointer.insert(pointer.end(), actions.begin(), actions.end());
+    return run(pointer, std::chrono::seconds(10)) == 0;
 }
 
 }  // namespace e2e

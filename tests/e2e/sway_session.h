@@ -26,7 +26,13 @@
 
 namespace e2e {
 
+// Weston (Debian's 10, headless) stands for a compositor that offers no way
+// for a client to lock it; only the socket, the runtime folder and start()
+// mean anything for it.
+enum class Compositor { Sway, Weston };
+
 struct SwayOptions {
+    Compositor compositor = Compositor::Sway;
     bool xwayland = false;
     int width = 1024;
     int height = 768;
@@ -67,6 +73,8 @@ class SwaySession {
     // Types `keys` with wtype (its arguments: text, "-k NAME", ...) after a
     // short pause, in which the compositor tells its clients of the new keyboard.
     bool type(const std::vector<std::string>& keys) const;
+    // Moves and clicks a virtual pointer (tests/e2e/clients/virtual_pointer.cpp).
+    bool point(const std::vector<std::string>& actions) const;
 
   private:
     std::vector<std::string> inside(const std::vector<std::string>& argv) const;

@@ -93,6 +93,15 @@ TestClient::~TestClient() {
 }
 
 void TestClient::paintRoot(const platform::Image& picture) {
+    const Pixmap pixmap = pixmapOf(picture);
+    // The root keeps the pixmap as its background after the pixmap's id goes.
+    XSetWindowBackgroundPixmap(display_, root(), pixmap);
+    XClearWindow(display_, root());
+    XFreePixmap(display_, pixmap);
+    XSync(display_, False);
+}
+
+Pixmap TestClient::pixmapOf(const platform::Image& picture) {
     const int screen = DefaultScreen(display_);
     const unsigned width = static_cast<unsigned>(picture.size.width);
     const unsigned height = static_cast<unsigned>(picture.size.height);
@@ -109,11 +118,7 @@ void TestClient::paintRoot(const platform::Image& picture) {
     XPutImage(display_, pixmap, gc, image, 0, 0, 0, 0, width, height);
     XFreeGC(display_, gc);
     XDestroyImage(image);
-    // The root keeps the pixmap as its background after the pixmap's id goes.
-    XSetWindowBackgroundPixmap(display_, root(), pixmap);
-    XClearWindow(display_, root());
-    XFreePixmap(display_, pixmap);
-    XSync(display_, False);
+    return pixmap;
 }
 
 platform::Image TestClient::screenshot() {

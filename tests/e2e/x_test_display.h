@@ -55,6 +55,8 @@ class TestClient {
 
     // Makes the root window show `picture` (the screen's size).
     void paintRoot(const platform::Image& picture);
+    // A pixmap of the screen's depth that holds `picture`; the caller frees it.
+    Pixmap pixmapOf(const platform::Image& picture);
     platform::Image screenshot();
     // What `window` (the root of another X screen, say) shows.
     platform::Image screenshot(::Window window);

@@ -120,6 +120,7 @@ TEST(Executable, RefusesBadOptionsAndFilesWithOneLineAndStatusTwo) {
         {{"--script=" + dir.file("bad.script")}, "bad.script:2: move takes two screen coordinates"},
         {{"--background=" + dir.file("not.png")}, "cannot read the background picture"},
         {{"--backend=x11", "--screen=640x480"}, "belong to the headless backend"},
+        {{"--picture=wallpaper", "--hack", "--root"}, "--picture is not for a display hack"},
     };
     for (const Case& c : cases) {
         CommandResult run = sinkwell(c.arguments);
@@ -218,4 +219,28 @@ TEST(Executable, ValuesFollowTheirOptionWithAnEqualsSignOrAsTheNextArgument) {
     CommandResult last = sinkwell({"--backend=headless", "--screen"});
     EXPECT_EQ(last.status, 2);
     EXPECT_NE(last.err.find("needs a value"), std::string::npos) << last.err;
+}
+
+TEST(Executable, AWaylandBackendThatCannotConnectSaysWhyInItsOwnWords) {
+    TemporaryDirectory dir;
+    struct Case {
+        std::vector<std::string> environment;  // for env(1): -u NAME or NAME=VALUE
+        const char* says;
+    };
+    const Case cases[] = {
+        // Before libwayland could say it its own way.
+        {{"-u", "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY=wayland-9"},
+         "sinkwell: XDG_RUNTIME_DIR is not set, so the Wayland socket wayland-9 cannot be found\n"},
+        {{"-u", "WAYLAND_DISPLAY"}, "sinkwell: WAYLAND_DISPLAY is not set, so there is no Wayland compositor to run on\n"},
+        {{"XDG_RUNTIME_DIR=" + dir.path(), "WAYLAND_DISPLAY=wayland-9"},
+         "sinkwell: cannot connect to the Wayland compositor at wayland-9 ("},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {"/usr/bin/env"};
+        argv.insert(argv.end(), c.environment.begin(), c.environment.end());
+        argv.insert(argv.end(), {SINKWELL_BINARY, "--backend=wayland", "/s"});
+        CommandResult run = runCommand(argv);
+        EXPECT_EQ(run.status, 2) << c.says;
+        EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << run.err;
+    }
 }

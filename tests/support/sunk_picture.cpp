@@ -1,6 +1,7 @@
 #include "tests/support/sunk_picture.h"
 
 #include <cstdio>
+#include <string>
 
 namespace testing_support {
 
@@ -22,6 +23,22 @@ std::string sinkMismatch(const platform::Image& screen, const platform::Image& p
         }
     }
     return "";
+}
+
+std::string sunkPictureFault(const platform::Image& shot, const platform::Image& picture, int fewestSlides) {
+    if (shot.pixels.empty()) return "no screenshot";
+    const int columnWidth = (shot.size.width + 79) / 80;
+    std::vector<int> sunk;
+    int slides = 0;
+    for (int x = 0; x < shot.size.width; x += columnWidth) {
+        int black = 0;
+        while (black < shot.size.height && shot.at(x, black) == 0) ++black;
+        if (black == shot.size.height) return "column " + std::to_string(sunk.size()) + " is all black";
+        sunk.push_back(black);
+        slides += black / 5;
+    }
+    if (slides < fewestSlides) return "only " + std::to_string(slides) + " slides shown";
+    return sinkMismatch(shot, picture, sunk, columnWidth);
 }
 
 }  // namespace testing_support

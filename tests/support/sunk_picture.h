@@ -13,4 +13,10 @@ namespace testing_support {
 std::string sinkMismatch(const platform::Image& screen, const platform::Image& picture,
                          const std::vector<int>& sunkPerColumn, int columnWidth);
 
+// "" when `shot` is `picture` sunk by whole slides of the 80 columns that a
+// screen `shot.size` wide has, as many as its black tops show, at least
+// `fewestSlides` of them in all, with something of the picture left in
+// every column (a black screen would pass for any picture).
+std::string sunkPictureFault(const platform::Image& shot, const platform::Image& picture, int fewestSlides);
+
 }  // namespace testing_support

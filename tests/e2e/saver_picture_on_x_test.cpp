@@ -1,0 +1,113 @@
+// What the saver sinks on X with --picture: the wallpaper a setter published
+// on the root, else the root's own background, or a picture of the user's
+// scaled to cover the screen; never anything of the windows on the screen.
+#include <X11/Xatom.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "child_process.h"
+#include "platform/backend/saver_picture.h"
+#include "platform/headless/png_file.h"
+#include "tests/support/run_command.h"
+#include "tests/support/sunk_picture.h"
+#include "x_test_display.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Another program's window, in a colour no picture here holds.
+constexpr platform::Color victimColor = 0xFF00FF;
+
+platform::Image pattern(platform::Size size, int seed) {
+    platform::Image picture{size, {}};
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            picture.pixels.push_back(static_cast<platform::Color>(((x * seed + 30) & 0x7F) << 16 |
+                                                                  ((y * 3 + seed) & 0x7F) << 8 | 0x40));
+        }
+    }
+    return picture;
+}
+
+enum class Published { Nothing, RootPixmapId, EsetrootPixmapId };
+
+struct PictureCase {
+    const char* name;
+    const char* picture;  // the value of --picture; "FILE" for a file of the test's
+    Published published;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class e2eSaverPictureChoice : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(e2eSaverPictureChoice, SinksThePictureAndNoPixelOfTheWindowsOnTheScreen) {
+    const PictureCase& c = GetParam();
+    XvfbServer server;
+    ASSERT_TRUE(server.started());
+    TestClient client(server.name());
+    const platform::Image rootBackground = pattern({640, 480}, 5);
+    const platform::Image wallpaper = pattern({640, 480}, 7);
+    const platform::Image own = pattern({320, 240}, 11);
+    client.paintRoot(rootBackground);
+    Pixmap published = None;
+    if (c.published != Published::Nothing) {
+        published = client.pixmapOf(wallpaper);
+        const Atom property = XInternAtom(client.display(),
+                                          c.published == Published::RootPixmapId ? "_XROOTPMAP_ID" : "ESETROOT_PMAP_ID",
+                                          False);
+        XChangeProperty(client.display(), client.root(), property, XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&published), 1);
+    }
+    client.showWindow(100, 80, 300, 200, victimColor, false);
+    testing_support::TemporaryDirectory scratch;
+    std::string picture = c.picture;
+    platform::Image expected = c.published != Published::Nothing ? wallpaper : rootBackground;
+    if (picture == "FILE") {
+        std::string error;
+        picture = scratch.file("own.png");
+        ASSERT_TRUE(platform::writePng(picture, own, error)) << error;
+        expected = platform::scaledToCover(own, {640, 480});
+    }
+
+    ChildProcess saver({SINKWELL_BINARY, "--picture=" + picture, "--settings-dir=" + scratch.path(), "/s"},
+                       onDisplay(server.name(), scratch, "saver.log"));
+    ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s)) << readFile(scratch.file("saver.log"));
+    // From the moment the saver's window is there, every screenshot shows
+    // the picture sinking, none anything of the other window.
+    int shots = 0;
+    std::string fault;
+    const bool sank = eventually(
+        [&] {
+            const platform::Image shot = client.screenshot();
+            ++shots;
+            for (platform::Color pixel : shot.pixels) {
+                if (pixel == victimColor) {
+                    fault = "the other program's window shows, in screenshot " + std::to_string(shots);
+                    return true;
+                }
+            }
+            fault = testing_support::sunkPictureFault(shot, expected, 10);
+            return fault.empty();
+        },
+        10s, 5ms);
+    EXPECT_TRUE(sank && fault.empty()) << fault << "\n" << readFile(scratch.file("saver.log"));
+    EXPECT_TRUE(saver.running()) << readFile(scratch.file("saver.log"));
+    if (published != None) XFreePixmap(client.display(), published);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, e2eSaverPictureChoice,
+    testing::Values(PictureCase{"PublishedWallpaper", "wallpaper", Published::RootPixmapId},
+                    PictureCase{"WallpaperOfAnOlderSetter", "wallpaper", Published::EsetrootPixmapId},
+                    PictureCase{"TheRootsOwnBackground", "wallpaper", Published::Nothing},
+                    PictureCase{"AFileScaledToCover", "FILE", Published::Nothing}),
+    [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
