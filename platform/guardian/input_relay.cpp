@@ -30,7 +30,7 @@ bool InputRelay::grab(int patience) {
 }
 
 void InputRelay::keepDeviceGrabs() {
-    if (deviceGrabs_.take() || deviceComplaintMade_) return;
+    if (deviceGrabs_.take() || !deviceGrabs_.refused() || deviceComplaintMade_) return;
     // The lock stays: the core grabs still keep every key from the other
     // programs' windows, but the holder of the device gets them.
     std::fputs("sinkwell: another program holds an input device, and may read what is typed; the saver keeps "
@@ -45,7 +45,12 @@ std::vector<InputEvent> InputRelay::take() {
         XEvent event;
         XNextEvent(display_, &event);
         // The grabbed devices' input comes as their own events.
-        if (std::optional<XEvent> core = deviceGrabs_.coreEventOf(event)) event = *core;
+        if (std::optional<XEvent> core = deviceGrabs_.coreEventOf(event)) {
+            event = *core;
+        } else if (event.type == KeyPress) {
+            // Still the saver's, through the core grab.
+            deviceGrabs_.coreKeyArrived();
+        }
         InputEvent input;
         switch (event.type) {
             case KeyPress:
@@ -77,8 +82,14 @@ std::vector<InputEvent> InputRelay::take() {
             default: continue;
         }
     }
+    if (!grab_.held()) grab_.take();
     if (!deviceGrabs_.held()) keepDeviceGrabs();
     return taken;
+}
+
+void InputRelay::grabsMayBeLost() {
+    grab_.mayBeLost();
+    deviceGrabs_.mayBeLost();
 }
 
 }  // namespace platform::guardian
