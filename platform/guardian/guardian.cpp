@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/backend/geometry.h"
 #include "platform/backend/monotonic_clock.h"
@@ -225,11 +226,14 @@ void Guardian::readReports() {
 void Guardian::relayInput() {
     // Input from before the screen is covered is dropped, never replayed:
     // nobody saw what it was typed into.
-    for (const InputEvent& event : relay_.take()) {
+    std::vector<InputEvent> events = relay_.take();
+    for (const InputEvent& event : events) {
         if (!holding_ && childDraws_ && child_ && child_->link() >= 0) {
             lock::sendValue(child_->link(), lock::PacketType::Input, event);
         }
     }
+    // The keys may be the password, typed.
+    explicit_bzero(events.data(), events.size() * sizeof(InputEvent));
 }
 
 void Guardian::waitForEvents() {
