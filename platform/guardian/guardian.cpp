@@ -233,7 +233,7 @@ void Guardian::relayInput() {
         }
     }
     // The keys may be the password, typed.
-    explicit_bzero(events.data(), events.size() * sizeof(InputEvent));
+    if (!events.empty()) explicit_bzero(events.data(), events.size() * sizeof(InputEvent));
 }
 
 void Guardian::waitForEvents() {
