@@ -15,6 +15,8 @@ import sys
 import tempfile
 import time
 
+import instructions
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 TICK_MS = 120
@@ -135,8 +137,8 @@ def one_run(program, size, seconds, xbench, sinkwell):
         with open(os.path.join(scratch, "program.log"), "w") as log:
             out = subprocess.run(launcher, env=dict(env, **extra), stdout=subprocess.PIPE, stderr=log, text=True,
                                  check=True).stdout
-        pid, first_ms = out.split()
-        pid, first_ms = int(pid), float(first_ms)
+        pid, first_ms, covered_ms = out.split()
+        pid, first_ms, covered_ms = int(pid), float(first_ms), float(covered_ms)
         time.sleep(max(0.0, 2.0 - (time.monotonic() - started)))
         pids = tree(pid)
         c0, x0 = usage(pids), usage([server.pid])
@@ -164,6 +166,7 @@ def one_run(program, size, seconds, xbench, sinkwell):
         "peak_mib": peak / 1024,
         "x_growth_mib": (x_rss_after - x_rss_before) / 1024,
         "first_ms": first_ms,
+        "covered_ms": covered_ms,
     }
 
 
@@ -217,6 +220,9 @@ def main():
     parser.add_argument("--sizes", default="1920x1080,3840x2160")
     parser.add_argument("--xbench", required=True)
     parser.add_argument("--sinkwell", required=True)
+    parser.add_argument("--bench-sinkwell", required=True,
+                        help="the sinkwell of a build with -DSINKWELL_BENCH=ON, for the instruction counts")
+    parser.add_argument("--count-seconds", type=float, default=10)
     parser.add_argument("--output", default=os.path.join(HERE, "RESULTS.md"))
     args = parser.parse_args()
     sizes = args.sizes.split(",")
@@ -231,15 +237,18 @@ def main():
                 results[size][program].append(r)
                 print(f"round {round_number + 1} {size} {program}: {r['total_us']:.0f} us a tick, "
                       f"{r['wakeups']:.1f} wake-ups/s, first change {r['first_ms']:.0f} ms", flush=True)
+    counts = {size: {p: instructions.per_tick(p, size, args.count_seconds, args.xbench, args.bench_sinkwell)
+                     for p in ["floor", "sinkwell"]} for size in sizes}
+    print("instructions a tick:", counts, flush=True)
     exits = {size: input_to_exit(size, 10, args.xbench, args.sinkwell) for size in sizes}
     print("input to exit:", exits, flush=True)
     quiet = {size: headless(size, 5, args.sinkwell) for size in ["1024x768", "3840x2160"]}
     print("headless:", quiet, flush=True)
     load_after = read("/proc/loadavg").split()[:3]
-    write_report(args, sizes, results, exits, quiet, began, load_before, load_after)
+    write_report(args, sizes, results, counts, exits, quiet, began, load_before, load_after)
 
 
-def write_report(args, sizes, results, exits, quiet, began, load_before, load_after):
+def write_report(args, sizes, results, counts, exits, quiet, began, load_before, load_after):
     med = lambda size, program, key: statistics.median(r[key] for r in results[size][program])
     lines = [
         "# Sinkwell against its floor and its peer",
@@ -265,8 +274,18 @@ def write_report(args, sizes, results, exits, quiet, began, load_before, load_af
         f"{args.seconds:.0f} s, per 120 ms tick; voluntary context switches of the program per second as its",
         "wake-ups; the peak RSS (VmHWM) of its largest process; the X server's RSS growth from before",
         "start to the end; exec to the first changed pixel on the screen (a watcher polls a band of rows",
-        "at the top and every 1/17 of the height); input to exit as 10 px of pointer motion after the",
-        "resting move, until the process has ended.",
+        "at the top and every 1/17 of the height); exec to the screen covered as the first window as",
+        "large as the screen mapped on the root (the floor's window; the saver's backdrop in the",
+        "compositing overlay); input to exit as 10 px of pointer motion after the resting move, until the",
+        "process has ended.",
+        "",
+        "Instructions a tick: user-space instructions of the floor's process and of the saver's own",
+        f"process (the guardian's child) under callgrind, counted for {args.count_seconds:.0f} s from 8 s after start,",
+        "per 120 ms tick, by `bench/instructions.py`. valgrind cannot follow the guardian's start of its",
+        "child by /proc/self/exe, so this count runs the `sinkwell` of a build made for the bench",
+        "(`-DSINKWELL_BENCH=ON`, in build-bench), whose guardian starts the child through",
+        "`SINKWELL_BENCH_CHILD_PREFIX` by the program's real path; the tick's code is the same. Counts do",
+        "not depend on the load, so they need no interleaving.",
         "",
     ]
     rows = [
@@ -278,12 +297,15 @@ def write_report(args, sizes, results, exits, quiet, began, load_before, load_af
         ("peak RSS of the program (MiB)", "peak_mib", 1),
         ("X server RSS growth (MiB)", "x_growth_mib", 1),
         ("exec to first changed pixel (ms)", "first_ms", 1),
+        ("exec to the screen covered (ms)", "covered_ms", 1),
     ]
     for size in sizes:
         lines += [f"## {size}", "", "| figure | floor | sinkwell | peer |", "|---|---|---|---|"]
         for name, key, digits in rows:
             cells = [spread([r[key] for r in results[size][p]], digits) for p in PROGRAMS]
             lines.append(f"| {name} | " + " | ".join(cells) + " |")
+        lines.append(f"| user-space instructions a tick (callgrind) | {counts[size]['floor']:.0f} | "
+                     f"{counts[size]['sinkwell']:.0f} | |")
         lines.append(f"| input to exit (ms, 10 tries) | | {spread(exits[size], 1)} | |")
         lines.append("")
 
@@ -294,8 +316,12 @@ def write_report(args, sizes, results, exits, quiet, began, load_before, load_af
 
     for size in sizes:
         f, s, p = (med(size, x, "total_us") for x in PROGRAMS)
-        goal(f"CPU per tick / floor's, {size}", f"{s / f:.2f}", "≤ 1.30", s / f <= 1.3)
+        goal(f"CPU per tick / floor's, {size}", f"{s / f:.2f}", "≤ 1.05", s / f <= 1.05)
         goal(f"CPU per tick / peer's, {size}", f"{s / p:.2f}", "≤ 0.33", s / p <= 1 / 3)
+    for size in sizes:
+        n = counts[size]["sinkwell"]
+        goal(f"user-space instructions a tick of the saver's process, {size} (floor {counts[size]['floor']:.0f})",
+             f"{n:.0f}", "≤ 3000", n <= 3000)
     for size in sizes:
         w = [r["wakeups"] for r in results[size]["sinkwell"]]
         goal(f"wake-ups a second, {size} (median, max)", f"{statistics.median(w):.2f}, {max(w):.2f}",
@@ -309,8 +335,11 @@ def write_report(args, sizes, results, exits, quiet, began, load_before, load_af
         g = med(size, "sinkwell", "x_growth_mib")
         goal(f"X server growth / one screen image, {size}", f"{g / image:.2f}", "≤ 1.00", g <= image)
     for size in sizes:
+        d = med(size, "sinkwell", "covered_ms") - med(size, "floor", "covered_ms")
+        goal(f"exec to the screen covered − floor's, {size}", f"{d:+.1f} ms", "≤ +5 ms", d <= 5)
+    for size in sizes:
         d = med(size, "sinkwell", "first_ms") - med(size, "floor", "first_ms")
-        goal(f"exec to first column − floor's, {size}", f"{d:+.1f} ms", "≤ +10 ms", d <= 10)
+        goal(f"exec to first column − floor's, {size}", f"{d:+.1f} ms", "≤ +3 ms", d <= 3)
     for size in sizes:
         e = statistics.median(exits[size])
         goal(f"input to exit / one tick, {size}", f"{e / TICK_MS:.2f}", "< 1.00", e < TICK_MS)

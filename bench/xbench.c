@@ -4,9 +4,11 @@
  *   xbench paint-root                 a picture on the root, then exit
  *   xbench floor                      one tick's work every 120 ms, until killed
  *   xbench launch [--map-root] -- CMD...
- *       starts CMD, prints "PID MS": its pid and the milliseconds from exec
- *       to the first changed pixel on screen (-1 if none within 5 s); with
- *       --map-root it also sends a MapNotify about the root 300 ms after start
+ *       starts CMD, prints "PID MS COVERED": its pid, the milliseconds from
+ *       exec to the first changed pixel on screen, and from exec to the first
+ *       window as large as the screen mapped on the root (the screen covered;
+ *       -1 for either if none within 5 s); with --map-root it also sends a
+ *       MapNotify about the root 300 ms after start
  *   xbench input-to-exit N -- CMD...
  *       N times: starts CMD, rests the pointer, then moves it 10 px and
  *       prints the milliseconds until CMD has ended
@@ -145,11 +147,22 @@ static int launch(int mapRoot, char** argv) {
     int w = DisplayWidth(d, s), h = DisplayHeight(d, s);
     XImage* reference[bands];
     grabBands(d, root, w, h, reference);
+    /* A window mapped on the root that is as large as the screen covers it:
+     * a program's own window, or the compositing overlay a lock draws in. */
+    XSelectInput(d, root, SubstructureNotifyMask);
+    XSync(d, False);
     double started = nowMs();
     pid_t pid = start(argv);
-    double changed = -1;
+    double changed = -1, covered = -1;
     int mapped = !mapRoot;
     while (nowMs() - started < 5000) {
+        while (covered < 0 && XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            XWindowAttributes a;
+            if (e.type == MapNotify && XGetWindowAttributes(d, e.xmap.window, &a) && a.width >= w && a.height >= h)
+                covered = nowMs() - started;
+        }
         if (!mapped && nowMs() - started >= 300) {
             /* What the peer's screen grab waits for before it reads the screen. */
             XEvent e;
@@ -165,12 +178,10 @@ static int launch(int mapRoot, char** argv) {
         grabBands(d, root, w, h, current);
         int differ = bandsDiffer(reference, current, w);
         freeBands(current);
-        if (differ) {
-            changed = nowMs() - started;
-            break;
-        }
+        if (differ && changed < 0) changed = nowMs() - started;
+        if (changed >= 0 && covered >= 0) break;
     }
-    printf("%d %.1f\n", (int)pid, changed);
+    printf("%d %.1f %.1f\n", (int)pid, changed, covered);
     fflush(stdout);
     if (!mapped) sleepMs(300 - (nowMs() - started));
     freeBands(reference);

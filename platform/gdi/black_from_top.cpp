@@ -25,18 +25,14 @@ BlackFromTop::BlackFromTop(Size size) : width_(std::max(0, size.width)), height_
 
 size_t BlackFromTop::runStartingAt(int x) {
     if (x >= width_) return runs_.size();
-    // The last run that starts at or before x. A slide's copy and fill touch
-    // the same band one after the other, so the run found before comes first.
-    size_t index = lastFound_ < runs_.size() && runs_[lastFound_].left <= x ? lastFound_ : 0;
-    // The end of a band is where the next run starts.
-    if (index + 1 < runs_.size() && runs_[index + 1].left == x) ++index;
-    if (index + 1 < runs_.size() && runs_[index + 1].left <= x) {
-        auto after = std::upper_bound(runs_.begin() + static_cast<std::ptrdiff_t>(index), runs_.end(), x,
-                                      [](int at, const Run& run) { return at < run.left; });
-        index = static_cast<size_t>(after - runs_.begin()) - 1;
-    }
+    // A slide's copy and fill touch the same band one after the other, so
+    // the run found last comes first.
+    if (lastFound_ < runs_.size() && runs_[lastFound_].left == x) return lastFound_;
+    // The last run that starts at or before x.
+    auto after = std::upper_bound(runs_.begin(), runs_.end(), x, [](int at, const Run& run) { return at < run.left; });
+    size_t index = static_cast<size_t>(after - runs_.begin()) - 1;
     if (runs_[index].left != x) {
-        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(index) + 1, Run{x, runs_[index].depth});
+        runs_.insert(after, Run{x, runs_[index].depth});
         ++index;
     }
     lastFound_ = index;
@@ -46,14 +42,16 @@ size_t BlackFromTop::runStartingAt(int x) {
 template <typename NewDepth>
 void BlackFromTop::change(int left, int right, NewDepth newDepth) {
     if (left >= right) return;
-    const size_t first = runStartingAt(left);
-    const size_t end = runStartingAt(right);
-    lastFound_ = first;
-    for (size_t i = first; i < end; ++i) {
+    // The runs from the one starting at `left` on, the last one split at `right`.
+    for (size_t i = runStartingAt(left); i < runs_.size() && runs_[i].left < right; ++i) {
+        int end = i + 1 < runs_.size() ? runs_[i + 1].left : width_;
+        if (end > right) {
+            runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1, Run{right, runs_[i].depth});
+            end = right;
+        }
         Run& run = runs_[i];
-        const int columns = (i + 1 < runs_.size() ? runs_[i + 1].left : width_) - run.left;
         const int depth = newDepth(run.depth);
-        wholeColumns_ += columns * ((depth >= height_ ? 1 : 0) - (run.depth >= height_ ? 1 : 0));
+        wholeColumns_ += (end - run.left) * ((depth >= height_ ? 1 : 0) - (run.depth >= height_ ? 1 : 0));
         run.depth = depth;
     }
 }

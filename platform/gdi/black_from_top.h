@@ -35,7 +35,7 @@ class BlackFromTop {
         int depth = 0;  // rows from the top known to be black
     };
     // The index of the run that starts at column x (0 <= x < width), split
-    // off the run it lay in; runs_.size() for x == width.
+    // off the run it lay in; runs_.size() for x >= width.
     size_t runStartingAt(int x);
     // Gives the columns from `left` to `right` the depth newDepth(depth).
     template <typename NewDepth>
@@ -45,6 +45,7 @@ class BlackFromTop {
     int width_;
     int height_;
     std::vector<Run> runs_;
+    // The run runStartingAt() found last.
     size_t lastFound_ = 0;
     // The columns black all the way down.
     int wholeColumns_ = 0;

@@ -6,11 +6,6 @@ namespace {
 constexpr uint16_t firstContext = 0x0C00;
 }
 
-DeviceContexts& DeviceContexts::instance() {
-    static DeviceContexts contexts;
-    return contexts;
-}
-
 size_t DeviceContexts::firstFree() const {
     size_t slot = 0;
     while (slot < capacity && contexts_[slot].inUse) ++slot;

@@ -16,7 +16,10 @@ inline constexpr HGDIOBJ stockObjectBase = 0x0B00;
 
 class DeviceContexts {
   public:
-    static DeviceContexts& instance();
+    static DeviceContexts& instance() {
+        static DeviceContexts contexts;
+        return contexts;
+    }
 
     // A context that draws on `target` for `window`, which lies in the
     // top-level window `topLevel`; none when every context is in use.

@@ -36,8 +36,8 @@ namespace {
 
 constexpr int crashLimit = 5;
 constexpr uint64_t crashWindow = 60000;  // milliseconds
-// How often the guardian looks again while nothing happens: a child that
-// ended, a poll that failed.
+// How often the guardian looks again while nothing happens: a device still
+// to be asked for, a poll that failed.
 constexpr int idleTurn = 100;
 
 // A request about a window that is already gone is expected now and then;
@@ -244,7 +244,10 @@ void Guardian::waitForEvents() {
                          {relay_.connection(), POLLIN, 0},
                          {ConnectionNumber(windows_), POLLIN, 0},
                          {link, POLLIN, 0}};
-    if (::poll(watched, 4, idleTurn) < 0 && errno != EINTR) {
+    // A child that ends wakes the poll through its signal; only a device
+    // still to be asked for needs a turn while nothing happens.
+    const int timeout = relay_.holdsEveryDevice() ? -1 : idleTurn;
+    if (::poll(watched, 4, timeout) < 0 && errno != EINTR) {
         // Nothing here may end the lock: the guardian goes on looking, a
         // turn at a time.
         if (!pollComplaintMade_) {

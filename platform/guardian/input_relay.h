@@ -31,6 +31,8 @@ class InputRelay {
     // never stops being viewable, is never taken from its holder; a device
     // another client holds is asked for again.
     std::vector<InputEvent> take();
+    // Every input device is held: nothing is to be asked for again.
+    bool holdsEveryDevice() const { return deviceGrabs_.held(); }
 
   private:
     // Asks for the devices not held yet; says once when another client keeps one.

@@ -22,6 +22,7 @@ State& state() {
 
 void Session::start(std::unique_ptr<Backend> backend, const SessionOptions& options, const MODULEDEFINITION& module) {
     state().backend = std::move(backend);
+    current_ = state().backend.get();
     state().options = options;
     state().module = &module;
     // The settings fuzzer starts a session without a display. The saver
@@ -29,13 +30,8 @@ void Session::start(std::unique_ptr<Backend> backend, const SessionOptions& opti
     if (state().backend != nullptr && !options.saverMode) adoptForeignWindow(*state().backend);
 }
 
-bool Session::running() {
-    return state().backend != nullptr;
-}
-
-Backend& Session::backend() {
-    if (!running()) endRunEarly(EarlyEnd::PlatformMisused, "the platform was used before a backend was started");
-    return *state().backend;
+void Session::misused() {
+    endRunEarly(EarlyEnd::PlatformMisused, "the platform was used before a backend was started");
 }
 
 const MODULEDEFINITION& Session::module() {

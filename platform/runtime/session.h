@@ -44,10 +44,19 @@ class Session {
   public:
     // Starts the task on `backend` with the program's module.
     static void start(std::unique_ptr<Backend> backend, const SessionOptions& options, const MODULEDEFINITION& module);
-    static bool running();
-    static Backend& backend();
+    static bool running() { return current_ != nullptr; }
+    static Backend& backend() {
+        if (current_ == nullptr) [[unlikely]]
+            misused();
+        return *current_;
+    }
     static const MODULEDEFINITION& module();
     static const SessionOptions& options();
+
+  private:
+    [[noreturn]] static void misused();
+    // The started backend, asked for on every platform call.
+    static inline Backend* current_ = nullptr;
 };
 
 }  // namespace platform

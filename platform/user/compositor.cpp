@@ -8,11 +8,6 @@
 
 namespace platform {
 
-Compositor& Compositor::instance() {
-    static Compositor compositor;
-    return compositor;
-}
-
 void Compositor::invalidate(const Rect& area) {
     if (area.empty()) return;
     sceneStale_ = true;

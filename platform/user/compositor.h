@@ -13,7 +13,10 @@ namespace platform {
 
 class Compositor final : public DamageSink {
   public:
-    static Compositor& instance();
+    static Compositor& instance() {
+        static Compositor compositor;
+        return compositor;
+    }
     // Marks part of the screen (screen pixels) as changed by the windows
     // themselves: shown, hidden, moved, raised, framed anew, exposed. The
     // scene is stacked anew at the next present.

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "platform/api/user.h"
-#include "platform/user/compositor.h"
 #include "platform/kernel/case_mapping.h"
 #include "platform/runtime/api_call.h"
 #include "platform/runtime/session.h"
+#include "platform/user/compositor.h"
 #include "platform/user/input_router.h"
 #include "platform/user/message_trace.h"
 #include "platform/user/painting.h"
@@ -21,20 +21,18 @@ namespace {
 
 constexpr size_t queueCapacity = 512;
 
-MSG stamped(MSG msg) {
-    Backend& backend = Session::backend();
-    msg.time = static_cast<DWORD>(backend.now());
-    Point cursor = backend.cursorPosition();
+MSG stamped(MSG msg, uint64_t time) {
+    msg.time = static_cast<DWORD>(time);
+    Point cursor = Session::backend().cursorPosition();
     msg.pt = POINT{static_cast<INT>(cursor.x), static_cast<INT>(cursor.y)};
     return msg;
 }
 
-}  // namespace
-
-MessageQueue& MessageQueue::instance() {
-    static MessageQueue queue;
-    return queue;
+MSG stamped(MSG msg) {
+    return stamped(msg, Session::backend().now());
 }
+
+}  // namespace
 
 bool MessageQueue::post(const MSG& msg) {
     if (posted_.size() >= queueCapacity) return false;
@@ -77,9 +75,11 @@ bool MessageQueue::next(MSG& msg) {
             msg = stamped(MSG{dirty, WM_PAINT, 0, 0, 0, {}});
             return true;
         }
-        if (auto timer = Timers::instance().takeDue(backend.now())) {
+        // The clock is read once for the timers and the message's time.
+        const uint64_t now = backend.now();
+        if (auto timer = Timers::instance().takeDue(now)) {
             SunkPictureWatch::instance().ticked(backend);
-            msg = stamped(*timer);
+            msg = stamped(*timer, now);
             return true;
         }
         Compositor::instance().present();

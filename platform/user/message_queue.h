@@ -10,7 +10,10 @@ namespace platform {
 
 class MessageQueue {
   public:
-    static MessageQueue& instance();
+    static MessageQueue& instance() {
+        static MessageQueue queue;
+        return queue;
+    }
 
     // False when the queue is full.
     bool post(const MSG& msg);

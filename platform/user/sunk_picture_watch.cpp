@@ -5,11 +5,6 @@
 
 namespace platform {
 
-SunkPictureWatch& SunkPictureWatch::instance() {
-    static SunkPictureWatch watch;
-    return watch;
-}
-
 BlackFromTop* SunkPictureWatch::blackOf(const Surface* surface) {
     return surface != nullptr && surface == saverSurface_ && black_ ? &*black_ : nullptr;
 }

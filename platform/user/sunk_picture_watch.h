@@ -16,7 +16,10 @@ namespace platform {
 
 class SunkPictureWatch {
   public:
-    static SunkPictureWatch& instance();
+    static SunkPictureWatch& instance() {
+        static SunkPictureWatch watch;
+        return watch;
+    }
 
     // What drawing on `surface` must keep up to date: the saver's surface's
     // black, null for any other surface.

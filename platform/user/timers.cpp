@@ -14,11 +14,6 @@ namespace {
 constexpr size_t timerCapacity = 32;
 }
 
-Timers& Timers::instance() {
-    static Timers timers;
-    return timers;
-}
-
 bool Timers::start(HWND hwnd, UINT id, UINT interval, TIMERPROC proc, uint64_t now) {
     // An interval of 0 would fire on every turn of the loop; the classic
     // platform treats it as the shortest one it has.

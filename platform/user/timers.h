@@ -12,7 +12,10 @@ namespace platform {
 
 class Timers {
   public:
-    static Timers& instance();
+    static Timers& instance() {
+        static Timers timers;
+        return timers;
+    }
 
     // Starts or restarts timer (hwnd, id); false when the table is full.
     bool start(HWND hwnd, UINT id, UINT interval, TIMERPROC proc, uint64_t now);

@@ -19,11 +19,6 @@ constexpr size_t windowCapacity = 1024;
 
 }  // namespace
 
-WindowManager& WindowManager::instance() {
-    static WindowManager manager;
-    return manager;
-}
-
 const WindowClass* WindowManager::findClass(const std::string& name) const {
     for (const WindowClass& existing : classes_) {
         if (equalIgnoringCase(existing.name.c_str(), name.c_str())) return &existing;

@@ -66,7 +66,10 @@ struct Window {
 
 class WindowManager {
   public:
-    static WindowManager& instance();
+    static WindowManager& instance() {
+        static WindowManager manager;
+        return manager;
+    }
 
     // Classes live for the whole process, so their addresses stay valid.
     const WindowClass* findClass(const std::string& name) const;

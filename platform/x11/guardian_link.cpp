@@ -16,6 +16,7 @@ GuardianLink::GuardianLink() {
     lock::Packet packet;
     if (lock::waitForPacket(descriptor_, packet) != lock::Received::Packet) guardianGone();
     if (packet.type == lock::PacketType::Resume) {
+        goesOn_ = true;
         resumed_ = packet.as<ProtectionState>();
         explicit_bzero(packet.payload.data(), packet.payload.size());
         if (!resumed_) guardianGone();

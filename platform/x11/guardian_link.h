@@ -29,6 +29,9 @@ class GuardianLink {
     // What the runs before this one latched, when this run was started again
     // after a crash; taken once.
     std::optional<ProtectionState> takeResumedProtection();
+    // This run was started after a crash, over the screen the run before
+    // locked: the saver's window shows that run's last frame.
+    bool goesOnFromACrash() const { return goesOn_; }
 
     // The program's protection latched or tightened.
     void latched(const ProtectionState& state);
@@ -53,6 +56,7 @@ class GuardianLink {
 
     int descriptor_ = -1;
     std::optional<ProtectionState> resumed_;
+    bool goesOn_ = false;
     bool firstFrameTold_ = false;
     Rect overlaid_;
 };

@@ -59,8 +59,10 @@ void X11Backend::captureScreen(Surface& target, const Rect& area) {
     auto* pixmap = dynamic_cast<PixmapSurface*>(&target);
     if (pixmap == nullptr) return;
     // A window over the whole screen is the saver's: it starts out showing
-    // the picture it is to sink, when that is not the screen.
-    if (picture_.kind != SaverPicture::Kind::Screen && area.containsRect(Rect::fromSize({}, screen_))) {
+    // the picture it is to sink, when that is not the screen; a run after a
+    // crash goes on from the last frame, which the screen shows.
+    if (picture_.kind != SaverPicture::Kind::Screen && !guardian_.goesOnFromACrash() &&
+        area.containsRect(Rect::fromSize({}, screen_))) {
         const PixmapSurface& picture = saverPicture();
         pixmap->copyFrom(picture, Rect::fromSize({}, screen_), Point{-area.left, -area.top});
         return;
@@ -133,7 +135,6 @@ int X11Backend::dotsPerInch() {
 
 void X11Backend::wait(std::optional<uint64_t> deadline) {
     Display* d = display();
-    guardian_.takeInput(pending_);
     if (!pending_.empty()) return;
     // The turn's one flush; it asks the server for nothing. While Xlib
     // writes it also takes in what the server has sent meanwhile, and events
@@ -152,6 +153,7 @@ void X11Backend::wait(std::optional<uint64_t> deadline) {
     // A server that went away shows as a hang-up; reading makes Xlib notice
     // and end the program through its I/O error handler.
     if (ready > 0 && watched[0].revents != 0) connectionReadable_ = true;
+    if (ready > 0 && count == 2 && watched[1].revents != 0) linkReadable_ = true;
 }
 
 void X11Backend::saverPictureSunk() {

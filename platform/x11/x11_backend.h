@@ -120,6 +120,9 @@ class X11Backend final : public Backend {
     std::unique_ptr<SaverPresenter> presenter_;
     // poll() found the connection readable and nothing has read it since.
     bool connectionReadable_ = false;
+    // The guardian's link had something to read at the last poll(); what
+    // came before the first one is read at the first turn.
+    bool linkReadable_ = true;
 
     std::vector<OwnWindow> ownWindows_;
     // The scene as last shown, to repaint what the server exposes.

@@ -20,6 +20,11 @@ std::optional<InputEvent> X11Backend::takeInput() {
         connectionReadable_ = false;
         XEventsQueued(d, QueuedAfterReading);
     }
+    // The guardian's link likewise, where the saver's input comes from.
+    if (linkReadable_) {
+        linkReadable_ = false;
+        guardian_.takeInput(pending_);
+    }
     while (pending_.empty() && QLength(d) > 0) {
         XEvent event;
         XNextEvent(d, &event);

@@ -191,7 +191,10 @@ TEST_F(e2eIdleStart, SleepLockGoesOnlyOnceTheScreenIsLocked) {
     ChildProcess saver({SINKWELL_BINARY, "/s"}, saverOptions);
     lock.closeOurs();
 
-    std::this_thread::sleep_for(500ms);
+    // The saver says that it waits for the keyboard.
+    ASSERT_TRUE(eventually(
+        [&] { return readFile(scratch_.file("saver.log")).find("waiting up to") != std::string::npos; }, 5s))
+        << readFile(scratch_.file("saver.log"));
     EXPECT_FALSE(lock.released()) << "the lock went while another program held the keyboard";
     EXPECT_FALSE(saverCovers());
     client_->ungrabKeyboard();

@@ -214,4 +214,10 @@ bool SwaySession::type(const std::vector<std::string>& keys) const {
     return run(wtype, std::chrono::seconds(10)) == 0;
 }
 
+bool SwaySession::point(const std::vector<std::string>& actions) const {
+    std::vector<std::string> pointer = {SINKWELL_VIRTUAL_POINTER};
+    pointer.insert(pointer.end(), actions.begin(), actions.end());
+    return run(pointer, std::chrono::seconds(10)) == 0;
+}
+
 }  // namespace e2e

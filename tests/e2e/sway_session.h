@@ -73,6 +73,8 @@ class SwaySession {
     // Types `keys` with wtype (its arguments: text, "-k NAME", ...) after a
     // short pause, in which the compositor tells its clients of the new keyboard.
     bool type(const std::vector<std::string>& keys) const;
+    // Moves and clicks a virtual pointer (tests/e2e/clients/virtual_pointer.cpp).
+    bool point(const std::vector<std::string>& actions) const;
 
   private:
     std::vector<std::string> inside(const std::vector<std::string>& argv) const;

@@ -83,11 +83,16 @@ class e2eWaylandSaver : public ::testing::Test {
         ASSERT_EQ(sway_->failure(), "");
         victim_ = sway_->start({SINKWELL_WAYLAND_VICTIM}, "victim.log");
         ASSERT_TRUE(eventually([&] { return victimSaid("ready"); }, 10s)) << victimOutput();
-        // The victim settles at the size sway tiles it to.
+        takePicture();
+    }
+
+    // The picture the sinking output shows once the victim has settled at
+    // the size sway tiles it to.
+    void takePicture() {
         std::optional<Image> shot;
         ASSERT_TRUE(eventually(
             [&] {
-                std::optional<Image> again = sway_->screenshot();
+                std::optional<Image> again = sway_->screenshot("HEADLESS-1");
                 const bool same = shot && again && again->pixels == shot->pixels;
                 shot = again;
                 return same;
@@ -109,7 +114,7 @@ class e2eWaylandSaver : public ::testing::Test {
         int sunk = 0;
         EXPECT_TRUE(eventually(
             [&] {
-                std::optional<Image> shot = sway_->screenshot();
+                std::optional<Image> shot = sway_->screenshot("HEADLESS-1");
                 fault = shot ? sinkFault(*shot, before_, sunk) : "grim failed";
                 return fault.empty() && sunk >= columns;
             },
@@ -140,7 +145,8 @@ TEST_F(e2eWaylandSaver, CoversSinksKeepsInputAndEndsOnlyOnTheRightPassword) {
     const std::string victimBefore = victimOutput();
     kill(victim_->pid(), SIGUSR1);
     ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, 5s)) << victimOutput();
-    ASSERT_TRUE(sway_->type({"-k", "space"}));
+    // A click wakes it, as a key does.
+    ASSERT_TRUE(sway_->point({"move", "300", "20", "click"}));
     std::optional<Image> asked;
     ASSERT_TRUE(eventually([&] { return (asked = sway_->screenshot()) && dialogShown(*asked); }, 5s))
         << saverOutput();
@@ -190,6 +196,42 @@ INSTANTIATE_TEST_SUITE_P(Scales, e2eWaylandScale,
                          ::testing::Values(ScaleCase{"One", "1", 1024}, ScaleCase{"Two", "2", 1024},
                                            ScaleCase{"OneAndAHalf", "1.5", 1020}),
                          [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+// The pointer wakes it by distance, as on X: the first move notes where it
+// rests, and it wakes once the pointer is more than 3 pixels (across plus
+// down) from there, on any output.
+struct PointerCase {
+    const char* name;
+    bool secondOutput;
+    // Where the pointer rests before the saver starts.
+    std::vector<std::string> rest;
+};
+
+class e2eWaylandPointer : public e2eWaylandSaver, public ::testing::WithParamInterface<PointerCase> {};
+
+TEST_P(e2eWaylandPointer, MovedFarEnoughItWakesTheSaver) {
+    startSession();
+    if (GetParam().secondOutput) {
+        ASSERT_EQ(sway_->run({e2e::findProgram("swaymsg"), "create_output"}, 10s), 0);
+    }
+    // Where the pointer goes, the focus follows, and the victim's title
+    // shows it: the picture is taken again.
+    ASSERT_TRUE(sway_->point(GetParam().rest));
+    takePicture();
+    startSaver();
+    expectSinking(1);
+    ASSERT_TRUE(sway_->point({"move", "1", "1", "move", "1", "0"}));
+    EXPECT_TRUE(saver_->running()) << "3 pixels do not wake it\n" << saverOutput();
+    ASSERT_TRUE(sway_->point({"move", "2", "0"}));
+    EXPECT_EQ(saver_->waitForExit(5s), 0) << saverOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, e2eWaylandPointer,
+    ::testing::Values(PointerCase{"OnTheSinkingOutput", false, {"to", "500", "400"}},
+                      // HEADLESS-2, 1920x1080, lies right of the sinking 1024x768 one.
+                      PointerCase{"OnAnotherOutput", true, {"--extent", "2944x1080", "to", "1500", "500"}}),
+    [](const ::testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(e2eWaylandSaver, AnOutputCreatedWhileLockedIsCoveredAtOnce) {
     startSession();

@@ -220,3 +220,27 @@ TEST(Executable, ValuesFollowTheirOptionWithAnEqualsSignOrAsTheNextArgument) {
     EXPECT_EQ(last.status, 2);
     EXPECT_NE(last.err.find("needs a value"), std::string::npos) << last.err;
 }
+
+TEST(Executable, AWaylandBackendThatCannotConnectSaysWhyInItsOwnWords) {
+    TemporaryDirectory dir;
+    struct Case {
+        std::vector<std::string> environment;  // for env(1): -u NAME or NAME=VALUE
+        const char* says;
+    };
+    const Case cases[] = {
+        // Before libwayland could say it its own way.
+        {{"-u", "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY=wayland-9"},
+         "sinkwell: XDG_RUNTIME_DIR is not set, so the Wayland socket wayland-9 cannot be found\n"},
+        {{"-u", "WAYLAND_DISPLAY"}, "sinkwell: WAYLAND_DISPLAY is not set, so there is no Wayland compositor to run on\n"},
+        {{"XDG_RUNTIME_DIR=" + dir.path(), "WAYLAND_DISPLAY=wayland-9"},
+         "sinkwell: cannot connect to the Wayland compositor at wayland-9 ("},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {"/usr/bin/env"};
+        argv.insert(argv.end(), c.environment.begin(), c.environment.end());
+        argv.insert(argv.end(), {SINKWELL_BINARY, "--backend=wayland", "/s"});
+        CommandResult run = runCommand(argv);
+        EXPECT_EQ(run.status, 2) << c.says;
+        EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << run.err;
+    }
+}
