@@ -20,6 +20,7 @@
 #include "platform/backend/geometry.h"
 #include "platform/backend/monotonic_clock.h"
 #include "platform/backend/protection_state.h"
+#include "platform/backend/run_end.h"
 #include "platform/guardian/child_run.h"
 #include "platform/guardian/ending_signals.h"
 #include "platform/guardian/input_relay.h"
@@ -44,6 +45,12 @@ constexpr int idleTurn = 100;
 // nothing the guardian asks for may end it.
 int ignoreProtocolError(Display*, XErrorEvent*) {
     return 0;
+}
+
+// With the server gone nothing is on the screen to hold, and Xlib does not
+// come back from this handler: the guardian ends as the saver does then.
+int endOnLostDisplay(Display*) {
+    endRunEarly(EarlyEnd::DisplayLost, "the X display went away");
 }
 
 std::string describe(int status) {
@@ -268,6 +275,7 @@ std::optional<int> guard(char** argv) {
     Connection windows, input;
     if (windows.display == nullptr || input.display == nullptr) return std::nullopt;
     XSetErrorHandler(ignoreProtocolError);
+    XSetIOErrorHandler(endOnLostDisplay);
 
     lock::InstanceLock instance;
     if (instance.heldElsewhere()) {
