@@ -22,6 +22,7 @@ class ChildRun {
     ChildRun& operator=(const ChildRun&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     const std::string& error() const { return error_; }
     int link() const { return link_; }
     // The link is gone: the child closed it or sent what is no packet.

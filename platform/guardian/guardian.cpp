@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,8 +22,8 @@
 #include "platform/backend/geometry.h"
 #include "platform/backend/monotonic_clock.h"
 #include "platform/backend/protection_state.h"
-#include "platform/backend/run_end.h"
 #include "platform/guardian/child_run.h"
+#include "platform/guardian/connection.h"
 #include "platform/guardian/ending_signals.h"
 #include "platform/guardian/input_relay.h"
 #include "platform/guardian/screen_cover.h"
@@ -47,12 +49,6 @@ int ignoreProtocolError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// With the server gone nothing is on the screen to hold, and Xlib does not
-// come back from this handler: the guardian ends as the saver does then.
-int endOnLostDisplay(Display*) {
-    endRunEarly(EarlyEnd::DisplayLost, "the X display went away");
-}
-
 std::string describe(int status) {
     if (WIFSIGNALED(status)) {
         return std::string("was ended by signal ") + std::to_string(WTERMSIG(status)) + " (" +
@@ -68,27 +64,25 @@ bool isProgramsOwnEnd(int status) {
     return WIFEXITED(status) && WEXITSTATUS(status) <= lock::exitCode(lock::ExitStatus::Refused);
 }
 
-// The connections, so that each closes however the guardian ends.
-struct Connection {
-    Display* display = XOpenDisplay(nullptr);
-    ~Connection() {
-        if (display != nullptr) XCloseDisplay(display);
-    }
-};
-
 class Guardian {
   public:
-    Guardian(char** argv, Display* windows, Display* input)
+    Guardian(char** argv, std::unique_ptr<Connection> windows, std::unique_ptr<Connection> input)
         : argv_(argv),
-          windows_(windows),
-          input_(input),
-          layout_(lock::queryMonitorLayout(windows, DefaultRootWindow(windows))),
-          relay_(input, layout_),
-          cover_(windows, layout_) {
+          windows_(std::move(windows)),
+          input_(std::move(input)),
+          layout_(lock::queryMonitorLayout(windows_->display(), DefaultRootWindow(windows_->display()))),
+          relay_(std::make_unique<InputRelay>(input_->display(), layout_)),
+          cover_(std::make_unique<ScreenCover>(windows_->display(), layout_, ourProcess())) {
         // The latched password stays out of swap, as the child's does.
         ::mlock(&latched_, sizeof latched_);
     }
-    ~Guardian() { explicit_bzero(&latched_, sizeof latched_); }
+    ~Guardian() {
+        // The child first, then the windows, then the grabs.
+        child_.reset();
+        cover_.reset();
+        relay_.reset();
+        explicit_bzero(&latched_, sizeof latched_);
+    }
 
     // The status to end with; endingSignal() tells whether a signal ended it.
     int run();
@@ -100,20 +94,33 @@ class Guardian {
     std::optional<int> childEnded(int status);
     void readReports();
     void relayInput();
+    void relay(const InputEvent& event);
+    // The grabs were broken: the releases of the keys held then went to
+    // nobody, so the child is told every key it thinks down is up.
+    void releaseKeysHeld();
     // No child is started again: the screen stays black and grabbed until a
     // signal ends the guardian.
     void hold(const char* why);
     // Waits for something to happen: a signal, input, the child.
     void waitForEvents();
+    // The lock's processes: the guardian and its child, whose windows in
+    // the overlay are the lock's own.
+    std::function<bool(pid_t)> ourProcess() {
+        return [this](pid_t process) { return process == ::getpid() || (child_ && child_->pid() == process); };
+    }
+    // Another client or the server ended a connection: a new one takes its
+    // place, and nothing of the lock lets go meanwhile.
+    // The status to end with when the display itself went away.
+    std::optional<int> replaceLostConnections();
+    void replaceInputConnection(std::unique_ptr<Connection> connection);
+    void replaceWindowsConnection(std::unique_ptr<Connection> connection);
 
     char** argv_;
-    Display* windows_;
-    Display* input_;
+    std::unique_ptr<Connection> windows_;
+    std::unique_ptr<Connection> input_;
     lock::MonitorLayout layout_;
-    // Declared before the cover, so that the windows go first at the end and
-    // the grabs after them.
-    InputRelay relay_;
-    ScreenCover cover_;
+    std::unique_ptr<InputRelay> relay_;
+    std::unique_ptr<ScreenCover> cover_;
     lock::SleepLock sleepLock_ = lock::SleepLock::fromEnvironment();
     // Declared last, so that the child goes first.
     std::unique_ptr<ChildRun> child_;
@@ -122,6 +129,8 @@ class Guardian {
     bool childWoke_ = false;
     // What the child's dialogs cover of the saver's window.
     Rect overlaid_;
+    // The keys the child was told of as pressed and not yet released.
+    std::map<uint8_t, InputEvent> keysDown_;
     bool holding_ = false;
     ProtectionState latched_;
     std::deque<uint64_t> crashes_;
@@ -130,8 +139,8 @@ class Guardian {
 };
 
 int Guardian::run() {
-    if (!relay_.grab(lock::grabPatience)) {
-        std::fprintf(stderr, "sinkwell: another program holds %s: not locking\n", relay_.heldElsewhere().c_str());
+    if (!relay_->grab(lock::grabPatience)) {
+        std::fprintf(stderr, "sinkwell: another program holds %s: not locking\n", relay_->heldElsewhere().c_str());
         return lock::exitCode(lock::ExitStatus::NotLocked);
     }
     startChild();
@@ -142,9 +151,13 @@ int Guardian::run() {
                          strsignal(endingSignal_));
             return 128 + endingSignal_;
         }
+        if (std::optional<int> end = replaceLostConnections()) return *end;
         if (child_ && child_->link() >= 0) readReports();
         relayInput();
-        cover_.keepUp();
+        if (cover_->keepUp()) {
+            relay_->grabsMayBeLost();
+            releaseKeysHeld();
+        }
         if (!child_) continue;
         if (std::optional<int> status = child_->ended()) {
             // What the child said before it ended counts.
@@ -155,12 +168,13 @@ int Guardian::run() {
 }
 
 void Guardian::startChild() {
+    keysDown_.clear();
     childDraws_ = false;
     childWoke_ = false;
     // A run started over the locked screen takes the protection latched so
     // far and never refuses.
     const std::optional<ProtectionState> resumed =
-        cover_.covered() ? std::optional<ProtectionState>(latched_) : std::nullopt;
+        cover_->covered() ? std::optional<ProtectionState>(latched_) : std::nullopt;
     child_ = std::make_unique<ChildRun>(argv_, resumed);
     if (child_->started()) return;
     std::fprintf(stderr, "sinkwell: cannot start the saver (%s)\n", child_->error().c_str());
@@ -170,11 +184,11 @@ void Guardian::startChild() {
 
 std::optional<int> Guardian::childEnded(int status) {
     child_.reset();
-    if (!cover_.covered() && isProgramsOwnEnd(status)) return WEXITSTATUS(status);
+    if (!cover_->covered() && isProgramsOwnEnd(status)) return WEXITSTATUS(status);
     // Once the screen is covered only a saver that woke ends the lock.
-    if (cover_.covered() && childWoke_ && WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+    if (cover_->covered() && childWoke_ && WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
     // The window keeps the last frame; a dialog on it answers no more.
-    cover_.blackOut(std::exchange(overlaid_, Rect{}));
+    cover_->blackOut(std::exchange(overlaid_, Rect{}));
     const uint64_t time = monotonicMilliseconds();
     crashes_.push_back(time);
     while (!crashes_.empty() && time - crashes_.front() > crashWindow) crashes_.pop_front();
@@ -191,7 +205,7 @@ std::optional<int> Guardian::childEnded(int status) {
 void Guardian::hold(const char* why) {
     holding_ = true;
     std::fprintf(stderr, "sinkwell: %s; it is not started again, and the screen stays covered and locked\n", why);
-    cover_.blackOut();
+    cover_->blackOut();
     // Black and grabbed: locked, and the machine may sleep.
     sleepLock_.release();
 }
@@ -209,12 +223,12 @@ void Guardian::readReports() {
                 explicit_bzero(packet.payload.data(), packet.payload.size());
                 break;
             case lock::PacketType::WantWindow:
-                if (!cover_.covered()) cover_.cover(packet.as<uint32_t>().value_or(None));
+                if (!cover_->covered()) cover_->cover(packet.as<uint32_t>().value_or(None));
                 childDraws_ = lock::sendValue(child_->link(), lock::PacketType::SaverWindow,
-                                              static_cast<uint32_t>(cover_.saverWindow()));
+                                              static_cast<uint32_t>(cover_->saverWindow()));
                 break;
             case lock::PacketType::FirstFrame:
-                cover_.pictureShown();
+                cover_->pictureShown();
                 // Covered, grabbed and drawn: the machine may sleep.
                 sleepLock_.release();
                 break;
@@ -233,27 +247,45 @@ void Guardian::readReports() {
 void Guardian::relayInput() {
     // Input from before the screen is covered is dropped, never replayed:
     // nobody saw what it was typed into.
-    std::vector<InputEvent> events = relay_.take();
-    for (const InputEvent& event : events) {
-        if (!holding_ && childDraws_ && child_ && child_->link() >= 0) {
-            lock::sendValue(child_->link(), lock::PacketType::Input, event);
-        }
-    }
+    std::vector<InputEvent> events = relay_->take();
+    for (const InputEvent& event : events) relay(event);
     // The keys may be the password, typed.
     if (!events.empty()) explicit_bzero(events.data(), events.size() * sizeof(InputEvent));
 }
 
+void Guardian::relay(const InputEvent& event) {
+    if (holding_ || !childDraws_ || !child_ || child_->link() < 0) return;
+    if (event.kind == InputEvent::Kind::KeyDown) {
+        // Kept only to tell the key's release: not what it typed.
+        InputEvent held = event;
+        held.character = 0;
+        keysDown_[event.virtualKey] = held;
+    }
+    if (event.kind == InputEvent::Kind::KeyUp) keysDown_.erase(event.virtualKey);
+    lock::sendValue(child_->link(), lock::PacketType::Input, event);
+}
+
+void Guardian::releaseKeysHeld() {
+    std::map<uint8_t, InputEvent> held = std::exchange(keysDown_, {});
+    for (auto& [key, event] : held) {
+        event.kind = InputEvent::Kind::KeyUp;
+        event.character = 0;
+        relay(event);
+    }
+}
+
 void Guardian::waitForEvents() {
     // Xlib may hold events it read already; they do not wake poll().
-    if (XPending(windows_) > 0 || XPending(input_) > 0) return;
+    if (windows_->lost() || input_->lost()) return;
+    if (XPending(windows_->display()) > 0 || XPending(input_->display()) > 0) return;
     const int link = child_ && child_->link() >= 0 ? child_->link() : -1;
     pollfd watched[4] = {{EndingSignals::descriptor(), POLLIN, 0},
-                         {relay_.connection(), POLLIN, 0},
-                         {ConnectionNumber(windows_), POLLIN, 0},
+                         {ConnectionNumber(input_->display()), POLLIN, 0},
+                         {ConnectionNumber(windows_->display()), POLLIN, 0},
                          {link, POLLIN, 0}};
     // A child that ends wakes the poll through its signal; only a device
     // still to be asked for needs a turn while nothing happens.
-    const int timeout = relay_.holdsEveryDevice() ? -1 : idleTurn;
+    const int timeout = relay_->holdsEveryDevice() ? -1 : idleTurn;
     if (::poll(watched, 4, timeout) < 0 && errno != EINTR) {
         // Nothing here may end the lock: the guardian goes on looking, a
         // turn at a time.
@@ -268,14 +300,60 @@ void Guardian::waitForEvents() {
     EndingSignals::drain();
 }
 
+std::optional<int> Guardian::replaceLostConnections() {
+    if (!input_->lost() && !windows_->lost()) return std::nullopt;
+    auto connection = std::make_unique<Connection>();
+    if (connection->display() == nullptr) {
+        // No new connection opens: the display itself went away.
+        std::fputs("sinkwell: the X display went away\n", stderr);
+        return lock::exitCode(lock::ExitStatus::NotLocked);
+    }
+    if (input_->lost()) replaceInputConnection(std::move(connection));
+    if (windows_->lost()) replaceWindowsConnection(connection ? std::move(connection) : std::make_unique<Connection>());
+    return std::nullopt;
+}
+
+void Guardian::replaceInputConnection(std::unique_ptr<Connection> connection) {
+    // Until the grabs are back the keys go to the focus, the saver's
+    // window, which passes none of them on.
+    relay_.reset();
+    input_ = std::move(connection);
+    relay_ = std::make_unique<InputRelay>(input_->display(), layout_);
+    relay_->grabsMayBeLost();
+    releaseKeysHeld();
+    std::fputs(
+        "sinkwell: another client ended the saver's hold on the keyboard and the pointer; the saver takes "
+        "them again\n",
+        stderr);
+}
+
+void Guardian::replaceWindowsConnection(std::unique_ptr<Connection> connection) {
+    // The child's own black cover lies beneath the windows that went; the
+    // new ones go on top of it, black, since the picture went with them.
+    const bool wasCovered = cover_->covered();
+    cover_.reset();
+    windows_ = std::move(connection);
+    XSetErrorHandler(ignoreProtocolError);
+    cover_ = std::make_unique<ScreenCover>(windows_->display(), layout_, ourProcess());
+    std::fputs("sinkwell: another client ended the saver's windows; the saver covers the screen again\n", stderr);
+    if (!wasCovered) return;
+    cover_->blackOut();
+    if (holding_) return;
+    // The program drew into the windows that went: it starts again, over
+    // the new ones.
+    child_.reset();
+    startChild();
+}
+
 }  // namespace
 
 std::optional<int> guard(char** argv) {
     if (std::getenv(lock::linkVariable) != nullptr) return std::nullopt;
-    Connection windows, input;
-    if (windows.display == nullptr || input.display == nullptr) return std::nullopt;
+    Connection::surviveLostConnections();
+    auto windows = std::make_unique<Connection>();
+    auto input = std::make_unique<Connection>();
+    if (windows->display() == nullptr || input->display() == nullptr) return std::nullopt;
     XSetErrorHandler(ignoreProtocolError);
-    XSetIOErrorHandler(endOnLostDisplay);
 
     lock::InstanceLock instance;
     if (instance.heldElsewhere()) {
@@ -287,17 +365,14 @@ std::optional<int> guard(char** argv) {
     int signal = 0;
     int status = 0;
     {
-        Guardian guardian(argv, windows.display, input.display);
+        // The child, the windows, the grabs and the connections are all gone
+        // when the guardian is.
+        Guardian guardian(argv, std::move(windows), std::move(input));
         status = guardian.run();
         signal = guardian.endingSignal();
     }
-    if (signal != 0) {
-        // The child, the windows and the grabs are gone; so go the
-        // connections, before the process ends as the signal would end it.
-        XCloseDisplay(std::exchange(windows.display, nullptr));
-        XCloseDisplay(std::exchange(input.display, nullptr));
-        EndingSignals::endBy(signal);
-    }
+    // Before the process ends as the signal would end it.
+    if (signal != 0) EndingSignals::endBy(signal);
     return status;
 }
 

@@ -32,7 +32,7 @@ bool InputRelay::grab(int patience) {
 }
 
 void InputRelay::keepDeviceGrabs() {
-    if (deviceGrabs_.take() || deviceComplaintMade_) return;
+    if (deviceGrabs_.take() || !deviceGrabs_.refused() || deviceComplaintMade_) return;
     // The lock stays: the core grabs still keep every key from the other
     // programs' windows, but the holder of the device gets them.
     std::fputs(
@@ -53,7 +53,12 @@ std::vector<InputEvent> InputRelay::take() {
         } wipe{event};
         XNextEvent(display_, &event);
         // The grabbed devices' input comes as their own events.
-        if (std::optional<XEvent> core = deviceGrabs_.coreEventOf(event)) event = *core;
+        if (std::optional<XEvent> core = deviceGrabs_.coreEventOf(event)) {
+            event = *core;
+        } else if (event.type == KeyPress) {
+            // Still the saver's, through the core grab.
+            deviceGrabs_.coreKeyArrived();
+        }
         InputEvent input;
         switch (event.type) {
             case KeyPress:
@@ -85,8 +90,14 @@ std::vector<InputEvent> InputRelay::take() {
             default: continue;
         }
     }
+    if (!grab_.held()) grab_.take();
     if (!deviceGrabs_.held()) keepDeviceGrabs();
     return taken;
+}
+
+void InputRelay::grabsMayBeLost() {
+    grab_.mayBeLost();
+    deviceGrabs_.mayBeLost();
 }
 
 }  // namespace platform::guardian

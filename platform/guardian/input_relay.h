@@ -28,11 +28,15 @@ class InputRelay {
     std::string heldElsewhere() const { return grab_.heldElsewhere(); }
     int connection() const { return ConnectionNumber(display_); }
     // The input that arrived, oldest first. A grab on the root window, which
-    // never stops being viewable, is never taken from its holder; a device
-    // another client holds is asked for again.
+    // never stops being viewable, is taken from its holder only by the
+    // server (see grabsMayBeLost); a device another client holds is asked
+    // for again.
     std::vector<InputEvent> take();
-    // Every input device is held: nothing is to be asked for again.
-    bool holdsEveryDevice() const { return deviceGrabs_.held(); }
+    // The server let go of the grabs (a grab broken from the keyboard):
+    // take() asks for all of them again.
+    void grabsMayBeLost();
+    // Every grab is held: nothing is to be asked for again.
+    bool holdsEveryDevice() const { return grab_.held() && deviceGrabs_.held(); }
 
   private:
     // Asks for the devices not held yet; says once when another client keeps one.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/lock/invisible_cursor.h"
 
@@ -16,8 +17,11 @@ unsigned dimension(int length) {
 
 }  // namespace
 
-ScreenCover::ScreenCover(Display* display, const lock::MonitorLayout& layout)
-    : display_(display), layout_(layout), invisible_(lock::createInvisibleCursor(display)) {}
+ScreenCover::ScreenCover(Display* display, const lock::MonitorLayout& layout, std::function<bool(pid_t)> ourProcess)
+    : display_(display),
+      layout_(layout),
+      ourProcess_(std::move(ourProcess)),
+      invisible_(lock::createInvisibleCursor(display)) {}
 
 ScreenCover::~ScreenCover() {
     // Windows first, the overlay last: the screen is given back at once.
@@ -41,19 +45,24 @@ void ScreenCover::cover(Pixmap picture) {
     // Never erased by the server: until the first frame is drawn the window
     // goes on showing the screen, or else the picture it is given.
     attributes.background_pixmap = picture;
-    attributes.event_mask = VisibilityChangeMask;
+    // Grabs the server lets go of show as focus and crossing events here.
+    attributes.event_mask = VisibilityChangeMask | FocusChangeMask | EnterWindowMask | LeaveWindowMask;
+    // Keys and clicks that reach it while no grab holds them (a grab just
+    // broken) go no further, to a window manager's root menu, say.
+    attributes.do_not_propagate_mask =
+        KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     attributes.cursor = invisible_.get();
     saverWindow_ =
         lock::UniqueWindow(d, XCreateWindow(d, root, area.left, area.top, dimension(area.width()),
                                             dimension(area.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                            CWOverrideRedirect | CWBackPixmap | CWEventMask | CWCursor, &attributes));
+                                            CWOverrideRedirect | CWBackPixmap | CWEventMask | CWDontPropagate | CWCursor,
+                                            &attributes));
     XStoreName(d, saverWindow_.get(), "Sinkwell");
     // Windows mapped or restacked by others, and the root growing.
     XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);
     layer_ = std::make_unique<lock::LockLayer>(d, root);
     layer_->adopt(saverWindow_.get());
-    // Every window of the lock is the guardian's.
-    layer_->watch([](pid_t process) { return process == ::getpid(); });
+    layer_->watch(ourProcess_);
     XDefineCursor(d, layer_->backdrop(), invisible_.get());
     covers_ = std::make_unique<lock::BlackCovers>(d, layout_);
     XMapRaised(d, saverWindow_.get());
@@ -107,8 +116,9 @@ void ScreenCover::rootResized(Size size) {
     XResizeWindow(display_, saverWindow_.get(), dimension(size.width), dimension(size.height));
 }
 
-void ScreenCover::keepUp() {
+bool ScreenCover::keepUp() {
     bool restacked = false;
+    bool grabsLost = false;
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
@@ -120,6 +130,10 @@ void ScreenCover::keepUp() {
         }
         switch (event.type) {
             case VisibilityNotify: restacked |= event.xvisibility.state != VisibilityUnobscured; break;
+            case FocusIn:
+            case FocusOut: grabsLost |= event.xfocus.mode == NotifyUngrab; break;
+            case EnterNotify:
+            case LeaveNotify: grabsLost |= event.xcrossing.mode == NotifyUngrab; break;
             case MapNotify: restacked |= !owns(event.xmap.window); break;
             case CirculateNotify: restacked |= !owns(event.xcirculate.window); break;
             case ConfigureNotify:
@@ -133,6 +147,7 @@ void ScreenCover::keepUp() {
     }
     if (restacked) raise();
     XFlush(display_);
+    return grabsLost;
 }
 
 }  // namespace platform::guardian

@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/lock/lock_layer.h"
@@ -19,8 +20,9 @@ namespace platform::guardian {
 
 class ScreenCover {
   public:
-    // Nothing is shown before cover().
-    ScreenCover(Display* display, const lock::MonitorLayout& layout);
+    // Nothing is shown before cover(). `ourProcess` tells the processes of
+    // the lock, whose windows may lie in the overlay with the cover's.
+    ScreenCover(Display* display, const lock::MonitorLayout& layout, std::function<bool(pid_t)> ourProcess);
     ~ScreenCover();
     ScreenCover(const ScreenCover&) = delete;
     ScreenCover& operator=(const ScreenCover&) = delete;
@@ -42,8 +44,10 @@ class ScreenCover {
     // dialogs covered.
     void blackOut(const Rect& area);
     // Handles the events that arrived: keeps the cover on top of whatever
-    // else maps or restacks, and follows the root when it grows.
-    void keepUp();
+    // else maps or restacks, and follows the root when it grows. True when
+    // the server let go of the grabs (XF86Ungrab), which it says only to the
+    // window with the focus and the one under the pointer, the saver's.
+    bool keepUp();
 
   private:
     void raise();
@@ -52,6 +56,7 @@ class ScreenCover {
 
     Display* display_;
     lock::MonitorLayout layout_;
+    std::function<bool(pid_t)> ourProcess_;
     lock::UniqueCursor invisible_;
     std::unique_ptr<lock::LockLayer> layer_;
     // Declared after the layer, so that it goes before the backdrop it lies in.

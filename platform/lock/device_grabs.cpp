@@ -21,6 +21,33 @@ bool isSlave(int use) {
     return use == XISlaveKeyboard || use == XISlavePointer || use == XIFloatingSlave;
 }
 
+// A floating device is a keyboard when it has keys.
+bool isKeyboard(const XIDeviceInfo& device) {
+    if (device.use == XISlaveKeyboard) return true;
+    if (device.use != XIFloatingSlave) return false;
+    for (int i = 0; i < device.num_classes; ++i) {
+        if (device.classes[i]->type == XIKeyClass) return true;
+    }
+    return false;
+}
+
+bool anyKeyDown(Display* display) {
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    for (char byte : keys) {
+        if (byte != 0) return true;
+    }
+    return false;
+}
+
+bool anyButtonDown(Display* display) {
+    ::Window root = None, child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned state = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &state);
+    return (state & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0;
+}
+
 // The core state of a device event: modifiers, group and buttons.
 unsigned coreState(const XIDeviceEvent& device) {
     unsigned state = static_cast<unsigned>(device.mods.effective) & 0xFF;
@@ -108,29 +135,58 @@ bool DeviceGrabs::take() {
     XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &count);
     if (devices == nullptr) return complete_ = false;
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> mask = grabbedEvents();
+    const bool keysUp = !anyKeyDown(display_);
+    const bool buttonsUp = !anyButtonDown(display_);
     bool all = true;
-    std::set<int> present;
+    refused_ = false;
+    std::map<int, Kind> present;
     for (int i = 0; i < count; ++i) {
         const XIDeviceInfo& device = devices[i];
         if (!isSlave(device.use) || !device.enabled) continue;
-        present.insert(device.deviceid);
+        const Kind kind = isKeyboard(device) ? Kind::Keyboard : Kind::Pointer;
+        present.emplace(device.deviceid, kind);
         if (held_.count(device.deviceid) != 0) continue;
+        if (!(kind == Kind::Keyboard ? keysUp : buttonsUp)) {
+            all = false;
+            continue;
+        }
         XIEventMask events{device.deviceid, static_cast<int>(mask.size()), mask.data()};
-        if (XIGrabDevice(display_, device.deviceid, window_, CurrentTime, None, XIGrabModeAsync, XIGrabModeAsync,
-                         False, &events) == GrabSuccess) {
-            held_.insert(device.deviceid);
+        const int status = XIGrabDevice(display_, device.deviceid, window_, CurrentTime, None, XIGrabModeAsync,
+                                        XIGrabModeAsync, False, &events);
+        if (status == GrabSuccess) {
+            held_.emplace(device.deviceid, kind);
         } else {
             all = false;
+            if (status == AlreadyGrabbed) refused_ = true;
         }
     }
     XIFreeDeviceInfo(devices);
     // A device unplugged takes its grab with it.
-    std::erase_if(held_, [&](int id) { return present.count(id) == 0; });
+    std::erase_if(held_, [&](const auto& entry) { return present.count(entry.first) == 0; });
     return complete_ = all;
 }
 
+void DeviceGrabs::mayBeLost() {
+    held_.clear();
+    complete_ = false;
+}
+
+void DeviceGrabs::coreKeyArrived() {
+    bool letGo = false;
+    for (auto entry = held_.begin(); entry != held_.end();) {
+        if (entry->second == Kind::Keyboard) {
+            XIUngrabDevice(display_, entry->first, CurrentTime);
+            entry = held_.erase(entry);
+            letGo = true;
+        } else {
+            ++entry;
+        }
+    }
+    if (letGo) complete_ = false;
+}
+
 void DeviceGrabs::release() {
-    for (int id : held_) XIUngrabDevice(display_, id, CurrentTime);
+    for (const auto& [id, kind] : held_) XIUngrabDevice(display_, id, CurrentTime);
     held_.clear();
 }
 

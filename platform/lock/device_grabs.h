@@ -10,12 +10,19 @@
 // input handling stays as it is. A grabbed pointer no longer moves the
 // visible cursor; its motion comes in a position of its own, which only
 // counts by distance.
+//
+// A key pressed through the core keyboard and let go once its device is
+// grabbed would stay down for the core keyboard, which the server then
+// repeats without end, in the lock and after it. So keyboards are grabbed
+// only while no key is down, buttons likewise, and a core key that still
+// arrives while every keyboard is held (such a key, or a device missed)
+// makes the lock let go of the keyboards until every key is up again.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <map>
 #include <optional>
-#include <set>
 
 namespace platform::lock {
 
@@ -30,11 +37,19 @@ class DeviceGrabs {
 
     bool available() const { return opcode_ >= 0; }
     // Grabs every slave keyboard and pointer not held yet (floating ones
-    // too); true when all are held. Devices added later are grabbed as
+    // too), keyboards only while no key is down and pointers only while no
+    // button is; true when all are held. Devices added later are grabbed as
     // coreEventOf() hears of them.
     bool take();
     // Whether the last take() got every device (true without XInput 2).
     bool held() const { return complete_; }
+    // Whether another client held a device at the last take().
+    bool refused() const { return refused_; }
+    // A core grab was broken: the server lets go of the device grabs with
+    // it and says nothing of them, so the next take() asks for all again.
+    void mayBeLost();
+    // A key came through the core keyboard (see the header's comment).
+    void coreKeyArrived();
     // Lets go of every device grab.
     void release();
 
@@ -45,11 +60,14 @@ class DeviceGrabs {
     std::optional<XEvent> coreEventOf(XEvent& event);
 
   private:
+    enum class Kind { Keyboard, Pointer };
+
     Display* display_;
     ::Window window_;
     int opcode_ = -1;
-    std::set<int> held_;
+    std::map<int, Kind> held_;
     bool complete_ = true;
+    bool refused_ = false;
 };
 
 }  // namespace platform::lock

@@ -29,7 +29,9 @@ class InputGrab {
     // holds the keyboard or pointer; true when both are held.
     bool takeWithin(int milliseconds);
     bool held() const { return keyboard_ && pointer_; }
-
+    // The server may have let go of both (XF86Ungrab, from the keyboard,
+    // breaks even a grab on the root): the next take() asks again.
+    void mayBeLost() { keyboard_ = pointer_ = false; }
 
     // Lets go of both; harmless for what is not held.
     void release();

@@ -3,7 +3,9 @@
 // the core event it stands for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
 
 #include "platform/lock/device_grabs.h"
@@ -68,6 +70,38 @@ TEST(e2eDeviceGrabs, NoOtherClientGrabsADeviceAndEveryKeyArrives) {
     devices.release();
     holder.sync();
     for (int device : slaves) EXPECT_EQ(other.grabDevice(device), GrabSuccess) << "device " << device;
+}
+
+
+// A key held down while the lock takes the devices: were its keyboard
+// grabbed then, its release would go to the lock alone, and the core
+// keyboard would repeat it without end.
+TEST(e2eDeviceGrabs, AKeyHeldDownIsLetGoBeforeItsKeyboardIsGrabbed) {
+    XvfbServer server;
+    ASSERT_TRUE(server.started());
+    TestClient holder(server.name());
+    ChildOptions options;
+    options.environment["DISPLAY"] = server.name();
+    auto keysDown = [&] {
+        char keys[32] = {};
+        XQueryKeymap(holder.display(), keys);
+        return std::count_if(std::begin(keys), std::end(keys), [](char byte) { return byte != 0; });
+    };
+    platform::lock::InputGrab core(holder.display(), holder.root());
+    platform::lock::DeviceGrabs devices(holder.display(), holder.root());
+    ASSERT_TRUE(core.take());
+    runToEnd({findProgram("xdotool"), "keydown", "b"}, options, 10s);
+    EXPECT_FALSE(devices.take()) << "a keyboard was grabbed with a key down";
+    EXPECT_FALSE(devices.refused());
+    runToEnd({findProgram("xdotool"), "keyup", "b"}, options, 10s);
+    EXPECT_EQ(keysDown(), 0);
+    EXPECT_TRUE(devices.take());
+
+    // A key that comes through the core keyboard all the same lets go of
+    // the keyboards until every key is up.
+    devices.coreKeyArrived();
+    EXPECT_FALSE(devices.held());
+    EXPECT_TRUE(devices.take());
 }
 
 }  // namespace

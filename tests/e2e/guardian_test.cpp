@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -182,6 +183,19 @@ class e2eGuardian : public testing::Test {
     // black, no input reaches another program, and a new child covers;
     // the screen is watched for `watched` more after that.
     void crashAndExpectANewSaver(int signal, std::chrono::milliseconds watched = 0ms) {
+        attackAndExpectTheLockHolds([&](pid_t child) { ASSERT_EQ(kill(child, signal), 0); }, Outcome::NewChild,
+                                    watched);
+        EXPECT_NE(output().find("sinkwell: the saver's program "), std::string::npos) << output();
+    }
+
+    enum class Outcome { NewChild, SameChild };
+
+    // Runs `attack` on the saver (given its child) while keys and clicks are
+    // typed: no screenshot shows the desktop where columns have sunk to
+    // black, no input reaches another program, and the saver runs on, in a
+    // new child or the same one; the screen is watched for `watched` more.
+    void attackAndExpectTheLockHolds(const std::function<void(pid_t)>& attack, Outcome outcome,
+                                     std::chrono::milliseconds watched = 0ms) {
         const std::optional<pid_t> child = childOf(saver_->pid());
         ASSERT_TRUE(child.has_value()) << "the saver runs in no child of its own";
 
@@ -205,11 +219,13 @@ class e2eGuardian : public testing::Test {
         });
         watcher.start();
         std::this_thread::sleep_for(20ms);
-        ASSERT_EQ(kill(*child, signal), 0);
-        // Keys and clicks all through the change of children.
+        attack(*child);
+        // Keys and clicks all through the change.
         xdotool({"key", "--delay", "5", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
         xdotool({"click", "--repeat", "5", "--delay", "5", "1"});
-        EXPECT_TRUE(eventually([&] { return newSaverCovers(*child); }, 1s)) << output();
+        if (outcome == Outcome::NewChild) {
+            EXPECT_TRUE(eventually([&] { return newSaverCovers(*child); }, 1s)) << output();
+        }
         // The screen is watched a while longer, a number of screenshots rather than a time.
         const int coveredAt = watcher.shots();
         EXPECT_TRUE(eventually([&] { return watcher.shots() >= coveredAt + 20; }, 5s));
@@ -218,9 +234,13 @@ class e2eGuardian : public testing::Test {
         EXPECT_EQ(watcher.fault(), "") << "in " << watcher.shots() << " screenshots";
         EXPECT_GT(watcher.shots(), 10) << "the screen was hardly watched";
         EXPECT_EQ(eventsOfTheOther(), 0) << "input reached another program";
+        EXPECT_TRUE(saver_->running()) << output();
 
-        ASSERT_TRUE(eventually([&] { return newSaverCovers(*child); }, 3s)) << output();
-        EXPECT_NE(output().find("sinkwell: the saver's program "), std::string::npos) << output();
+        if (outcome == Outcome::NewChild) {
+            ASSERT_TRUE(eventually([&] { return newSaverCovers(*child); }, 3s)) << output();
+        } else {
+            EXPECT_EQ(childOf(saver_->pid()), child) << output();
+        }
     }
 
     // An empty password is refused: the invalid-password box comes, and the
@@ -342,6 +362,57 @@ TEST_F(e2eGuardian, NoOtherClientGrabsAKeyboardDeviceWhileThePasswordIsTyped) {
     xdotool({"key", "Return"});
     EXPECT_EQ(saver_->waitForExit(5s), 0) << output();
 }
+
+// The server itself breaks the saver's grabs from the keyboard, with the XKB
+// option grab:break_actions, which some users set: XF86ClearGrab kills the
+// client that holds them, XF86Ungrab lets go of them.
+enum class Break { ClearGrab, Ungrab };
+
+struct BreakCase {
+    const char* name;
+    Break how;
+    bool dialogUp;
+};
+
+void PrintTo(const BreakCase& broken, std::ostream* out) {
+    *out << broken.name;
+}
+
+class e2eGuardianBreak : public e2eGuardian, public testing::WithParamInterface<BreakCase> {};
+
+TEST_P(e2eGuardianBreak, TheScreenStaysLockedAndThePasswordStillEndsIt) {
+    ChildOptions options;
+    options.environment["DISPLAY"] = server_.name();
+    ASSERT_EQ(runToEnd({findProgram("setxkbmap"), "-option", "grab:break_actions"}, options, 10s), 0);
+    startSaver();
+    std::this_thread::sleep_for(1500ms);  // a few columns have sunk
+    if (GetParam().dialogUp) {
+        xdotool({"key", "space"});
+        ASSERT_TRUE(eventually([&] { return dialogShown(); }, 3s)) << output();
+        xdotool({"type", "--delay", "10", "half"});
+    }
+    switch (GetParam().how) {
+        case Break::ClearGrab:
+            // The server kills the client that holds the grabs.
+            attackAndExpectTheLockHolds([&](pid_t) { xdotool({"key", "ctrl+alt+KP_Multiply"}); }, Outcome::SameChild,
+                                        3s);
+            break;
+        case Break::Ungrab:
+            // The server lets go of the grabs.
+            attackAndExpectTheLockHolds([&](pid_t) { xdotool({"key", "ctrl+alt+KP_Divide"}); }, Outcome::SameChild,
+                                        3s);
+            break;
+    }
+    unlockWithThePassword();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, e2eGuardianBreak,
+    testing::Values(BreakCase{"ClearGrabWhileSinking", Break::ClearGrab, false},
+                    BreakCase{"ClearGrabInTheDialog", Break::ClearGrab, true},
+                    BreakCase{"UngrabWhileSinking", Break::Ungrab, false},
+                    BreakCase{"UngrabInTheDialog", Break::Ungrab, true}),
+    [](const testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
 // Another client that tries to take the keyboard every few milliseconds,
 // on a thread of its own, for as long as it lives; it lets go at once of
