@@ -365,8 +365,10 @@ TEST_F(e2eGuardian, NoOtherClientGrabsAKeyboardDeviceWhileThePasswordIsTyped) {
 
 // The server itself breaks the saver's grabs from the keyboard, with the XKB
 // option grab:break_actions, which some users set: XF86ClearGrab kills the
-// client that holds them, XF86Ungrab lets go of them.
-enum class Break { ClearGrab, Ungrab };
+// client that holds them, XF86Ungrab lets go of them. Or another client
+// kills the connection that made one of the saver's windows (XKillClient),
+// one after the other, and then whatever clients left behind.
+enum class Break { ClearGrab, Ungrab, KillTheSaverWindowsClient, KillTheChildsCover, KillEachInTurn };
 
 struct BreakCase {
     const char* name;
@@ -378,7 +380,19 @@ void PrintTo(const BreakCase& broken, std::ostream* out) {
     *out << broken.name;
 }
 
-class e2eGuardianBreak : public e2eGuardian, public testing::WithParamInterface<BreakCase> {};
+class e2eGuardianBreak : public e2eGuardian, public testing::WithParamInterface<BreakCase> {
+  protected:
+    // XKillClient on the mapped top-level window named `name` (in the
+    // overlay, where the saver's windows are), as xkill does.
+    void killTheClientOf(const char* name) {
+        const std::vector<::Window> windows = client_->mappedTopLevels();
+        const auto window =
+            std::find_if(windows.begin(), windows.end(), [&](::Window w) { return client_->named(w, name); });
+        ASSERT_NE(window, windows.end()) << "no window " << name;
+        XKillClient(client_->display(), *window);
+        client_->sync();
+    }
+};
 
 TEST_P(e2eGuardianBreak, TheScreenStaysLockedAndThePasswordStillEndsIt) {
     ChildOptions options;
@@ -402,6 +416,24 @@ TEST_P(e2eGuardianBreak, TheScreenStaysLockedAndThePasswordStillEndsIt) {
             attackAndExpectTheLockHolds([&](pid_t) { xdotool({"key", "ctrl+alt+KP_Divide"}); }, Outcome::SameChild,
                                         3s);
             break;
+        case Break::KillTheSaverWindowsClient:
+            attackAndExpectTheLockHolds([&](pid_t) { killTheClientOf("Sinkwell"); }, Outcome::NewChild, 3s);
+            break;
+        case Break::KillTheChildsCover:
+            attackAndExpectTheLockHolds([&](pid_t) { killTheClientOf("Sinkwell cover"); }, Outcome::NewChild, 3s);
+            break;
+        case Break::KillEachInTurn:
+            attackAndExpectTheLockHolds(
+                [&](pid_t) {
+                    killTheClientOf("Sinkwell");
+                    // The child's cover, once the new one is up.
+                    ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 3s));
+                    killTheClientOf("Sinkwell cover");
+                    XKillClient(client_->display(), AllTemporary);
+                    client_->sync();
+                },
+                Outcome::NewChild, 3s);
+            break;
     }
     unlockWithThePassword();
 }
@@ -411,7 +443,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BreakCase{"ClearGrabWhileSinking", Break::ClearGrab, false},
                     BreakCase{"ClearGrabInTheDialog", Break::ClearGrab, true},
                     BreakCase{"UngrabWhileSinking", Break::Ungrab, false},
-                    BreakCase{"UngrabInTheDialog", Break::Ungrab, true}),
+                    BreakCase{"UngrabInTheDialog", Break::Ungrab, true},
+                    BreakCase{"KillTheSaverWindowsClientWhileSinking", Break::KillTheSaverWindowsClient, false},
+                    BreakCase{"KillTheSaverWindowsClientInTheDialog", Break::KillTheSaverWindowsClient, true},
+                    BreakCase{"KillTheChildsCoverWhileSinking", Break::KillTheChildsCover, false},
+                    BreakCase{"KillTheChildsCoverInTheDialog", Break::KillTheChildsCover, true},
+                    BreakCase{"KillEachInTurn", Break::KillEachInTurn, false}),
     [](const testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
 // Another client that tries to take the keyboard every few milliseconds,
