@@ -382,13 +382,19 @@ void PrintTo(const BreakCase& broken, std::ostream* out) {
 
 class e2eGuardianBreak : public e2eGuardian, public testing::WithParamInterface<BreakCase> {
   protected:
-    // XKillClient on the mapped top-level window named `name` (in the
-    // overlay, where the saver's windows are), as xkill does.
+    // The mapped top-level window named `name` (in the overlay, where the
+    // saver's windows are).
+    std::optional<::Window> topLevelNamed(const char* name) {
+        for (::Window window : client_->mappedTopLevels()) {
+            if (client_->named(window, name)) return window;
+        }
+        return std::nullopt;
+    }
+
+    // XKillClient on the window named `name`, once it is there, as xkill does.
     void killTheClientOf(const char* name) {
-        const std::vector<::Window> windows = client_->mappedTopLevels();
-        const auto window =
-            std::find_if(windows.begin(), windows.end(), [&](::Window w) { return client_->named(w, name); });
-        ASSERT_NE(window, windows.end()) << "no window " << name;
+        std::optional<::Window> window;
+        ASSERT_TRUE(eventually([&] { return (window = topLevelNamed(name)).has_value(); }, 3s)) << "no window " << name;
         XKillClient(client_->display(), *window);
         client_->sync();
     }
@@ -426,8 +432,7 @@ TEST_P(e2eGuardianBreak, TheScreenStaysLockedAndThePasswordStillEndsIt) {
             attackAndExpectTheLockHolds(
                 [&](pid_t) {
                     killTheClientOf("Sinkwell");
-                    // The child's cover, once the new one is up.
-                    ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 3s));
+                    // Then the new child's cover, once it is up.
                     killTheClientOf("Sinkwell cover");
                     XKillClient(client_->display(), AllTemporary);
                     client_->sync();
