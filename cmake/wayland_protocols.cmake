@@ -48,3 +48,9 @@ set(SINKWELL_CLIENT_PROTOCOLS
   ${SINKWELL_WLR_PROTOCOLS_DIR}/wlr-input-inhibitor-unstable-v1.xml)
 sinkwell_wayland_protocols(wayland_client_protocols client ${SINKWELL_CLIENT_PROTOCOLS})
 target_link_libraries(wayland_client_protocols PUBLIC PkgConfig::WAYLAND_CLIENT)
+
+# The server side of the session lock, for the tests' own compositor.
+pkg_check_modules(WAYLAND_SERVER REQUIRED IMPORTED_TARGET wayland-server)
+sinkwell_wayland_protocols(wayland_server_protocols server
+  ${WAYLAND_PROTOCOLS_DIR}/staging/ext-session-lock/ext-session-lock-v1.xml)
+target_link_libraries(wayland_server_protocols PUBLIC PkgConfig::WAYLAND_SERVER)

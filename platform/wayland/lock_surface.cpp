@@ -4,13 +4,20 @@
 
 namespace platform::wayland {
 
-LockSurface::LockSurface(WaylandConnection& connection, Output& output, Role role)
+LockSurface::LockSurface(WaylandConnection& connection, Output& output, Role role, SessionLock* sessionLock)
     : connection_(connection),
       output_(output),
       role_(role),
       surface_(wl_compositor_create_surface(connection.compositor)),
       buffers_(connection, surface_) {
     if (connection.viewporter != nullptr && role == Role::Sinking) viewport_ = wp_viewporter_get_viewport(connection.viewporter, surface_);
+    if (sessionLock != nullptr) {
+        // The compositor sends the size at once; nothing is committed before.
+        lockSurface_ = sessionLock->surfaceOn(surface_, output.output);
+        static const ext_session_lock_surface_v1_listener listener = {lockConfigure};
+        ext_session_lock_surface_v1_add_listener(lockSurface_, &listener, this);
+        return;
+    }
     layer_ = zwlr_layer_shell_v1_get_layer_surface(connection.layerShell, surface_, output.output,
                                                    ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "sinkwell");
     zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
@@ -26,7 +33,8 @@ LockSurface::LockSurface(WaylandConnection& connection, Output& output, Role rol
 
 LockSurface::~LockSurface() {
     if (viewport_ != nullptr) wp_viewport_destroy(viewport_);
-    zwlr_layer_surface_v1_destroy(layer_);
+    if (layer_ != nullptr) zwlr_layer_surface_v1_destroy(layer_);
+    if (lockSurface_ != nullptr) ext_session_lock_surface_v1_destroy(lockSurface_);
     wl_surface_destroy(surface_);
 }
 
@@ -38,19 +46,27 @@ Point LockSurface::toPixels(double x, double y) const {
 
 void LockSurface::configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
                             uint32_t height) {
-    auto& self = *static_cast<LockSurface*>(data);
     zwlr_layer_surface_v1_ack_configure(layer, serial);
-    const Size size{static_cast<int>(width), static_cast<int>(height)};
-    const bool first = !self.configured_;
-    self.configured_ = true;
-    if (size == self.logical_ && !first) return;
-    self.logical_ = size;
-    if (self.role_ == Role::Black) {
-        self.commitBlack();
+    static_cast<LockSurface*>(data)->sized(Size{static_cast<int>(width), static_cast<int>(height)});
+}
+
+void LockSurface::lockConfigure(void* data, ext_session_lock_surface_v1* lock, uint32_t serial, uint32_t width,
+                                uint32_t height) {
+    ext_session_lock_surface_v1_ack_configure(lock, serial);
+    static_cast<LockSurface*>(data)->sized(Size{static_cast<int>(width), static_cast<int>(height)});
+}
+
+void LockSurface::sized(Size size) {
+    const bool first = !configured_;
+    configured_ = true;
+    if (size == logical_ && !first) return;
+    logical_ = size;
+    if (role_ == Role::Black) {
+        commitBlack();
     } else {
-        if (self.viewport_ != nullptr) wp_viewport_set_destination(self.viewport_, size.width, size.height);
+        if (viewport_ != nullptr) wp_viewport_set_destination(viewport_, size.width, size.height);
         // Shown whole at first and after a change of size.
-        self.buffers_.showAll(self.output_.pixels);
+        buffers_.showAll(output_.pixels);
     }
 }
 

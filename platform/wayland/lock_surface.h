@@ -1,5 +1,6 @@
-// One output's part of the lock on the layer-shell path: a surface on the
-// overlay layer over the whole output, with the keyboard to itself. The
+// One output's part of the lock: the session lock's surface on that output
+// where the compositor has locked the session; else a surface on the overlay
+// layer over the whole output, with the keyboard to itself. The
 // sinking output's shows the screen the program draws (through
 // SurfaceBuffers), one buffer pixel to one output pixel at any scale; every
 // other output's is black.
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/backend/memory_surface.h"
+#include "platform/wayland/session_lock.h"
 #include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/surface_buffers.h"
 #include "platform/wayland/wayland_connection.h"
@@ -18,7 +20,8 @@ namespace platform::wayland {
 class LockSurface {
   public:
     enum class Role { Sinking, Black };
-    LockSurface(WaylandConnection& connection, Output& output, Role role);
+    // On the layer shell when `sessionLock` is null.
+    LockSurface(WaylandConnection& connection, Output& output, Role role, SessionLock* sessionLock);
     ~LockSurface();
     LockSurface(const LockSurface&) = delete;
     LockSurface& operator=(const LockSurface&) = delete;
@@ -40,6 +43,9 @@ class LockSurface {
   private:
     static void configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width, uint32_t height);
     static void closed(void* data, zwlr_layer_surface_v1* layer);
+    static void lockConfigure(void* data, ext_session_lock_surface_v1* lock, uint32_t serial, uint32_t width,
+                              uint32_t height);
+    void sized(Size size);
     void commitBlack();
 
     WaylandConnection& connection_;
@@ -47,6 +53,7 @@ class LockSurface {
     Role role_;
     wl_surface* surface_ = nullptr;
     zwlr_layer_surface_v1* layer_ = nullptr;
+    ext_session_lock_surface_v1* lockSurface_ = nullptr;
     wp_viewport* viewport_ = nullptr;
     Size logical_;
     bool configured_ = false;

@@ -84,15 +84,12 @@ void WaylandBackend::captureScreen(Surface& target, const Rect& area) {
 bool WaylandBackend::checkBeforeCovering(std::function<void()> check) {
     // Asked at the saver's start, before its window and the screen copy: a
     // compositor that cannot be locked is said so before anything else.
-    if (connection_->layerShell == nullptr || connection_->inhibitManager == nullptr) {
-        const std::string compositor = "the Wayland compositor at " + connection_->socketName();
-        endRunEarly(EarlyEnd::CannotCover,
-                    connection_->sessionLock != nullptr
-                        ? compositor + " offers only ext_session_lock_v1, which this saver does not speak yet, and "
-                                       "not zwlr_layer_shell_v1 with zwlr_input_inhibit_manager_v1: the saver cannot "
-                                       "lock it and does not start"
-                        : compositor + " offers neither ext_session_lock_v1 nor zwlr_layer_shell_v1 with "
-                                       "zwlr_input_inhibit_manager_v1: the saver cannot lock it and does not start");
+    if (connection_->sessionLock == nullptr &&
+        (connection_->layerShell == nullptr || connection_->inhibitManager == nullptr)) {
+        endRunEarly(EarlyEnd::CannotCover, "the Wayland compositor at " + connection_->socketName() +
+                                               " offers neither ext_session_lock_v1 nor zwlr_layer_shell_v1 with "
+                                               "zwlr_input_inhibit_manager_v1: the saver cannot lock it and does not "
+                                               "start");
     }
     coverCheck_ = std::move(check);
     return true;
@@ -150,13 +147,13 @@ void WaylandBackend::lock() {
     // Run here, so that its cost falls in the time before the first frame,
     // and still before anything is shown; a check that fails ends the run.
     if (coverCheck_) std::exchange(coverCheck_, nullptr)();
-    // The keyboard and the pointer first: no key pressed at the moment the
-    // saver appears goes elsewhere. The compositor grants one inhibitor at a
-    // time and ends the connection of a second client that asks.
-    inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(connection_->inhibitManager);
-    if (!connection_->roundtrip()) {
-        endRunEarly(EarlyEnd::InputHeldElsewhere,
-                    "another program holds the Wayland input inhibitor (a screen locker runs): not locking");
+    // The session lock where the compositor offers it, as the lockers made
+    // for it prefer it: it alone keeps the session locked should the saver
+    // die.
+    if (connection_->sessionLock != nullptr) {
+        lockSession();
+    } else {
+        inhibitInput();
     }
     // Every other window is composed into the saver's from now on.
     toplevels_.clear();
@@ -167,12 +164,33 @@ void WaylandBackend::lock() {
     updateScreen();
 }
 
+void WaylandBackend::lockSession() {
+    SessionLock::Answer answer = SessionLock::Answer::Locked;
+    sessionLock_ = SessionLock::request(*connection_, answer);
+    if (answer == SessionLock::Answer::Refused) {
+        endRunEarly(EarlyEnd::InputHeldElsewhere,
+                    "another program has locked the Wayland session (a screen locker runs): not locking");
+    }
+    if (answer == SessionLock::Answer::ConnectionLost) connectionLost();
+}
+
+void WaylandBackend::inhibitInput() {
+    // The keyboard and the pointer first: no key pressed at the moment the
+    // saver appears goes elsewhere. The compositor grants one inhibitor at a
+    // time and ends the connection of a second client that asks.
+    inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(connection_->inhibitManager);
+    if (!connection_->roundtrip()) {
+        endRunEarly(EarlyEnd::InputHeldElsewhere,
+                    "another program holds the Wayland input inhibitor (a screen locker runs): not locking");
+    }
+}
+
 void WaylandBackend::coverOutput(Output& output) {
     for (const auto& surface : surfaces_) {
         if (&surface->output() == &output) return;
     }
     const auto role = &output == sinking_ ? LockSurface::Role::Sinking : LockSurface::Role::Black;
-    surfaces_.push_back(std::make_unique<LockSurface>(*connection_, output, role));
+    surfaces_.push_back(std::make_unique<LockSurface>(*connection_, output, role, sessionLock_.get()));
     if (role == LockSurface::Role::Sinking) sinkingSurface_ = surfaces_.back().get();
     wl_display_flush(connection_->display());
 }
@@ -189,6 +207,12 @@ void WaylandBackend::forgetOutput(Output& output) {
 }
 
 void WaylandBackend::unlock() {
+    // The session is given back first, so that the desktop comes straight
+    // after the saver's last frame; the lock surfaces are of no use after.
+    if (sessionLock_) {
+        sessionLock_->unlockAndDestroy();
+        sessionLock_.reset();
+    }
     surfaces_.clear();
     sinkingSurface_ = nullptr;
     if (inhibitor_ != nullptr) {
@@ -273,6 +297,9 @@ void WaylandBackend::wait(std::optional<uint64_t> deadline) {
         wl_display_cancel_read(display);
     }
     if (wl_display_dispatch_pending(display) < 0) connectionLost();
+    if (sessionLock_ && sessionLock_->takenAway()) {
+        endRunEarly(EarlyEnd::LockGone, "the Wayland compositor ended the session lock: the session is not locked any more");
+    }
     reportFocusLoss();
     // A frame callback may have come: what waited for it goes out now.
     updateScreen();

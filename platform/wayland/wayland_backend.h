@@ -6,10 +6,11 @@
 // Outside the saver every top-level window is an xdg toplevel of its own
 // (toplevel_window.h).
 //
-// The saver locks the session the way the compositor allows: on a wlroots
-// compositor a surface on the overlay layer of every output with the
-// keyboard to itself, plus the input inhibitor, which keeps every key and
-// click from other clients. It sinks one output, the first the compositor
+// The saver locks the session the way the compositor allows: where it
+// offers the session lock, with that (session_lock.h), a lock surface on
+// every output; else, on a wlroots compositor, a surface on the overlay
+// layer of every output with the keyboard to itself, plus the input
+// inhibitor, which keeps every key and click from other clients. It sinks one output, the first the compositor
 // names (a client cannot learn where the pointer is before it has a
 // surface), and covers the others black, an output that appears while locked
 // at once; dialogs are composed into the sinking output's surface. The
@@ -28,6 +29,7 @@
 #include "platform/backend/memory_surface.h"
 #include "platform/lock/instance_lock.h"
 #include "platform/wayland/lock_surface.h"
+#include "platform/wayland/session_lock.h"
 #include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/toplevel_window.h"
 #include "platform/wayland/wayland_connection.h"
@@ -61,6 +63,8 @@ class WaylandBackend final : public Backend {
 
   private:
     void lock();
+    void lockSession();
+    void inhibitInput();
     void unlock();
     void coverOutput(Output& output);
     void forgetOutput(Output& output);
@@ -89,6 +93,7 @@ class WaylandBackend final : public Backend {
 
     std::function<void()> coverCheck_;
     std::optional<uint16_t> saverHandle_;
+    std::unique_ptr<SessionLock> sessionLock_;
     zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
     std::vector<std::unique_ptr<LockSurface>> surfaces_;
     LockSurface* sinkingSurface_ = nullptr;

@@ -20,8 +20,7 @@ WaylandBackend& backendOf(void* data) {
 
 // The listeners reach the backend's private members through these.
 struct SeatListeners {
-    static void capabilities(void* data, wl_seat* seat, uint32_t capabilities) {
-        WaylandBackend& self = backendOf(data);
+    static void capabilities(WaylandBackend& self, wl_seat* seat, uint32_t capabilities) {
         const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
         const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
         if (keyboard && self.keyboard_ == nullptr) {
@@ -45,7 +44,6 @@ struct SeatListeners {
             self.pointerInside_ = false;
         }
     }
-    static void name(void*, wl_seat*, const char*) {}
 
     static void keymap(void* data, wl_keyboard*, uint32_t format, int32_t descriptor, uint32_t size) {
         if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
@@ -120,8 +118,10 @@ struct SeatListeners {
 
 void WaylandBackend::listenToSeat() {
     if (connection_->seat == nullptr) return;
-    static const wl_seat_listener listener = {SeatListeners::capabilities, SeatListeners::name};
-    wl_seat_add_listener(connection_->seat, &listener, this);
+    connection_->seatChanged = [this](uint32_t capabilities) {
+        SeatListeners::capabilities(*this, connection_->seat, capabilities);
+    };
+    SeatListeners::capabilities(*this, connection_->seat, connection_->seatCapabilities);
 }
 
 void WaylandBackend::pointerAt(wl_surface* surface, double x, double y) {
@@ -133,11 +133,15 @@ void WaylandBackend::pointerAt(wl_surface* surface, double x, double y) {
     } else if (on == sinkingSurface_ || sinkingSurface_ == nullptr || sinking_ == nullptr) {
         cursor_ = on->toPixels(x, y);
     } else {
-        // On another output, where it lies beside the sinking one: a move
-        // there counts as much as one on the saver.
-        const Point offset{on->output().position.x - sinking_->position.x,
-                           on->output().position.y - sinking_->position.y};
-        cursor_ = sinkingSurface_->toPixels(x + offset.x, y + offset.y);
+        // On another output: a move there counts as much as one on the
+        // saver, so the point is mapped onto the sinking output in
+        // proportion. Where the outputs lie beside each other it would be
+        // off the saver's screen, where no window hears it.
+        const Point pixels = on->toPixels(x, y);
+        const Size cover = on->output().pixels;
+        const Size sinking = screen_.size();
+        cursor_ = Point{cover.width > 0 ? pixels.x * sinking.width / cover.width : 0,
+                        cover.height > 0 ? pixels.y * sinking.height / cover.height : 0};
     }
     InputEvent event;
     event.kind = InputEvent::Kind::MouseMove;

@@ -41,6 +41,14 @@ void outputDone(void* data, wl_output*) {
     if (output->connection->outputAdded) output->connection->outputAdded(*output);
 }
 
+void seatCapabilitiesSaid(void* data, wl_seat*, uint32_t capabilities) {
+    auto* connection = static_cast<WaylandConnection*>(data);
+    connection->seatCapabilities = capabilities;
+    if (connection->seatChanged) connection->seatChanged(capabilities);
+}
+
+void seatNameSaid(void*, wl_seat*, const char*) {}
+
 void xdgPing(void*, xdg_wm_base* base, uint32_t serial) {
     xdg_wm_base_pong(base, serial);
 }
@@ -124,6 +132,8 @@ void WaylandConnection::global(void* data, wl_registry* registry, uint32_t name,
         self->shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
     } else if (which == wl_seat_interface.name && self->seat == nullptr) {
         self->seat = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
+        static const wl_seat_listener listener = {seatCapabilitiesSaid, seatNameSaid};
+        wl_seat_add_listener(self->seat, &listener, self);
     } else if (which == wl_output_interface.name) {
         self->addOutput(name, version);
     } else if (which == wp_viewporter_interface.name) {

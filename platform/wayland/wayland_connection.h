@@ -57,6 +57,12 @@ class WaylandConnection {
     zwlr_screencopy_manager_v1* screencopy = nullptr;
     ext_session_lock_manager_v1* sessionLock = nullptr;
 
+    // What the seat has (WL_SEAT_CAPABILITY_ bits), as the compositor said
+    // last, and who is told of a change; the compositor says it first as
+    // the seat is bound, long before the backend listens.
+    uint32_t seatCapabilities = 0;
+    std::function<void(uint32_t)> seatChanged;
+
     // The outputs in the order the compositor announced them.
     const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
     // Told of an output once it is described, and of one that goes (just

@@ -1,0 +1,201 @@
+// The saver on a compositor that offers the session lock (the tests' own,
+// tests/e2e/compositor): it asks for the lock and draws nothing before the
+// compositor has locked the session, puts a surface on every output, and
+// gives the session back only once the saver has ended the program's way.
+// Killed, it leaves the session locked for the next locker.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "child_process.h"
+#include "lock_compositor_session.h"
+#include "tests/support/stored_password.h"
+#include "x_test_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::eventually;
+using e2e::readFile;
+using e2e::ShownPicture;
+
+bool contains(const ShownPicture& picture, uint32_t color) {
+    return std::find(picture.pixels.begin(), picture.pixels.end(), color) != picture.pixels.end();
+}
+
+bool allBlack(const ShownPicture& picture) {
+    return std::all_of(picture.pixels.begin(), picture.pixels.end(), [](uint32_t pixel) { return pixel == 0; });
+}
+
+class e2eSessionLock : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(mkdir(scratch_.file("settings").c_str(), 0700), 0); }
+
+    void startCompositor(const std::vector<std::string>& outputs = {"ONE:640x480", "TWO:320x240"}) {
+        compositor_ = std::make_unique<e2e::LockCompositor>(scratch_, outputs);
+        ASSERT_EQ(compositor_->failure(), "");
+    }
+
+    std::unique_ptr<e2e::ChildProcess> startSaver(const std::string& log = "saver.log") {
+        return compositor_->start({SINKWELL_BINARY, "--backend=wayland", "--settings-dir=" + scratch_.file("settings"), "/s"},
+                                  log);
+    }
+
+    // Waits until the lock surface on `output` shows a picture that `test` accepts.
+    bool shows(const std::string& output, const std::function<bool(const ShownPicture&)>& test) {
+        return eventually(
+            [&] {
+                std::optional<ShownPicture> picture = compositor_->shown(output);
+                return picture && test(*picture);
+            },
+            5s);
+    }
+    // The enter-password dialog's white face on the black the saver sinks
+    // here (this compositor takes no screen copies).
+    bool dialogShown() {
+        return shows("ONE", [](const ShownPicture& picture) { return contains(picture, 0xFFFFFF); });
+    }
+    bool invalidBoxShown() {
+        return shows("ONE", [](const ShownPicture& picture) { return contains(picture, 0xFF0000); });
+    }
+
+    void expectLockedOnEveryOutput() {
+        EXPECT_TRUE(eventually([&] { return compositor_->lockState() == "locked"; }, 5s))
+            << compositor_->command("state") << "\n"
+            << saverOutput();
+        EXPECT_TRUE(shows("ONE", [](const ShownPicture& picture) { return picture.width == 640 && picture.height == 480; }))
+            << compositor_->command("surface ONE");
+        EXPECT_TRUE(shows("TWO", [](const ShownPicture& picture) {
+            return picture.width == 320 && picture.height == 240 && allBlack(picture);
+        })) << compositor_->command("surface TWO");
+    }
+
+    void unlockWith(const std::string& password) {
+        ASSERT_EQ(compositor_->command("key space"), "ok");
+        ASSERT_TRUE(dialogShown()) << saverOutput();
+        ASSERT_EQ(compositor_->command("type " + password), "ok");
+        ASSERT_EQ(compositor_->command("key Return"), "ok");
+    }
+
+    std::string saverOutput(const std::string& log = "saver.log") { return readFile(scratch_.file(log)); }
+
+    testing_support::TemporaryDirectory scratch_;
+    std::unique_ptr<e2e::LockCompositor> compositor_;
+};
+
+TEST_F(e2eSessionLock, DrawsOnlyOnceLockedCoversEveryOutputAndUnlocksOnlyOnTheRightPassword) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startCompositor();
+    // The compositor keeps the saver waiting for `locked`.
+    ASSERT_EQ(compositor_->command("hold"), "ok");
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    ASSERT_TRUE(eventually([&] { return compositor_->lockState() == "pending"; }, 5s)) << saverOutput();
+    // Some ticks' time: nothing shows meanwhile.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(compositor_->command("surface ONE"), "none");
+    EXPECT_EQ(compositor_->command("state"), "pending early-commits=0 unlocks=0");
+    EXPECT_TRUE(saver->running()) << saverOutput();
+
+    ASSERT_EQ(compositor_->command("grant"), "ok");
+    expectLockedOnEveryOutput();
+
+    unlockWith("not it");
+    EXPECT_TRUE(invalidBoxShown()) << saverOutput();
+    EXPECT_EQ(compositor_->lockState(), "locked");
+    EXPECT_TRUE(saver->running());
+
+    ASSERT_EQ(compositor_->command("key Return"), "ok");
+    unlockWith("SinkWell");
+    EXPECT_EQ(saver->waitForExit(5s), 0) << saverOutput();
+    EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
+}
+
+// Without protection any wake-up gives the session back: a key, or the
+// pointer moved further than the saver lets it go.
+struct WakeCase {
+    const char* name;
+    std::vector<std::string> commands;
+};
+
+class e2eSessionLockWake : public e2eSessionLock, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(e2eSessionLockWake, UnlocksWithoutProtection) {
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    expectLockedOnEveryOutput();
+    // Again until the saver ends: motion that comes in one go counts as one move.
+    EXPECT_TRUE(eventually(
+        [&] {
+            for (const std::string& command : GetParam().commands) {
+                if (!saver->running()) return true;
+                compositor_->command(command);
+            }
+            return !saver->running();
+        },
+        5s, 100ms));
+    EXPECT_EQ(saver->waitForExit(0s), 0) << saverOutput();
+    EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, e2eSessionLockWake,
+                         ::testing::Values(WakeCase{"Key", {"key a"}},
+                                           WakeCase{"PointerOnTheOtherOutput", {"move TWO 10 10", "move TWO 30 30"}}),
+                         [](const ::testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(e2eSessionLock, AKilledSaverLeavesTheSessionLockedForTheNextOne) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    expectLockedOnEveryOutput();
+    saver->stop(SIGKILL);
+    EXPECT_TRUE(eventually([&] { return compositor_->lockState() == "abandoned"; }, 5s))
+        << compositor_->command("state");
+    // Keys typed now reach no one, and the session stays locked.
+    ASSERT_EQ(compositor_->command("type sinkwell"), "ok");
+    EXPECT_EQ(compositor_->lockState(), "abandoned");
+
+    std::unique_ptr<e2e::ChildProcess> next = startSaver("next.log");
+    expectLockedOnEveryOutput();
+    unlockWith("sinkwell");
+    EXPECT_EQ(next->waitForExit(5s), 0) << saverOutput("next.log");
+    EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
+}
+
+TEST_F(e2eSessionLock, ASecondLockerIsRefusedAndTheFirstKeepsTheLock) {
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> first = startSaver();
+    expectLockedOnEveryOutput();
+    // Another locker of the session, not another saver: a runtime folder of
+    // its own, so the saver's one-per-session lock does not stop it first.
+    testing_support::TemporaryDirectory elsewhere;
+    e2e::ChildOptions options;
+    options.environment["WAYLAND_DISPLAY"] = scratch_.file("wayland-lock-test");
+    options.environment["XDG_RUNTIME_DIR"] = elsewhere.path();
+    options.environment["DISPLAY"] = std::nullopt;
+    options.outputFile = scratch_.file("second.log");
+    const std::optional<int> status = e2e::runToEnd(
+        {SINKWELL_BINARY, "--backend=wayland", "--settings-dir=" + scratch_.file("settings"), "/s"}, options, 10s);
+    EXPECT_EQ(status, 1) << saverOutput("second.log");
+    EXPECT_NE(saverOutput("second.log").find("another program has locked the Wayland session"), std::string::npos)
+        << saverOutput("second.log");
+    EXPECT_TRUE(first->running());
+    EXPECT_EQ(compositor_->lockState(), "locked");
+}
+
+TEST_F(e2eSessionLock, AnOutputAddedWhileLockedGetsALockSurfaceAtOnce) {
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    expectLockedOnEveryOutput();
+    ASSERT_EQ(compositor_->command("output THREE 200x100"), "ok");
+    EXPECT_TRUE(shows("THREE", [](const ShownPicture& picture) {
+        return picture.width == 200 && picture.height == 100 && allBlack(picture);
+    })) << compositor_->command("surface THREE");
+    EXPECT_TRUE(saver->running()) << saverOutput();
+}
+
+}  // namespace
