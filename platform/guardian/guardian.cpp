@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/backend/geometry.h"
 #include "platform/backend/monotonic_clock.h"
@@ -246,12 +247,20 @@ void Guardian::readReports() {
 void Guardian::relayInput() {
     // Input from before the screen is covered is dropped, never replayed:
     // nobody saw what it was typed into.
-    for (const InputEvent& event : relay_->take()) relay(event);
+    std::vector<InputEvent> events = relay_->take();
+    for (const InputEvent& event : events) relay(event);
+    // The keys may be the password, typed.
+    if (!events.empty()) explicit_bzero(events.data(), events.size() * sizeof(InputEvent));
 }
 
 void Guardian::relay(const InputEvent& event) {
     if (holding_ || !childDraws_ || !child_ || child_->link() < 0) return;
-    if (event.kind == InputEvent::Kind::KeyDown) keysDown_[event.virtualKey] = event;
+    if (event.kind == InputEvent::Kind::KeyDown) {
+        // Kept only to tell the key's release: not what it typed.
+        InputEvent held = event;
+        held.character = 0;
+        keysDown_[event.virtualKey] = held;
+    }
     if (event.kind == InputEvent::Kind::KeyUp) keysDown_.erase(event.virtualKey);
     lock::sendValue(child_->link(), lock::PacketType::Input, event);
 }
@@ -312,9 +321,10 @@ void Guardian::replaceInputConnection(std::unique_ptr<Connection> connection) {
     relay_ = std::make_unique<InputRelay>(input_->display(), layout_);
     relay_->grabsMayBeLost();
     releaseKeysHeld();
-    std::fputs("sinkwell: another client ended the saver's hold on the keyboard and the pointer; the saver takes "
-               "them again\n",
-               stderr);
+    std::fputs(
+        "sinkwell: another client ended the saver's hold on the keyboard and the pointer; the saver takes "
+        "them again\n",
+        stderr);
 }
 
 void Guardian::replaceWindowsConnection(std::unique_ptr<Connection> connection) {

@@ -2,6 +2,8 @@
 
 #include <X11/XKBlib.h>
 
+#include <string.h>
+
 #include <cstdio>
 
 #include "platform/lock/x_input.h"
@@ -33,9 +35,10 @@ void InputRelay::keepDeviceGrabs() {
     if (deviceGrabs_.take() || !deviceGrabs_.refused() || deviceComplaintMade_) return;
     // The lock stays: the core grabs still keep every key from the other
     // programs' windows, but the holder of the device gets them.
-    std::fputs("sinkwell: another program holds an input device, and may read what is typed; the saver keeps "
-               "asking for it\n",
-               stderr);
+    std::fputs(
+        "sinkwell: another program holds an input device, and may read what is typed; the saver keeps "
+        "asking for it\n",
+        stderr);
     deviceComplaintMade_ = true;
 }
 
@@ -43,6 +46,11 @@ std::vector<InputEvent> InputRelay::take() {
     std::vector<InputEvent> taken;
     while (XPending(display_) > 0) {
         XEvent event;
+        // A key event may be one of the password's.
+        struct Wipe {
+            XEvent& event;
+            ~Wipe() { explicit_bzero(&event, sizeof event); }
+        } wipe{event};
         XNextEvent(display_, &event);
         // The grabbed devices' input comes as their own events.
         if (std::optional<XEvent> core = deviceGrabs_.coreEventOf(event)) {

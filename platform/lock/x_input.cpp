@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <string.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
@@ -45,6 +46,8 @@ InputEvent keyEventOf(XKeyEvent& key, bool down, Point position) {
     event.virtualKey = virtualKey;
     event.scanCode = scanCodeOf(virtualKey);
     if (down) event.character = characterOf(typed, std::string_view(text, static_cast<size_t>(std::max(0, length))));
+    // What a key typed may be part of the password.
+    explicit_bzero(text, sizeof text);
     return event;
 }
 

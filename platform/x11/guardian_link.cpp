@@ -83,6 +83,11 @@ void GuardianLink::overlaid(const Rect& area) {
 void GuardianLink::takeInput(std::deque<InputEvent>& into) {
     if (!active()) return;
     lock::Packet packet;
+    // The keys may be the password, typed.
+    struct Wipe {
+        lock::Packet& packet;
+        ~Wipe() { explicit_bzero(packet.payload.data(), packet.payload.size()); }
+    } wipe{packet};
     for (;;) {
         const lock::Received received = lock::receivePacket(descriptor_, packet);
         if (received == lock::Received::Nothing) return;

@@ -112,6 +112,13 @@ std::optional<int> runToEnd(const std::vector<std::string>& argv, const ChildOpt
 }
 
 
+std::optional<pid_t> childOf(pid_t parent) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    pid_t child = 0;
+    if (children >> child) return child;
+    return std::nullopt;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream contents;

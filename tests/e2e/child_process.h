@@ -58,4 +58,8 @@ std::optional<int> runToEnd(const std::vector<std::string>& argv, const ChildOpt
 
 std::string readFile(const std::string& path);
 
+// The first child process of `parent` (the guardian's child: the one
+// process it started); none while it has none.
+std::optional<pid_t> childOf(pid_t parent);
+
 }  // namespace e2e

@@ -47,14 +47,6 @@ platform::Image desktop() {
     return image;
 }
 
-// The guardian's child: the one process it started.
-std::optional<pid_t> childOf(pid_t parent) {
-    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
-    pid_t child = 0;
-    if (children >> child) return child;
-    return std::nullopt;
-}
-
 // Screenshots of the top rows taken one after another on a connection of
 // their own, from start() until stop(), a fraction of a millisecond each;
 // each one is judged as it comes.

@@ -4,7 +4,10 @@
 #include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <thread>
 
 #include "child_process.h"
 #include "platform/backend/saver_picture.h"
@@ -99,6 +102,61 @@ TEST_P(e2eSaverPictureChoice, SinksThePictureAndNoPixelOfTheWindowsOnTheScreen) 
     EXPECT_TRUE(sank && fault.empty()) << fault << "\n" << readFile(scratch.file("saver.log"));
     EXPECT_TRUE(saver.running()) << readFile(scratch.file("saver.log"));
     if (published != None) XFreePixmap(client.display(), published);
+}
+
+// How far down each of the 80 columns is black.
+std::vector<int> blackTops(const platform::Image& shot) {
+    std::vector<int> tops;
+    const int columnWidth = (shot.size.width + 79) / 80;
+    for (int x = 0; x < shot.size.width; x += columnWidth) {
+        int black = 0;
+        while (black < shot.size.height && shot.at(x, black) == 0) ++black;
+        tops.push_back(black);
+    }
+    return tops;
+}
+
+// A saver started again after its program crashed goes on from the last
+// frame: what had sunk stays sunk, over the same picture, which does not
+// come back whole.
+TEST(e2eSaverPictureCrash, TheNextSaverGoesOnFromTheLastFrame) {
+    XvfbServer server;
+    ASSERT_TRUE(server.started());
+    TestClient client(server.name());
+    const platform::Image wallpaper = pattern({640, 480}, 7);
+    client.paintRoot(pattern({640, 480}, 5));
+    Pixmap published = client.pixmapOf(wallpaper);
+    XChangeProperty(client.display(), client.root(), XInternAtom(client.display(), "_XROOTPMAP_ID", False), XA_PIXMAP,
+                    32, PropModeReplace, reinterpret_cast<unsigned char*>(&published), 1);
+    testing_support::TemporaryDirectory scratch;
+    ChildProcess saver({SINKWELL_BINARY, "--picture=wallpaper", "--settings-dir=" + scratch.path(), "/s"},
+                       onDisplay(server.name(), scratch, "saver.log"));
+    std::string fault;
+    platform::Image before;
+    ASSERT_TRUE(eventually(
+        [&] { return (fault = testing_support::sunkPictureFault(before = client.screenshot(), wallpaper, 20)).empty(); },
+        10s))
+        << fault << "\n" << readFile(scratch.file("saver.log"));
+    const std::optional<pid_t> child = childOf(saver.pid());
+    ASSERT_TRUE(child.has_value());
+    ASSERT_EQ(::kill(*child, SIGKILL), 0);
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::optional<pid_t> now = childOf(saver.pid());
+            return now && *now != *child;
+        },
+        3s))
+        << readFile(scratch.file("saver.log"));
+    const std::vector<int> sunkBefore = blackTops(before);
+    // A few ticks of the new saver.
+    std::this_thread::sleep_for(500ms);
+    const platform::Image after = client.screenshot();
+    EXPECT_EQ(testing_support::sunkPictureFault(after, wallpaper, 20), "");
+    const std::vector<int> sunkAfter = blackTops(after);
+    for (size_t column = 0; column < sunkBefore.size(); ++column) {
+        EXPECT_GE(sunkAfter[column], sunkBefore[column]) << "column " << column << " came back";
+    }
+    XFreePixmap(client.display(), published);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,13 +27,6 @@ using namespace std::chrono_literals;
 
 const std::string marker = "Marker4711";
 
-std::optional<pid_t> childOf(pid_t parent) {
-    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
-    pid_t child = 0;
-    if (children >> child) return child;
-    return std::nullopt;
-}
-
 // In a process of the saver's user: 0 when `pid`'s memory cannot be read,
 // 1 when the marker was found in it, 2 when some of it could be read.
 int readAs(uid_t user, pid_t pid) {
