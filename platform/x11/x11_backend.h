@@ -43,6 +43,7 @@ class X11Backend final : public Backend {
     void windowActivated(uint16_t window) override;
     void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) override;
     void presentChanges(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) override;
+    bool showsDrawingAsDrawn() const override;
     void wait(std::optional<uint64_t> deadline) override;
     std::optional<InputEvent> takeInput() override;
     uint64_t now() override;
