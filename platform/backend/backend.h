@@ -106,6 +106,10 @@ class Backend {
     virtual void presentChanges(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
         present(layers, changed);
     }
+    // True while whatever the layers of the scene last presented draw shows
+    // on the display as it is drawn (the saver's surface drawing straight on
+    // its window), so that until the scene changes nothing needs presenting.
+    virtual bool showsDrawingAsDrawn() const { return false; }
     // Sleeps until input may be waiting or the monotonic clock reaches
     // `deadline` (milliseconds, as now()); no deadline waits for input alone.
     virtual void wait(std::optional<uint64_t> deadline) = 0;

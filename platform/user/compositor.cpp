@@ -1,5 +1,7 @@
 #include "platform/user/compositor.h"
 
+#include <utility>
+
 #include "platform/user/layer_stacking.h"
 #include "platform/user/sunk_picture_watch.h"
 
@@ -15,6 +17,10 @@ void Compositor::invalidate(const Rect& area) {
 }
 
 void Compositor::damaged(const Rect& area) {
+    if (drawnShows_) {
+        drawnSincePresent_ = true;
+        return;
+    }
     addChanged(area);
 }
 
@@ -36,6 +42,14 @@ void Compositor::addChanged(const Rect& area) {
 }
 
 void Compositor::present() {
+    Backend& backend = Session::backend();
+    if (drawnShows_ && !sceneStale_ && backend.showsDrawingAsDrawn()) {
+        // What was drawn shows already; only the watch looks at it.
+        if (std::exchange(drawnSincePresent_, false)) SunkPictureWatch::instance().presented(layers_);
+        return;
+    }
+    // What was drawn while it showed as drawn is on the display already.
+    drawnShows_ = false;
     if (changed_.empty()) return;
     WindowManager& manager = WindowManager::instance();
     if (sceneStale_) {
@@ -46,7 +60,6 @@ void Compositor::present() {
         sceneStale_ = false;
         backendBehind_ = true;
     }
-    Backend& backend = Session::backend();
     const Rect screen = Rect::fromSize({}, backend.screenSize());
     pieces_.clear();
     for (const Rect& area : changed_) {
@@ -62,6 +75,8 @@ void Compositor::present() {
         backend.presentChanges(layers_, pieces_);
     }
     SunkPictureWatch::instance().presented(layers_);
+    drawnShows_ = backend.showsDrawingAsDrawn();
+    drawnSincePresent_ = false;
 }
 
 }  // namespace platform

@@ -41,6 +41,11 @@ class Compositor final : public DamageSink {
     bool sceneStale_ = true;
     // layers_ was stacked anew and the backend has not been given it yet.
     bool backendBehind_ = true;
+    // The backend showed drawing as it was drawn at the last present: what
+    // drawing changes needs no present while the scene stays (see
+    // Backend::showsDrawingAsDrawn), only the watch of the sunk picture.
+    bool drawnShows_ = false;
+    bool drawnSincePresent_ = false;
 };
 
 }  // namespace platform

@@ -65,13 +65,16 @@ void X11Backend::present(const std::vector<Layer>& layers, const std::vector<Sce
 }
 
 void X11Backend::presentChanges(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
+    if (!showsDrawingAsDrawn()) present(layers, changed);
+}
+
+bool X11Backend::showsDrawingAsDrawn() const {
     // While the saver alone draws straight on its window, an unchanged scene
     // has nothing to show that is not there already. A capture that still
     // waits may go on waiting only if it is the saver's own (see present()).
-    PixmapSurface* direct = presenter_ ? presenter_->directSurface() : nullptr;
+    const PixmapSurface* direct = presenter_ ? presenter_->directSurface() : nullptr;
     const PixmapSurface* waiting = format_->waitingCapture;
-    if (direct != nullptr && (waiting == nullptr || waiting == direct)) return;
-    present(layers, changed);
+    return direct != nullptr && (waiting == nullptr || waiting == direct);
 }
 
 void X11Backend::repaintExposed(::Window window, const Rect& area) {
