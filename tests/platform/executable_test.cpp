@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/backend/backend_entry.h"
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 #include "platform/startup/options.h"
 #include "tests/support/run_command.h"
 #include "tests/support/sunk_picture.h"
