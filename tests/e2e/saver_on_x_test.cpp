@@ -13,7 +13,7 @@
 #include "child_process.h"
 #include "password/scrambler.h"
 #include "platform/backend/memory_surface.h"
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 #include "tests/support/run_command.h"
 #include "x_test_display.h"
 
