@@ -7,8 +7,8 @@
 #include "platform/backend/backend_entry.h"
 #include "platform/backend/decimal_number.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/input_limits.h"
-#include "platform/headless/png_file.h"
+#include "platform/backend/input_limits.h"
+#include "platform/backend/png_file.h"
 
 namespace platform {
 

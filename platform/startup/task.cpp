@@ -8,7 +8,7 @@
 #include "platform/api/user.h"
 #include "platform/backend/decimal_number.h"
 #include "platform/guardian/guardian.h"
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 #include "platform/kernel/password_tries.h"
 #include "platform/kernel/protection_latch.h"
 #include "platform/lock/link_check.h"

@@ -17,6 +17,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/saver_picture.h"
+#include "platform/lock/backup_cover.h"
 #include "platform/lock/instance_lock.h"
 #include "platform/lock/monitor_layout.h"
 #include "platform/lock/x_resources.h"
@@ -118,6 +119,7 @@ class X11Backend final : public Backend {
     std::optional<uint16_t> saverHandle_;
     // The guardian's window the saver draws into; the guardian's to destroy.
     ::Window saverWindow_ = None;
+    std::unique_ptr<lock::BackupCover> backupCover_;
     std::unique_ptr<SaverPresenter> presenter_;
     // poll() found the connection readable and nothing has read it since.
     bool connectionReadable_ = false;

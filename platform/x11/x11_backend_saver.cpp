@@ -30,6 +30,8 @@ void X11Backend::showSaver(const Layer& layer) {
     Display* d = display();
     saverHandle_ = layer.window;
     saverWindow_ = guardian_.requestWindow(pictureSurface_ ? pictureSurface_->pixmap() : None);
+    // The screen stays black should the guardian's windows go.
+    backupCover_ = std::make_unique<lock::BackupCover>(d, saverWindow_);
     // The window is the guardian's; its exposures are the program's to draw.
     XSelectInput(d, saverWindow_, ExposureMask);
     XDefineCursor(d, saverWindow_, pointerShapes_.shape(cursorVisible_));
@@ -51,6 +53,7 @@ void X11Backend::hideSaver() {
     XSelectInput(d, saverWindow_, NoEventMask);
     presenter_->windowLeaving(shownLayers_);
     presenter_.reset();
+    backupCover_.reset();
     saverWindow_ = None;
     saverHandle_.reset();
     std::erase_if(shownLayers_, [](const Layer& layer) { return layer.surface == nullptr; });

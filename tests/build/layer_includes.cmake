@@ -15,6 +15,7 @@ set(HEADLESS platform/headless/headless_backend.cpp)
 set(X11 platform/x11/x11_backend.cpp)
 set(LOCK platform/lock/input_grab.cpp)
 set(GUARDIAN platform/guardian/guardian.cpp)
+set(STARTUP platform/startup/task.cpp)
 
 # layer | header | may the layer include it?
 set(cases
@@ -41,7 +42,13 @@ set(cases
   "LOCK|platform/api/messages.h|yes"
   "GUARDIAN|platform/lock/link_protocol.h|yes"
   "GUARDIAN|platform/x11/x11_backend.h|no"        # the guardian into the backend
-  "GUARDIAN|platform/user/window_manager.h|no")
+  "GUARDIAN|platform/user/window_manager.h|no"
+  "STARTUP|platform/guardian/guardian.h|yes"
+  "STARTUP|platform/user/window_manager.h|yes"
+  "STARTUP|frame/texts.h|yes"
+  "STARTUP|platform/headless/headless_backend.h|no"   # the start-up into a backend's insides
+  "STARTUP|platform/x11/x11_backend.h|no"
+  "STARTUP|platform/wayland/xkb_keyboard.h|no")
 
 # Include lines relative to their file: layer | the folder of the including
 # file ("-" for any) | the include line. The compiler finds each, with the

@@ -357,8 +357,10 @@ TEST_F(e2eGuardian, NoOtherClientGrabsAKeyboardDeviceWhileThePasswordIsTyped) {
 
 // The server itself breaks the saver's grabs from the keyboard, with the XKB
 // option grab:break_actions, which some users set: XF86ClearGrab kills the
-// client that holds them, XF86Ungrab lets go of them.
-enum class Break { ClearGrab, Ungrab };
+// client that holds them, XF86Ungrab lets go of them. Or another client
+// kills the connection that made one of the saver's windows (XKillClient),
+// one after the other, and then whatever clients left behind.
+enum class Break { ClearGrab, Ungrab, KillTheSaverWindowsClient, KillTheChildsCover, KillEachInTurn };
 
 struct BreakCase {
     const char* name;
@@ -370,7 +372,25 @@ void PrintTo(const BreakCase& broken, std::ostream* out) {
     *out << broken.name;
 }
 
-class e2eGuardianBreak : public e2eGuardian, public testing::WithParamInterface<BreakCase> {};
+class e2eGuardianBreak : public e2eGuardian, public testing::WithParamInterface<BreakCase> {
+  protected:
+    // The mapped top-level window named `name` (in the overlay, where the
+    // saver's windows are).
+    std::optional<::Window> topLevelNamed(const char* name) {
+        for (::Window window : client_->mappedTopLevels()) {
+            if (client_->named(window, name)) return window;
+        }
+        return std::nullopt;
+    }
+
+    // XKillClient on the window named `name`, once it is there, as xkill does.
+    void killTheClientOf(const char* name) {
+        std::optional<::Window> window;
+        ASSERT_TRUE(eventually([&] { return (window = topLevelNamed(name)).has_value(); }, 3s)) << "no window " << name;
+        XKillClient(client_->display(), *window);
+        client_->sync();
+    }
+};
 
 TEST_P(e2eGuardianBreak, TheScreenStaysLockedAndThePasswordStillEndsIt) {
     ChildOptions options;
@@ -394,6 +414,23 @@ TEST_P(e2eGuardianBreak, TheScreenStaysLockedAndThePasswordStillEndsIt) {
             attackAndExpectTheLockHolds([&](pid_t) { xdotool({"key", "ctrl+alt+KP_Divide"}); }, Outcome::SameChild,
                                         3s);
             break;
+        case Break::KillTheSaverWindowsClient:
+            attackAndExpectTheLockHolds([&](pid_t) { killTheClientOf("Sinkwell"); }, Outcome::NewChild, 3s);
+            break;
+        case Break::KillTheChildsCover:
+            attackAndExpectTheLockHolds([&](pid_t) { killTheClientOf("Sinkwell cover"); }, Outcome::NewChild, 3s);
+            break;
+        case Break::KillEachInTurn:
+            attackAndExpectTheLockHolds(
+                [&](pid_t) {
+                    killTheClientOf("Sinkwell");
+                    // Then the new child's cover, once it is up.
+                    killTheClientOf("Sinkwell cover");
+                    XKillClient(client_->display(), AllTemporary);
+                    client_->sync();
+                },
+                Outcome::NewChild, 3s);
+            break;
     }
     unlockWithThePassword();
 }
@@ -403,7 +440,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BreakCase{"ClearGrabWhileSinking", Break::ClearGrab, false},
                     BreakCase{"ClearGrabInTheDialog", Break::ClearGrab, true},
                     BreakCase{"UngrabWhileSinking", Break::Ungrab, false},
-                    BreakCase{"UngrabInTheDialog", Break::Ungrab, true}),
+                    BreakCase{"UngrabInTheDialog", Break::Ungrab, true},
+                    BreakCase{"KillTheSaverWindowsClientWhileSinking", Break::KillTheSaverWindowsClient, false},
+                    BreakCase{"KillTheSaverWindowsClientInTheDialog", Break::KillTheSaverWindowsClient, true},
+                    BreakCase{"KillTheChildsCoverWhileSinking", Break::KillTheChildsCover, false},
+                    BreakCase{"KillTheChildsCoverInTheDialog", Break::KillTheChildsCover, true},
+                    BreakCase{"KillEachInTurn", Break::KillEachInTurn, false}),
     [](const testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
 // Another client that tries to take the keyboard every few milliseconds,

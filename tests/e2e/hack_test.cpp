@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "child_process.h"
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/run_command.h"
 #include "tests/support/sunk_picture.h"

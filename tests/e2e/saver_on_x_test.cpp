@@ -13,7 +13,7 @@
 #include "child_process.h"
 #include "password/scrambler.h"
 #include "platform/backend/memory_surface.h"
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 #include "tests/support/run_command.h"
 #include "x_test_display.h"
 
@@ -196,7 +196,8 @@ TEST_F(e2eSaverOnX, SecondSaverLeavesAtOnceWithoutAWindow) {
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(runToEnd(saverCommand(), saverOptions("second.log"), 3s), 0) << readFile(scratch_.file("second.log"));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-    EXPECT_EQ(client_->mappedTopLevels().size(), 1u);
+    // The first saver's window and the black cover beneath it, no more.
+    EXPECT_EQ(client_->mappedTopLevels().size(), 2u);
     EXPECT_TRUE(saver_->running());
 }
 
@@ -361,8 +362,9 @@ TEST_F(e2eSaverOnX, AskedForItsPasswordItEndsOnlyOnTheRightOne) {
     ASSERT_TRUE(eventually([&] { return sunkColumnCount(client_->screenshot()) > 0; }, 3s)) << "the saver sinks";
     xdotool({"key", "space"});
     ASSERT_TRUE(eventually([&] { return dialogShown(client_->screenshot()); }, 3s)) << saverOutput();
-    // The dialog is drawn into the saver's own window, which stays the only one.
-    EXPECT_EQ(client_->mappedTopLevels().size(), 1u);
+    // The dialog is drawn into the saver's own window: that and the black
+    // cover beneath it stay the only ones.
+    EXPECT_EQ(client_->mappedTopLevels().size(), 2u);
     const platform::Image asked = client_->screenshot();
     EXPECT_TRUE(eventually([&] { return sunkColumnCount(client_->screenshot()) > sunkColumnCount(asked); }, 3s))
         << "the saver sinks on behind the dialog";

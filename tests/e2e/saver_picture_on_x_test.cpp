@@ -11,7 +11,7 @@
 
 #include "child_process.h"
 #include "platform/backend/saver_picture.h"
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/sunk_picture.h"
 #include "x_test_display.h"

@@ -187,6 +187,15 @@ TEST_F(e2eSessionLock, ASecondLockerIsRefusedAndTheFirstKeepsTheLock) {
     EXPECT_EQ(compositor_->lockState(), "locked");
 }
 
+TEST_F(e2eSessionLock, ALockTheCompositorEndsEndsTheSaverAsNotLocked) {
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    expectLockedOnEveryOutput();
+    ASSERT_EQ(compositor_->command("revoke"), "ok");
+    EXPECT_EQ(saver->waitForExit(5s), 1) << saverOutput();
+    EXPECT_NE(saverOutput().find("the Wayland compositor ended the session lock"), std::string::npos) << saverOutput();
+}
+
 TEST_F(e2eSessionLock, AnOutputAddedWhileLockedGetsALockSurfaceAtOnce) {
     startCompositor();
     std::unique_ptr<e2e::ChildProcess> saver = startSaver();

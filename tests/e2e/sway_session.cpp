@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 #include "x_test_display.h"
 
 namespace e2e {

@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/stored_password.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 #include "platform/startup/options.h"
 #include "tests/support/run_command.h"
 #include "tests/support/sunk_picture.h"

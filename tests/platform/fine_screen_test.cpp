@@ -3,7 +3,7 @@
 // twice as large, not only the text.
 #include <gtest/gtest.h>
 
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/stored_password.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/saver_picture.h"
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 #include "tests/support/run_command.h"
 #include "tests/support/sunk_picture.h"
 

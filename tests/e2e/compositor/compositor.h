@@ -101,6 +101,9 @@ Output& addOutput(State& state, const std::string& name, int width, int height);
 LockSurface* lockSurfaceOn(State& state, const std::string& output);
 // Sends `locked` to a lock that waits for it.
 void grantLock(State& state);
+// Ends the lock in force with `finished`, as a compositor that unlocks by a
+// way of its own does: the session is unlocked.
+void revokeLock(State& state);
 // Gives the keyboard to the first lock surface of the lock in force, if
 // that is not where it is already.
 void updateKeyboardFocus(State& state);

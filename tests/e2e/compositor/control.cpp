@@ -2,6 +2,7 @@
 // with one line:
 //   output NAME WxH     adds an output                      -> ok
 //   hold / grant        lock requests wait for "grant" / are granted now -> ok
+//   revoke              the lock in force ends with `finished` -> ok
 //   state               -> unlocked|pending|locked|abandoned early-commits=N unlocks=N
 //   surface OUTPUT      the lock surface there -> WxH commits=N | none
 //   dump OUTPUT FILE    its last picture as a PPM file      -> ok | none
@@ -59,6 +60,10 @@ std::string run(State& all, const std::string& line) {
     if (command == "grant") {
         all.holdLocked = false;
         grantLock(all);
+        return "ok";
+    }
+    if (command == "revoke") {
+        revokeLock(all);
         return "ok";
     }
     if (command == "state") {

@@ -163,6 +163,16 @@ void grantLock(State& all) {
     updateKeyboardFocus(all);
 }
 
+void revokeLock(State& all) {
+    if (all.lock == nullptr || !all.lock->granted) return;
+    ext_session_lock_v1_send_finished(all.lock->resource);
+    // The client may only destroy it now.
+    all.lock->granted = false;
+    all.lock = nullptr;
+    all.sessionLocked = false;
+    updateKeyboardFocus(all);
+}
+
 LockSurface* lockSurfaceOn(State& all, const std::string& output) {
     for (LockSurface* surface : all.lockSurfaces) {
         if (surface->lock != nullptr && surface->lock == all.lock && surface->output != nullptr &&

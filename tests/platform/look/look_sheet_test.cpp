@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 #include "platform/look/icons_art.h"
 #include "platform/look/look_button.h"
 #include "platform/look/look_check_box.h"

@@ -1,4 +1,5 @@
-// PNG pictures in and out, through libpng.
+// PNG pictures in and out, through libpng: the headless backend's
+// background and snapshots, and the picture the start-up is given to sink.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/headless/png_file.h"
+#include "platform/backend/png_file.h"
 
 #include <png.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/input_limits.h"
+#include "platform/backend/input_limits.h"
 
 namespace platform {
 

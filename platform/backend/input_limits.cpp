@@ -1,4 +1,4 @@
-#include "platform/headless/input_limits.h"
+#include "platform/backend/input_limits.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,9 @@
-// How large the inputs of the headless backend may be. A virtual screen or a
-// picture is held as 32-bit pixels, several times over (the screen, the
-// saver's surface, the background), so a side of 8192 pixels (256 MiB a
-// copy) is the most that fits in a machine's memory; a script is a few
-// hundred lines a person wrote.
+// How large the files the program is given may be: the pictures and scripts
+// of the headless backend, and the picture the start-up is given to sink. A
+// virtual screen or a picture is held as 32-bit pixels, several times over
+// (the screen, the saver's surface, the background), so a side of 8192
+// pixels (256 MiB a copy) is the most that fits in a machine's memory; a
+// script is a few hundred lines a person wrote.
 #pragma once
 
 #include <cstddef>
