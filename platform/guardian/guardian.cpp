@@ -311,15 +311,20 @@ void Guardian::waitForEvents() {
 }
 
 std::optional<int> Guardian::replaceLostConnections() {
-    if (!input_->lost() && !windows_->lost()) return std::nullopt;
-    auto connection = std::make_unique<Connection>();
-    if (connection->display() == nullptr) {
-        // No new connection opens: the display itself went away.
-        std::fputs("sinkwell: the X display went away\n", stderr);
-        return lock::exitCode(lock::ExitStatus::NotLocked);
+    for (std::unique_ptr<Connection>* lost : {&input_, &windows_}) {
+        if (!(*lost)->lost()) continue;
+        auto connection = std::make_unique<Connection>();
+        if (connection->display() == nullptr) {
+            // No new connection opens: the display itself went away.
+            std::fputs("sinkwell: the X display went away\n", stderr);
+            return lock::exitCode(lock::ExitStatus::NotLocked);
+        }
+        if (lost == &input_) {
+            replaceInputConnection(std::move(connection));
+        } else {
+            replaceWindowsConnection(std::move(connection));
+        }
     }
-    if (input_->lost()) replaceInputConnection(std::move(connection));
-    if (windows_->lost()) replaceWindowsConnection(connection ? std::move(connection) : std::make_unique<Connection>());
     return std::nullopt;
 }
 
