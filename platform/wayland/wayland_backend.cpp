@@ -11,6 +11,7 @@
 #include "platform/backend/monotonic_clock.h"
 #include "platform/backend/run_end.h"
 #include "platform/wayland/output_capture.h"
+#include "platform/wayland/output_resolution.h"
 #include "platform/wayland/pointer_arrow.h"
 
 namespace platform::wayland {
@@ -207,6 +208,7 @@ void WaylandBackend::forgetOutput(Output& output) {
 }
 
 void WaylandBackend::unlock() {
+    if (!surfaces_.empty()) awaitKeysReleased();
     // The session is given back first, so that the desktop comes straight
     // after the saver's last frame; the lock surfaces are of no use after.
     if (sessionLock_) {
@@ -355,7 +357,8 @@ void WaylandBackend::applyCursor() {
 }
 
 int WaylandBackend::dotsPerInch() {
-    return 96 * (sinking_ != nullptr ? sinking_->scale : 1);
+    if (sinking_ == nullptr) return 96;
+    return outputDotsPerInch(sinking_->pixels, sinking_->logical, sinking_->scale);
 }
 
 std::string WaylandBackend::taskEnded() {

@@ -33,6 +33,18 @@ void outputName(void* data, wl_output*, const char* name) {
 
 void outputDescription(void*, wl_output*, const char*) {}
 
+void xdgOutputPosition(void*, zxdg_output_v1*, int32_t, int32_t) {}
+
+void xdgOutputSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+    static_cast<Output*>(data)->logical = Size{width, height};
+}
+
+void xdgOutputDone(void*, zxdg_output_v1*) {}
+
+void xdgOutputName(void*, zxdg_output_v1*, const char*) {}
+
+void xdgOutputDescription(void*, zxdg_output_v1*, const char*) {}
+
 // The first `done` of an output is the connection's to report.
 void outputDone(void* data, wl_output*) {
     auto* output = static_cast<Output*>(data);
@@ -92,7 +104,11 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(std::string& error) {
 
 WaylandConnection::~WaylandConnection() {
     // Disconnecting frees no proxy: each goes by itself.
-    for (const auto& output : outputs_) wl_output_destroy(output->output);
+    for (const auto& output : outputs_) {
+        if (output->xdgOutput != nullptr) zxdg_output_v1_destroy(output->xdgOutput);
+        wl_output_destroy(output->output);
+    }
+    if (xdgOutputs != nullptr) zxdg_output_manager_v1_destroy(xdgOutputs);
     if (sessionLock != nullptr) ext_session_lock_manager_v1_destroy(sessionLock);
     if (screencopy != nullptr) zwlr_screencopy_manager_v1_destroy(screencopy);
     if (inhibitManager != nullptr) zwlr_input_inhibit_manager_v1_destroy(inhibitManager);
@@ -136,6 +152,10 @@ void WaylandConnection::global(void* data, wl_registry* registry, uint32_t name,
         wl_seat_add_listener(self->seat, &listener, self);
     } else if (which == wl_output_interface.name) {
         self->addOutput(name, version);
+    } else if (which == zxdg_output_manager_v1_interface.name) {
+        self->xdgOutputs = bind<zxdg_output_manager_v1>(registry, name, &zxdg_output_manager_v1_interface, version, 3);
+        // Outputs announced before the manager are described now.
+        for (const auto& output : self->outputs_) self->describeInLayout(*output);
     } else if (which == wp_viewporter_interface.name) {
         self->viewporter = bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
     } else if (which == xdg_wm_base_interface.name) {
@@ -164,7 +184,16 @@ void WaylandConnection::addOutput(uint32_t name, uint32_t version) {
     static const wl_output_listener listener = {outputGeometry, outputMode, outputDone,
                                                 outputScale,    outputName, outputDescription};
     wl_output_add_listener(output->output, &listener, output.get());
+    if (xdgOutputs != nullptr) describeInLayout(*output);
     outputs_.push_back(std::move(output));
+}
+
+void WaylandConnection::describeInLayout(Output& output) {
+    if (output.xdgOutput != nullptr) return;
+    output.xdgOutput = zxdg_output_manager_v1_get_xdg_output(xdgOutputs, output.output);
+    static const zxdg_output_v1_listener listener = {xdgOutputPosition, xdgOutputSize, xdgOutputDone, xdgOutputName,
+                                                     xdgOutputDescription};
+    zxdg_output_v1_add_listener(output.xdgOutput, &listener, &output);
 }
 
 void WaylandConnection::globalRemove(void* data, wl_registry*, uint32_t name) {
@@ -173,6 +202,7 @@ void WaylandConnection::globalRemove(void* data, wl_registry*, uint32_t name) {
                              [name](const std::unique_ptr<Output>& output) { return output->globalName == name; });
     if (gone == self->outputs_.end()) return;
     if ((*gone)->described && self->outputRemoved) self->outputRemoved(**gone);
+    if ((*gone)->xdgOutput != nullptr) zxdg_output_v1_destroy((*gone)->xdgOutput);
     if ((*gone)->output != nullptr) wl_output_destroy((*gone)->output);
     self->outputs_.erase(gone);
 }

@@ -24,6 +24,11 @@ struct Output {
     Size pixels;            // the current mode
     int32_t scale = 1;      // the integer scale the compositor announces
     Point position;         // top-left corner in the compositor's layout (logical)
+    // Its size in the compositor's layout, where xdg-output says it: with a
+    // fractional scale the only way to learn that scale (1.5 is announced
+    // as 2). Empty where the compositor does not say.
+    Size logical;
+    zxdg_output_v1* xdgOutput = nullptr;
     bool described = false; // the first `done` came
     WaylandConnection* connection = nullptr;  // which tells the backend of it
 };
@@ -56,6 +61,7 @@ class WaylandConnection {
     zwlr_input_inhibit_manager_v1* inhibitManager = nullptr;
     zwlr_screencopy_manager_v1* screencopy = nullptr;
     ext_session_lock_manager_v1* sessionLock = nullptr;
+    zxdg_output_manager_v1* xdgOutputs = nullptr;
 
     // What the seat has (WL_SEAT_CAPABILITY_ bits), as the compositor said
     // last, and who is told of a change; the compositor says it first as
@@ -75,6 +81,7 @@ class WaylandConnection {
     static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     static void globalRemove(void* data, wl_registry* registry, uint32_t name);
     void addOutput(uint32_t name, uint32_t version);
+    void describeInLayout(Output& output);
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;

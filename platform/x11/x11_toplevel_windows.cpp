@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend/windows_1252.h"
+#include "platform/x11/x11_display.h"
 
 namespace platform::x11 {
 
@@ -57,6 +58,8 @@ void setProgramClass(Display* display, ::Window window) {
 Framing framingOnScreen(Display* display, ::Window root) {
     // The check window must name itself too: a property left behind by a
     // window manager that has gone names a window that is gone or not its own.
+    // Asking about a window that is gone is then an ordinary case, no error.
+    ExpectedErrors managerMayBeGone(display);
     const char* const property = "_NET_SUPPORTING_WM_CHECK";
     const ::Window check = windowProperty(display, root, property);
     return check != None && windowProperty(display, check, property) == check ? Framing::ByWindowManager : Framing::Own;

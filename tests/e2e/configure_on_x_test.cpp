@@ -263,6 +263,27 @@ TEST_F(e2eConfigureOnX, WithoutAWindowManagerTheDialogDrawsItsOwnFrameAndTakesTh
     EXPECT_EQ(sinkwell.waitForExit(5s), 1) << readFile(scratch_.file("sinkwell.log"));
 }
 
+// A window manager that has gone (crashed, or killed) leaves its check
+// property on the root, naming a window that is gone: that is no manager, and
+// asking about the window is no error.
+TEST_F(e2eConfigureOnX, AWindowManagerThatHasGoneLeftNoManagerAndNoError) {
+    const ::Window gone = client_->showWindow(10, 10, 100, 80, 0x808080, false);
+    XDestroyWindow(client_->display(), gone);
+    XChangeProperty(client_->display(), client_->root(),
+                    XInternAtom(client_->display(), "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&gone), 1);
+    client_->sync();
+    ChildProcess sinkwell({SINKWELL_BINARY, "--settings-dir=" + scratch_.file("settings"), "/c"},
+                          withDisplay("sinkwell.log"));
+    const ::Window configure = waitForWindow("Configure Sinkwell");
+    ASSERT_NE(configure, 0u);
+    EXPECT_EQ(client_->screenPosition(configure), (platform::Point{137 - 5, 81 - 24})) << "not in a frame of its own";
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(sinkwell.waitForExit(5s), 1) << readFile(scratch_.file("sinkwell.log"));
+    EXPECT_EQ(readFile(scratch_.file("sinkwell.log")).find("X error"), std::string::npos)
+        << readFile(scratch_.file("sinkwell.log"));
+}
+
 TEST_F(e2eConfigureOnX, WithoutAWindowManagerTheFocusedWindowOwnsTheDialog) {
     const ::Window owner = startOwner();
     ASSERT_NE(owner, 0u) << "the owner program showed no window";

@@ -1,9 +1,11 @@
 // The executable as a user runs it: options, scripts, files and exit status.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "platform/backend/backend_entry.h"
 #include "platform/backend/png_file.h"
 #include "platform/startup/options.h"
 #include "tests/support/run_command.h"
@@ -209,6 +211,55 @@ TEST(Executable, TheReadmeAndTheManualShowTheOptionTable) {
     EXPECT_NE(contents(SINKWELL_SOURCE_DIR "/docs/sinkwell.1").find(platform::manualOptionsText()), std::string::npos)
         << "the manual's OPTIONS section must be this:\n"
         << platform::manualOptionsText();
+}
+
+// A user reading --help or the manual meets the options meant for them
+// first; the hooks for tests, the headless backend's among them, stand
+// under a heading of their own.
+TEST(Executable, TheTestingOptionsStandUnderTheirOwnHeading) {
+    std::ifstream manualFile(SINKWELL_SOURCE_DIR "/docs/sinkwell.1");
+    std::stringstream manual;
+    manual << manualFile.rdbuf();
+    struct Text {
+        const char* name;
+        std::string text;
+        const char* options;  // the line that begins the options
+        const char* testing;  // the testing options' heading
+        const char* row;      // what stands before an option's name at the start of its row
+        bool roff;            // the manual's dashes are written \-
+    };
+    const Text texts[] = {
+        {"--help", sinkwell({"--help"}).out, "\nOptions:\n", "\nOptions for testing:\n", "\n  ", false},
+        {"the manual", manual.str(), "\n.SH OPTIONS\n", "\n.SS Options for testing\n", "\n.TP\n\\fB", true},
+    };
+    const std::vector<std::string> forUsers = {"--backend", "--settings-dir", "--trace", "--picture",
+                                               "--help",    "--version",      "--hack"};
+    std::vector<std::string> forTests = {"--fail", "--pen"};
+    for (const platform::OptionInfo& option : platform::headlessBackendEntry().options) forTests.push_back(option.name);
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.name);
+        const size_t options = t.text.find(t.options);
+        const size_t testing = t.text.find(t.testing);
+        ASSERT_NE(options, std::string::npos);
+        ASSERT_NE(testing, std::string::npos);
+        auto rowOf = [&](const std::string& name) {
+            std::string written;
+            for (char c : name) written += c == '-' && t.roff ? std::string("\\-") : std::string(1, c);
+            // The name ends at its "=", its blanks or the end of its line.
+            for (size_t at = t.text.find(t.row + written, options); at != std::string::npos;
+                 at = t.text.find(t.row + written, at + 1)) {
+                const char next = t.text[at + std::strlen(t.row) + written.size()];
+                if (next == '=' || next == ' ' || next == '\n' || next == '[' || next == '\\') return at;
+            }
+            return std::string::npos;
+        };
+        for (const std::string& name : forUsers) EXPECT_LT(rowOf(name), testing) << name;
+        for (const std::string& name : forTests) {
+            const size_t row = rowOf(name);
+            EXPECT_NE(row, std::string::npos) << name;
+            EXPECT_GT(row, testing) << name;
+        }
+    }
 }
 
 TEST(Executable, ValuesFollowTheirOptionWithAnEqualsSignOrAsTheNextArgument) {
