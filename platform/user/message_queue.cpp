@@ -75,6 +75,10 @@ bool MessageQueue::next(MSG& msg) {
             msg = stamped(MSG{dirty, WM_PAINT, 0, 0, 0, {}});
             return true;
         }
+        // What the last tick drew is presented before the next one starts,
+        // even when that one is due already (a busy machine runs late):
+        // else a saver behind its timers would never show a frame.
+        Compositor::instance().present();
         // The clock is read once for the timers and the message's time.
         const uint64_t now = backend.now();
         if (auto timer = Timers::instance().takeDue(now)) {
@@ -82,7 +86,6 @@ bool MessageQueue::next(MSG& msg) {
             msg = stamped(*timer, now);
             return true;
         }
-        Compositor::instance().present();
         backend.wait(Timers::instance().nextDeadline());
     }
 }
