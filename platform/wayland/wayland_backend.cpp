@@ -208,6 +208,7 @@ void WaylandBackend::forgetOutput(Output& output) {
 }
 
 void WaylandBackend::unlock() {
+    if (!surfaces_.empty()) awaitKeysReleased();
     // The session is given back first, so that the desktop comes straight
     // after the saver's last frame; the lock surfaces are of no use after.
     if (sessionLock_) {

@@ -66,6 +66,7 @@ class WaylandBackend final : public Backend {
     void lockSession();
     void inhibitInput();
     void unlock();
+    void awaitKeysReleased();
     void coverOutput(Output& output);
     void forgetOutput(Output& output);
     LockSurface* surfaceOf(wl_surface* surface);
@@ -105,6 +106,8 @@ class WaylandBackend final : public Backend {
     int32_t repeatRate_ = 25;    // keys a second; 0 for none
     int32_t repeatDelay_ = 600;  // milliseconds
     std::optional<uint32_t> repeating_;
+    // The keys held down now (evdev codes), to let go of before unlocking.
+    std::vector<uint32_t> heldKeys_;
     uint64_t nextRepeat_ = 0;
     uint32_t pointerSerial_ = 0;
     wl_surface* pointerSurface_ = nullptr;

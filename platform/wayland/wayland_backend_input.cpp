@@ -54,6 +54,7 @@ struct SeatListeners {
         // afresh: the state starts again with it.
         WaylandBackend& self = backendOf(data);
         self.xkb_.setKeymap(descriptor, size);
+        self.heldKeys_.clear();
         self.repeating_.reset();
     }
     static void enter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
@@ -62,6 +63,7 @@ struct SeatListeners {
     static void leave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
         WaylandBackend& self = backendOf(data);
         self.repeating_.reset();
+        self.heldKeys_.clear();
         self.keyboardOnOurs_ = false;
         self.keyboardLeft_ = true;
     }
@@ -169,6 +171,8 @@ void WaylandBackend::reportFocusLoss() {
 }
 
 void WaylandBackend::keyboardKey(uint32_t code, bool down) {
+    std::erase(heldKeys_, code);
+    if (down) heldKeys_.push_back(code);
     std::optional<InputEvent> event = xkb_.key(code, down);
     if (!event) return;
     event->position = cursor_;
@@ -179,6 +183,18 @@ void WaylandBackend::keyboardKey(uint32_t code, bool down) {
     } else if (repeating_ == code) {
         repeating_.reset();
     }
+}
+
+void WaylandBackend::awaitKeysReleased() {
+    // The key that ended the lock (Return after the right password) is
+    // still down: its release would go to the window that gets the keyboard
+    // next. It is waited for, a second at most, with the screen still covered.
+    const uint64_t until = now() + 1000;
+    while (!heldKeys_.empty() && now() < until) {
+        pending_.clear();
+        wait(until);
+    }
+    pending_.clear();
 }
 
 std::optional<uint64_t> WaylandBackend::repeatDeadline() const {

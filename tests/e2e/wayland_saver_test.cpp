@@ -167,11 +167,14 @@ TEST_F(e2eWaylandSaver, CoversSinksKeepsInputAndEndsOnlyOnTheRightPassword) {
     ASSERT_TRUE(sway_->type({"-k", "Return"}));
     ASSERT_TRUE(sway_->type({"-k", "space"}));
     ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot()); }, 5s)) << saverOutput();
-    ASSERT_TRUE(sway_->type({"SinkWell", "-k", "Return"}));
+    // Return held a moment, as a hand holds it: its release comes while the
+    // saver still covers the screen, and goes nowhere else.
+    ASSERT_TRUE(sway_->type({"SinkWell", "-P", "Return", "-s", "300", "-p", "Return"}));
     EXPECT_EQ(saver_->waitForExit(5s), 0) << saverOutput();
     // Not one key or click of all that typing reached the victim while locked.
     const std::string during = victimOutput().substr(victimBefore.size());
     EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
+    EXPECT_EQ(during.find("key release\n"), std::string::npos) << during;
     EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
 }
 

@@ -5,7 +5,7 @@
 // a screenshot that shows that green shows the desktop through the lock.
 //
 // It prints "ready WIDTHxHEIGHT" once its picture is shown, then one line
-// for each key pressed ("key"), button pressed ("button") and keyboard or
+// for each key pressed ("key") and let go ("key release"), button pressed ("button") and keyboard or
 // pointer focus it gets ("keyboard focus", "pointer focus").
 //
 // Usage: wayland_victim
@@ -132,7 +132,7 @@ void keyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {
 }
 void keyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
 void key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t state) {
-    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) std::puts("key");
+    std::puts(state == WL_KEYBOARD_KEY_STATE_PRESSED ? "key" : "key release");
 }
 void modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 void repeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
