@@ -201,7 +201,15 @@ std::vector<OptionInfo> optionInfos() {
 }  // namespace
 
 const BackendEntry& headlessBackendEntry() {
-    static const BackendEntry entry = {"headless", "", false, SaverProcess::Alone, nullptr, optionInfos(), createHeadless};
+    static const BackendEntry entry = {
+        .name = "headless",
+        .note = "",
+        .triedByDefault = false,
+        .saverProcess = SaverProcess::Alone,
+        .saverRefusal = nullptr,
+        .options = optionInfos(),
+        .create = createHeadless,
+    };
     return entry;
 }
 
