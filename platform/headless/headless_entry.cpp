@@ -6,9 +6,9 @@
 
 #include "platform/backend/backend_entry.h"
 #include "platform/backend/decimal_number.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/backend/input_limits.h"
 #include "platform/backend/png_file.h"
+#include "platform/headless/headless_backend.h"
 
 namespace platform {
 
