@@ -20,6 +20,9 @@ struct ProtectionState {
     };
     uint8_t sectionCount = 0;
     Section sections[maximumSections] = {};
+    // Protected sections that did not fit above were left out: every section
+    // counts as protected then, since the program's own may be one of them.
+    uint8_t sectionsLeftOut = 0;
     uint16_t passwordLength = 0;
     char password[passwordCapacity] = {};
 };

@@ -173,9 +173,11 @@ void Guardian::startChild() {
     childWoke_ = false;
     // A run started over the locked screen takes the protection latched so
     // far and never refuses.
-    const std::optional<ProtectionState> resumed =
+    std::optional<ProtectionState> resumed =
         cover_->covered() ? std::optional<ProtectionState>(latched_) : std::nullopt;
     child_ = std::make_unique<ChildRun>(argv_, resumed);
+    // The copy holds the stored password; only latched_ keeps it.
+    if (resumed) explicit_bzero(&*resumed, sizeof *resumed);
     if (child_->started()) return;
     std::fprintf(stderr, "sinkwell: cannot start the saver (%s)\n", child_->error().c_str());
     child_.reset();
@@ -223,7 +225,15 @@ void Guardian::readReports() {
                 explicit_bzero(packet.payload.data(), packet.payload.size());
                 break;
             case lock::PacketType::WantWindow:
-                if (!cover_->covered()) cover_->cover(packet.as<uint32_t>().value_or(None));
+                if (!cover_->covered()) {
+                    cover_->cover(packet.as<uint32_t>().value_or(None));
+                    // What the server took in before the cover was up, and
+                    // Xlib has not read yet, was typed into nothing anyone
+                    // saw: it is read now and dropped, before the child
+                    // gets input.
+                    XSync(input_->display(), False);
+                    relayInput();
+                }
                 childDraws_ = lock::sendValue(child_->link(), lock::PacketType::SaverWindow,
                                               static_cast<uint32_t>(cover_->saverWindow()));
                 break;

@@ -24,6 +24,9 @@ struct Latch {
     // The sections whose flag was seen on: from then on they stay protected.
     std::vector<LatchedSection> sections;
     LockedSecret password;
+    // Started again with sections of the run before left out: any of them
+    // may be the program's own.
+    bool everySection = false;
     bool complained = false;
 };
 
@@ -84,10 +87,11 @@ void latchSection(std::string_view section, UINT protection, const SettingsText&
 void publish() {
     const Latch& state = latch();
     ProtectionState shared;
+    shared.sectionsLeftOut = state.everySection;
     for (const LatchedSection& section : state.sections) {
-        // What does not fit latches in this run alone.
         if (shared.sectionCount == ProtectionState::maximumSections ||
             section.name.size() >= static_cast<size_t>(ProtectionState::nameCapacity)) {
+            shared.sectionsLeftOut = 1;
             continue;
         }
         ProtectionState::Section& out = shared.sections[shared.sectionCount++];
@@ -136,6 +140,7 @@ void latchAtStart(const SettingsText& file) {
 void restoreLatch(const ProtectionState& state) {
     Latch& own = latch();
     own.sections.clear();
+    own.everySection = state.sectionsLeftOut != 0;
     for (int i = 0; i < std::min<int>(state.sectionCount, ProtectionState::maximumSections); ++i) {
         const ProtectionState::Section& section = state.sections[i];
         const std::string_view name(section.name, strnlen(section.name, ProtectionState::nameCapacity));
@@ -156,10 +161,10 @@ UINT latchedInteger(const KeyRead& read, UINT result) {
         return result;
     }
     const LatchedSection* known = latchedSection(read.section);
-    if (known == nullptr) return result;
+    if (known == nullptr && !latch().everySection) return result;
     if (result == 0) {
         sayOnce(read, read.value ? "the protection flag reads as 0" : "the protection flag is missing");
-        return known->protection;
+        return known != nullptr ? known->protection : 1;
     }
     return result;
 }

@@ -485,6 +485,9 @@ struct RestartCase {
     const char* name;
     Damage damage;
     bool crash;
+    // Protected sections of other savers ahead of this one's in the file:
+    // more than a restarted child is told of by name.
+    int sectionsBefore = 0;
 };
 
 void PrintTo(const RestartCase& restart, std::ostream* out) {
@@ -517,6 +520,14 @@ class e2eGuardianLatch : public e2eGuardian, public testing::WithParamInterface<
         std::ofstream(file, std::ios::trunc) << text;
     }
 
+    void writeSettings(int sectionsBefore) {
+        std::string text = "[ScreenSaver]\r\nPassword=" + stored() + "\r\n";
+        for (int i = 0; i < sectionsBefore; ++i) {
+            text += "[ScreenSaver.Other" + std::to_string(i) + "]\r\nPWProtected=1\r\n";
+        }
+        rewrite(scratch_.file("settings/control.ini"), text + "[ScreenSaver.Sinkwell]\r\nPWProtected=1\r\n");
+    }
+
     std::unique_ptr<KeyboardSnatcher> snatcher_;
 };
 
@@ -524,6 +535,7 @@ class e2eGuardianLatch : public e2eGuardian, public testing::WithParamInterface<
 // across a crash: the child started again gets it from the guardian and
 // never refuses, whatever the file or the keyboard do meanwhile.
 TEST_P(e2eGuardianLatch, TheLockHoldsWithThePasswordFromTheStart) {
+    writeSettings(GetParam().sectionsBefore);
     startSaver();
     std::this_thread::sleep_for(1500ms);  // a few columns have sunk
     damage(GetParam().damage);
@@ -541,6 +553,7 @@ TEST_P(e2eGuardianLatch, TheLockHoldsWithThePasswordFromTheStart) {
 INSTANTIATE_TEST_SUITE_P(Damages, e2eGuardianLatch,
                          testing::Values(RestartCase{"UnreadableThenACrash", Damage::Unreadable, true},
                                          RestartCase{"RemovedThenACrash", Damage::Removed, true},
+                                         RestartCase{"RemovedThenACrashInACrowdedFile", Damage::Removed, true, 9},
                                          RestartCase{"KeyboardWantedThroughACrash", Damage::KeyboardWanted, true},
                                          RestartCase{"Removed", Damage::Removed, false},
                                          RestartCase{"FlagSetTo0", Damage::FlagSetTo0, false},

@@ -193,12 +193,12 @@ TEST_F(e2eIdleStart, SleepLockGoesOnlyOnceTheScreenIsLocked) {
 
     // The saver says that it waits for the keyboard.
     ASSERT_TRUE(eventually(
-        [&] { return readFile(scratch_.file("saver.log")).find("waiting up to") != std::string::npos; }, 5s))
+        [&] { return readFile(scratch_.file("saver.log")).find("waiting up to") != std::string::npos; }, watchdog))
         << readFile(scratch_.file("saver.log"));
     EXPECT_FALSE(lock.released()) << "the lock went while another program held the keyboard";
     EXPECT_FALSE(saverCovers());
     client_->ungrabKeyboard();
-    EXPECT_TRUE(eventually([&] { return lock.released(); }, 5s)) << "the lock was kept after the saver locked";
+    EXPECT_TRUE(eventually([&] { return lock.released(); }, watchdog)) << "the lock was kept after the saver locked";
     EXPECT_TRUE(saverCovers());
     EXPECT_TRUE(saver.running()) << readFile(scratch_.file("saver.log"));
     EXPECT_FALSE(client_->grabKeyboard()) << "the saver does not hold the keyboard";

@@ -33,7 +33,7 @@ class e2eNothingAboveTheLock : public testing::Test {
         saver_ = std::make_unique<ChildProcess>(
             testing_support::asOrdinaryUser({SINKWELL_BINARY, "--settings-dir=" + scratch_.path(), "/s"}, scratch_),
             onDisplay(server_.name(), scratch_, "saver.log"));
-        ASSERT_TRUE(eventually([&] { return client_.saverWindow().has_value(); }, 5s)) << output();
+        ASSERT_TRUE(eventually([&] { return client_.saverWindow().has_value(); }, watchdog)) << output();
         // From now on the desktop beneath the lock is another colour than
         // the picture the saver took of it.
         client_.paintRoot(
@@ -115,9 +115,10 @@ TEST_P(e2eLockLayerAttack, IsUndoneAtOnceAndNothingShowsAfterIt) {
             return std::none_of(screen.pixels.begin(), screen.pixels.end(),
                                 [](platform::Color c) { return c == intruderColor || c == liveDesktopColor; });
         },
-        2s, 1ms))
+        watchdog, 1ms))
         << "the lock stays uncovered";
-    EXPECT_TRUE(eventually([&] { return layerIntact(*overlay, *backdrop); }, 2s, 1ms)) << "the layer stays broken";
+    EXPECT_TRUE(eventually([&] { return layerIntact(*overlay, *backdrop); }, watchdog, 1ms))
+        << "the layer stays broken";
     expectNothingShowsFor(raiser ? 10s : 3s);
     EXPECT_TRUE(layerIntact(*overlay, *backdrop));
 }

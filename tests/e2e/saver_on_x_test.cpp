@@ -98,7 +98,7 @@ class e2eSaverOnX : public testing::Test {
     // Starts the saver and waits until its window shows.
     void startSaver() {
         saver_ = std::make_unique<ChildProcess>(saverCommand(), saverOptions("saver.log"));
-        ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 5s))
+        ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, watchdog))
             << "no saver window appeared; the saver said: " << saverOutput();
         // The first frame follows the window at once; let a few slides pass.
     }
@@ -331,7 +331,7 @@ TEST_F(e2eSaverOnX, EndsWithAMessageWhenTheDisplayGoesAway) {
     startSaver();
     client_.reset();  // the test's own connection would die with the server too
     server_.kill();
-    EXPECT_EQ(saver_->waitForExit(3s), 1);
+    EXPECT_EQ(saver_->waitForExit(watchdog), 1) << saverOutput();
     EXPECT_NE(saverOutput().find("sinkwell: the X display went away"), std::string::npos) << saverOutput();
 }
 
@@ -461,7 +461,7 @@ TEST_P(e2eSaverPicture, IsWhatItsDrawingMakesOfTheDesktop) {
     std::vector<std::string> command = saverCommand();
     command.insert(command.begin() + 1, "--trace=" + traceFile);
     saver_ = std::make_unique<ChildProcess>(command, saverOptions("saver.log"));
-    ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, 5s)) << saverOutput();
+    ASSERT_TRUE(eventually([&] { return client_->saverWindow().has_value(); }, watchdog)) << saverOutput();
     // Waits until the trace shows `more` drawing calls than it has now or,
     // with `since`, than it had when the first line starting so was written.
     auto drawsOn = [&](size_t more, const char* since = nullptr) {
@@ -474,26 +474,31 @@ TEST_P(e2eSaverPicture, IsWhatItsDrawingMakesOfTheDesktop) {
                 const size_t before = since == nullptr ? now : drawingCalls(trace, mark).size();
                 return drawingCalls(trace).size() >= before + more;
             },
-            5s);
+            watchdog);
     };
     ASSERT_TRUE(drawsOn(20)) << "the saver hardly drew";
     if (GetParam().dialog) {
         xdotool({"key", "space"});
-        ASSERT_TRUE(eventually([&] { return dialogShown(client_->screenshot()); }, 3s)) << saverOutput();
+        ASSERT_TRUE(eventually([&] { return dialogShown(client_->screenshot()); }, watchdog)) << saverOutput();
         ASSERT_TRUE(drawsOn(8)) << "the saver does not draw on behind the dialog";
         xdotool({"key", "Escape"});
         ASSERT_TRUE(drawsOn(8, "EndDialog(")) << "the saver does not draw on after the dialog";
     }
 
-    // With the server held, the saver's later drawing waits: the screen and
-    // the calls traced so far can be compared.
-    XGrabServer(client_->display());
+    // A call's line goes into the trace once the call has returned, by when
+    // the server may have drawn it: the trace read just after a screenshot
+    // can still lack the last calls it shows. It only grows, so it is read
+    // again until some number of its calls makes the screenshot.
     const platform::Image screen = client_->screenshot();
-    const std::string trace = readFile(traceFile);
-    XUngrabServer(client_->display());
-    client_->sync();
-
-    const std::optional<size_t> shown = callsShown(drawingCalls(trace), screen);
+    std::string trace;
+    std::optional<size_t> shown;
+    eventually(
+        [&] {
+            trace = readFile(traceFile);
+            shown = callsShown(drawingCalls(trace), screen);
+            return shown.has_value();
+        },
+        watchdog);
     ASSERT_TRUE(shown.has_value()) << "the screen is not the picture after any number of the saver's drawing calls";
     EXPECT_GE(*shown, 20u) << "the saver hardly drew";
     if (GetParam().dialog) {

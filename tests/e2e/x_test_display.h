@@ -22,6 +22,11 @@ namespace e2e {
 // The full path of a program found on $PATH; empty when there is none.
 std::string findProgram(const std::string& name);
 
+// How long a test waits for what must come (a window shown, a program
+// ended): a watchdog against a hang, never a measure of speed, so long enough
+// for a sanitizer build on a busy two-core machine.
+constexpr std::chrono::seconds watchdog{30};
+
 // Polls `condition` until it holds or `timeout` passes.
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
                 std::chrono::milliseconds interval = std::chrono::milliseconds(20));
