@@ -79,7 +79,8 @@ uint8_t virtualKeyOfKeysym(uint32_t keysym) {
     if (keysym >= XKB_KEY_a && keysym <= XKB_KEY_z) return static_cast<uint8_t>('A' + (keysym - XKB_KEY_a));
     if (keysym >= XKB_KEY_A && keysym <= XKB_KEY_Z) return static_cast<uint8_t>('A' + (keysym - XKB_KEY_A));
     if (keysym >= XKB_KEY_0 && keysym <= XKB_KEY_9) return static_cast<uint8_t>('0' + (keysym - XKB_KEY_0));
-    if (keysym >= XKB_KEY_KP_0 && keysym <= XKB_KEY_KP_9) return static_cast<uint8_t>(virtualKeyNumpad0 + (keysym - XKB_KEY_KP_0));
+    if (keysym >= XKB_KEY_KP_0 && keysym <= XKB_KEY_KP_9)
+        return static_cast<uint8_t>(virtualKeyNumpad0 + (keysym - XKB_KEY_KP_0));
     if (keysym >= XKB_KEY_F1 && keysym <= XKB_KEY_F12) return static_cast<uint8_t>(VK_F1 + (keysym - XKB_KEY_F1));
     for (const KeyMapping& key : namedKeys) {
         if (key.keysym == keysym) return key.virtualKey;

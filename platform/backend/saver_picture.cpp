@@ -6,7 +6,8 @@
 namespace platform {
 
 Image scaledToCover(const Image& picture, Size screen) {
-    Image scaled{screen, std::vector<Color>(static_cast<size_t>(std::max(0, screen.width)) * std::max(0, screen.height))};
+    Image scaled{screen,
+                 std::vector<Color>(static_cast<size_t>(std::max(0, screen.width)) * std::max(0, screen.height))};
     if (picture.size.width <= 0 || picture.size.height <= 0) return scaled;
     // The larger of the two ratios covers; compared as cross products, so
     // that no rounding decides which side is cut.

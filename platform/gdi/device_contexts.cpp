@@ -78,7 +78,8 @@ bool DeviceContexts::copy(ContextHandle dest, const Rect& destRect, ContextHandl
     Rect clippedSource = clippedTarget.offset(-dx, -dy);
     if (toTarget.surface == fromTarget.surface) {
         toTarget.surface->copyWithin(clippedSource, {clippedTarget.left, clippedTarget.top});
-        if (toTarget.black != nullptr) toTarget.black->copiedWithin(clippedSource, {clippedTarget.left, clippedTarget.top});
+        if (toTarget.black != nullptr)
+            toTarget.black->copiedWithin(clippedSource, {clippedTarget.left, clippedTarget.top});
     } else {
         toTarget.surface->copyFrom(*fromTarget.surface, clippedSource, {clippedTarget.left, clippedTarget.top});
         if (toTarget.black != nullptr) toTarget.black->overwritten(clippedTarget);

@@ -52,11 +52,10 @@ void ScreenCover::cover(Pixmap picture) {
     attributes.do_not_propagate_mask =
         KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     attributes.cursor = invisible_.get();
-    saverWindow_ =
-        lock::UniqueWindow(d, XCreateWindow(d, root, area.left, area.top, dimension(area.width()),
-                                            dimension(area.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                            CWOverrideRedirect | CWBackPixmap | CWEventMask | CWDontPropagate | CWCursor,
-                                            &attributes));
+    saverWindow_ = lock::UniqueWindow(
+        d, XCreateWindow(d, root, area.left, area.top, dimension(area.width()), dimension(area.height()), 0,
+                         CopyFromParent, InputOutput, CopyFromParent,
+                         CWOverrideRedirect | CWBackPixmap | CWEventMask | CWDontPropagate | CWCursor, &attributes));
     XStoreName(d, saverWindow_.get(), "Sinkwell");
     // Windows mapped or restacked by others, and the root growing.
     XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);

@@ -5,8 +5,8 @@
 
 #include "platform/api/messages.h"
 #include "platform/backend/key_tables.h"
-#include "platform/backend/run_end.h"
 #include "platform/backend/png_file.h"
+#include "platform/backend/run_end.h"
 
 namespace platform {
 

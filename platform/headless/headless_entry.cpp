@@ -6,9 +6,9 @@
 
 #include "platform/backend/backend_entry.h"
 #include "platform/backend/decimal_number.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/backend/input_limits.h"
 #include "platform/backend/png_file.h"
+#include "platform/headless/headless_backend.h"
 
 namespace platform {
 
@@ -201,7 +201,15 @@ std::vector<OptionInfo> optionInfos() {
 }  // namespace
 
 const BackendEntry& headlessBackendEntry() {
-    static const BackendEntry entry = {"headless", "", false, SaverProcess::Alone, nullptr, optionInfos(), createHeadless};
+    static const BackendEntry entry = {
+        .name = "headless",
+        .note = "",
+        .triedByDefault = false,
+        .saverProcess = SaverProcess::Alone,
+        .saverRefusal = nullptr,
+        .options = optionInfos(),
+        .create = createHeadless,
+    };
     return entry;
 }
 

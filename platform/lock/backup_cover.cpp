@@ -29,9 +29,9 @@ BackupCover::BackupCover(Display* display, ::Window saverWindow) : display_(disp
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
-    window_ = UniqueWindow(display_, XCreateWindow(display_, layer, 0, 0, largestWindowSide, largestWindowSide, 0,
-                                                   CopyFromParent, InputOutput, CopyFromParent,
-                                                   CWOverrideRedirect | CWBackPixel, &attributes));
+    window_ = UniqueWindow(display_,
+                           XCreateWindow(display_, layer, 0, 0, largestWindowSide, largestWindowSide, 0, CopyFromParent,
+                                         InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes));
     XStoreName(display_, window_.get(), "Sinkwell cover");
     // Placed before it is mapped, so that it never shows above the saver.
     XWindowChanges beneath{};

@@ -102,9 +102,9 @@ XEvent coreEvent(Display* display, const XIDeviceEvent& device) {
                                         True};
             break;
         default:
-            core.xmotion = XMotionEvent{MotionNotify, device.serial, False, display, device.event, device.root,
-                                        device.child, device.time,   x,     y,       rootX,        rootY,
-                                        coreState(device), NotifyNormal, True};
+            core.xmotion = XMotionEvent{MotionNotify,      device.serial, False, display, device.event, device.root,
+                                        device.child,      device.time,   x,     y,       rootX,        rootY,
+                                        coreState(device), NotifyNormal,  True};
             break;
     }
     return core;

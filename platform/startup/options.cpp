@@ -96,7 +96,8 @@ std::string roffTyped(const std::string& text) {
 const std::vector<OptionInfo>& optionTable() {
     static const std::vector<OptionInfo> table = [] {
         std::vector<OptionInfo> all = startupOptions();
-        for (const BackendEntry* entry : backendTable()) all.insert(all.end(), entry->options.begin(), entry->options.end());
+        for (const BackendEntry* entry : backendTable())
+            all.insert(all.end(), entry->options.begin(), entry->options.end());
         return all;
     }();
     return table;
@@ -113,7 +114,8 @@ std::string usageText() {
             group,
             [&](const OptionInfo& option) {
                 std::string left = "  " + option.name;
-                if (!option.argument.empty()) left += takesOptionalValue(option) ? option.argument : "=" + option.argument;
+                if (!option.argument.empty())
+                    left += takesOptionalValue(option) ? option.argument : "=" + option.argument;
                 if (left.size() < 28)
                     left.resize(28, ' ');
                 else

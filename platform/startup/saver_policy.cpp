@@ -42,7 +42,8 @@ GuardedSettings guardedSettings() {
 }
 
 std::optional<std::string> checkSaverCanLock() {
-    if (std::optional<std::string> problem = profile::settingsFileProblem(Session::options().guardedSettings.fileName)) {
+    if (std::optional<std::string> problem =
+            profile::settingsFileProblem(Session::options().guardedSettings.fileName)) {
         return problem;
     }
     const bool deferred = Session::backend().checkBeforeCovering([] {

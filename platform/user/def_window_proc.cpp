@@ -4,11 +4,11 @@
 
 #include "platform/api/gdi.h"
 #include "platform/api/user.h"
-#include "platform/user/compositor.h"
 #include "platform/gdi/device_contexts.h"
 #include "platform/kernel/text_functions.h"
 #include "platform/runtime/api_call.h"
 #include "platform/user/activation.h"
+#include "platform/user/compositor.h"
 #include "platform/user/controls/edit_text.h"
 #include "platform/user/cursor_state.h"
 #include "platform/user/default_handling.h"

@@ -1,10 +1,10 @@
 #include "platform/user/foreign_window.h"
 
 #include "platform/api/user.h"
-#include "platform/user/compositor.h"
 #include "platform/look/look_canvas.h"
 #include "platform/look/look_colors.h"
 #include "platform/user/activation.h"
+#include "platform/user/compositor.h"
 #include "platform/user/window_frame.h"
 #include "platform/user/window_manager.h"
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "platform/api/user.h"
-#include "platform/user/compositor.h"
 #include "platform/runtime/session.h"
 #include "platform/user/activation.h"
+#include "platform/user/compositor.h"
 #include "platform/user/key_state.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"

@@ -251,8 +251,8 @@ void runSystemMenu(HWND hwnd) {
     int height = 2 * unit();
     for (const Entry& entry : entries) {
         if (entry.label != nullptr) {
-            width = std::max(width, font->textWidth(parseMnemonic(entry.label).text) + font->textWidth(entry.keys) +
-                                        40 * unit());
+            width = std::max(
+                width, font->textWidth(parseMnemonic(entry.label).text) + font->textWidth(entry.keys) + 40 * unit());
         }
         height += entryHeight(*font, entry);
     }
@@ -261,9 +261,10 @@ void runSystemMenu(HWND hwnd) {
     open.state = state;
     open.selected = entryEnabled(*state, entries[1]) ? 1 : 3;
     openMenu = &open;
-    open.popup = createWindow(0, menuClassName, "", WS_POPUP, static_cast<INT>(window->bounds.left + frame.left - unit()),
-                              static_cast<INT>(window->bounds.top + frame.top - unit()), static_cast<INT>(width),
-                              static_cast<INT>(height), hwnd, 0, window->instance, nullptr);
+    open.popup =
+        createWindow(0, menuClassName, "", WS_POPUP, static_cast<INT>(window->bounds.left + frame.left - unit()),
+                     static_cast<INT>(window->bounds.top + frame.top - unit()), static_cast<INT>(width),
+                     static_cast<INT>(height), hwnd, 0, window->instance, nullptr);
     if (open.popup == 0) {
         openMenu = nullptr;
         return;

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "platform/api/user.h"
-#include "platform/user/compositor.h"
 #include "platform/kernel/far_memory.h"
 #include "platform/runtime/api_call.h"
 #include "platform/runtime/session.h"
 #include "platform/user/activation.h"
+#include "platform/user/compositor.h"
 #include "platform/user/input_router.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"

@@ -10,7 +10,8 @@ LockSurface::LockSurface(WaylandConnection& connection, Output& output, Role rol
       role_(role),
       surface_(wl_compositor_create_surface(connection.compositor)),
       buffers_(connection, surface_) {
-    if (connection.viewporter != nullptr && role == Role::Sinking) viewport_ = wp_viewporter_get_viewport(connection.viewporter, surface_);
+    if (connection.viewporter != nullptr && role == Role::Sinking)
+        viewport_ = wp_viewporter_get_viewport(connection.viewporter, surface_);
     if (sessionLock != nullptr) {
         // The compositor sends the size at once; nothing is committed before.
         lockSurface_ = sessionLock->surfaceOn(surface_, output.output);
@@ -21,7 +22,8 @@ LockSurface::LockSurface(WaylandConnection& connection, Output& output, Role rol
     layer_ = zwlr_layer_shell_v1_get_layer_surface(connection.layerShell, surface_, output.output,
                                                    ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "sinkwell");
     zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                                 ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+                                                 ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                 ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     // Over panels too, which keep no room for themselves from it.
     zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
     zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, 1);

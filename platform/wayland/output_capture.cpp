@@ -115,9 +115,8 @@ std::optional<Image> captureOutput(WaylandConnection& connection, const Output& 
         Color* to = &picture.pixels[static_cast<size_t>(y) * picture.size.width];
         for (int x = 0; x < picture.size.width; ++x) {
             const uint32_t pixel = from[x];
-            to[x] = capture.swapRedAndBlue
-                        ? ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF)
-                        : pixel & 0xFFFFFF;
+            to[x] = capture.swapRedAndBlue ? ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF)
+                                           : pixel & 0xFFFFFF;
         }
     }
     return picture;

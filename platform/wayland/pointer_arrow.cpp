@@ -7,10 +7,9 @@ namespace platform::wayland {
 PointerArrow pointerArrow() {
     // X black, o white, blank clear.
     static constexpr std::string_view rows[] = {
-        "X           ", "XX          ", "XoX         ", "XooX        ", "XoooX       ", "XooooX      ",
-        "XoooooX     ", "XooooooX    ", "XoooooooX   ", "XooooooooX  ", "XoooooXXXXX ", "XooXooX     ",
-        "XoX XooX    ", "XX  XooX    ", "X    XooX   ", "     XooX   ", "      XooX  ", "      XooX  ",
-        "       XX   ",
+        "X           ", "XX          ", "XoX         ", "XooX        ", "XoooX       ", "XooooX      ", "XoooooX     ",
+        "XooooooX    ", "XoooooooX   ", "XooooooooX  ", "XoooooXXXXX ", "XooXooX     ", "XoX XooX    ", "XX  XooX    ",
+        "X    XooX   ", "     XooX   ", "      XooX  ", "      XooX  ", "       XX   ",
     };
     PointerArrow arrow;
     arrow.picture.size = Size{static_cast<int>(rows[0].size()), static_cast<int>(std::size(rows))};

@@ -25,9 +25,12 @@ class ShmBuffer {
     wl_buffer* buffer() const { return buffer_; }
     Size size() const { return size_; }
     int stride() const { return stride_; }
-    uint32_t* row(int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(memory_) + static_cast<size_t>(y) * stride_); }
+    uint32_t* row(int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(memory_) + static_cast<size_t>(y) * stride_);
+    }
     const uint32_t* row(int y) const {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(memory_) + static_cast<size_t>(y) * stride_);
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(memory_) +
+                                                 static_cast<size_t>(y) * stride_);
     }
     // Held by the compositor: from attach and commit until it releases it.
     bool busy() const { return busy_; }

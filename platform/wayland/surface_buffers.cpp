@@ -38,7 +38,8 @@ void SurfaceBuffers::showAll(Size size) {
 }
 
 SurfaceBuffers::Buffer* SurfaceBuffers::freeBuffer(Size size) {
-    std::erase_if(buffers_, [&](const Buffer& buffer) { return !buffer.memory->busy() && buffer.memory->size() != size; });
+    std::erase_if(buffers_,
+                  [&](const Buffer& buffer) { return !buffer.memory->busy() && buffer.memory->size() != size; });
     for (Buffer& buffer : buffers_) {
         if (!buffer.memory->busy()) return &buffer;
     }

@@ -37,7 +37,6 @@ Output& firstOutput(const WaylandConnection& connection) {
     return *connection.outputs().front();
 }
 
-
 }  // namespace
 
 WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection)
@@ -139,9 +138,8 @@ void WaylandBackend::windowHidden(uint16_t window) {
         unlock();
         saverHandle_.reset();
     }
-    std::erase_if(toplevels_, [window](const std::unique_ptr<ToplevelWindow>& toplevel) {
-        return toplevel->handle() == window;
-    });
+    std::erase_if(toplevels_,
+                  [window](const std::unique_ptr<ToplevelWindow>& toplevel) { return toplevel->handle() == window; });
 }
 
 void WaylandBackend::lock() {
@@ -300,7 +298,8 @@ void WaylandBackend::wait(std::optional<uint64_t> deadline) {
     }
     if (wl_display_dispatch_pending(display) < 0) connectionLost();
     if (sessionLock_ && sessionLock_->takenAway()) {
-        endRunEarly(EarlyEnd::LockGone, "the Wayland compositor ended the session lock: the session is not locked any more");
+        endRunEarly(EarlyEnd::LockGone,
+                    "the Wayland compositor ended the session lock: the session is not locked any more");
     }
     reportFocusLoss();
     // A frame callback may have come: what waited for it goes out now.

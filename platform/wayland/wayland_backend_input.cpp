@@ -34,8 +34,8 @@ struct SeatListeners {
         }
         if (pointer && self.pointer_ == nullptr) {
             self.pointer_ = wl_seat_get_pointer(seat);
-            static const wl_pointer_listener listener = {pointerEnter, pointerLeave,  motion,     button,
-                                                         axis,         frame,         axisSource, axisStop,
+            static const wl_pointer_listener listener = {pointerEnter, pointerLeave, motion,     button,
+                                                         axis,         frame,        axisSource, axisStop,
                                                          axisDiscrete, axisValue120};
             wl_pointer_add_listener(self.pointer_, &listener, &self);
         } else if (!pointer && self.pointer_ != nullptr) {
@@ -80,7 +80,8 @@ struct SeatListeners {
         self.repeatDelay_ = std::max(0, delay);
     }
 
-    static void pointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+    static void pointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                             wl_fixed_t y) {
         WaylandBackend& self = backendOf(data);
         self.pointerSerial_ = serial;
         self.pointerInside_ = true;
@@ -100,7 +101,8 @@ struct SeatListeners {
     static void button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t which, uint32_t state) {
         WaylandBackend& self = backendOf(data);
         InputEvent event;
-        event.kind = state == WL_POINTER_BUTTON_STATE_PRESSED ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+        event.kind =
+            state == WL_POINTER_BUTTON_STATE_PRESSED ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
         event.position = self.cursor_;
         switch (which) {
             case BTN_LEFT: event.button = MouseButton::Left; break;

@@ -20,16 +20,16 @@ class WaylandConnection;
 struct Output {
     wl_output* output = nullptr;
     uint32_t globalName = 0;
-    std::string name;       // "HEADLESS-1"; empty until the compositor says
-    Size pixels;            // the current mode
-    int32_t scale = 1;      // the integer scale the compositor announces
-    Point position;         // top-left corner in the compositor's layout (logical)
+    std::string name;   // "HEADLESS-1"; empty until the compositor says
+    Size pixels;        // the current mode
+    int32_t scale = 1;  // the integer scale the compositor announces
+    Point position;     // top-left corner in the compositor's layout (logical)
     // Its size in the compositor's layout, where xdg-output says it: with a
     // fractional scale the only way to learn that scale (1.5 is announced
     // as 2). Empty where the compositor does not say.
     Size logical;
     zxdg_output_v1* xdgOutput = nullptr;
-    bool described = false; // the first `done` came
+    bool described = false;                   // the first `done` came
     WaylandConnection* connection = nullptr;  // which tells the backend of it
 };
 

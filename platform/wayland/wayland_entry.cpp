@@ -33,13 +33,15 @@ std::unique_ptr<Backend> createWayland(const BackendStart& start, std::string& e
 }  // namespace
 
 const BackendEntry& waylandBackendEntry() {
-    static const BackendEntry entry = {"wayland",
-                                       "the default in a Wayland session where no X display opens, and for the saver on Xwayland",
-                                       true,
-                                       SaverProcess::Alone,
-                                       nullptr,
-                                       {},
-                                       createWayland};
+    static const BackendEntry entry = {
+        .name = "wayland",
+        .note = "the default in a Wayland session where no X display opens, and for the saver on Xwayland",
+        .triedByDefault = true,
+        .saverProcess = SaverProcess::Alone,
+        .saverRefusal = nullptr,
+        .options = {},
+        .create = createWayland,
+    };
     return entry;
 }
 

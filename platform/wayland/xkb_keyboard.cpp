@@ -56,8 +56,8 @@ std::optional<InputEvent> XkbKeyboard::key(uint32_t code, bool down) const {
     // modifiers held is the character.
     const xkb_keysym_t* engraved = nullptr;
     const xkb_layout_index_t layout = xkb_state_key_get_layout(state_, keycode);
-    const int count = xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout == XKB_LAYOUT_INVALID ? 0 : layout,
-                                                       0, &engraved);
+    const int count =
+        xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &engraved);
     uint8_t virtualKey = count > 0 ? virtualKeyOfKeysym(engraved[0]) : 0;
     const xkb_keysym_t typed = xkb_state_key_get_one_sym(state_, keycode);
     if (virtualKey == 0) virtualKey = virtualKeyOfKeysym(typed);

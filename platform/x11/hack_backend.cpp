@@ -50,8 +50,8 @@ void HackBackend::captureScreen(Surface& target, const Rect& area) {
 void HackBackend::windowShown(const Layer& layer) {
     if (!layer.saver || saverHandle_) return;
     saverHandle_ = layer.window;
-    presenter_ = std::make_unique<SaverPresenter>(display(), window_, layer.window, gc_.get(),
-                                                  format_->pixels.pixelOf(0));
+    presenter_ =
+        std::make_unique<SaverPresenter>(display(), window_, layer.window, gc_.get(), format_->pixels.pixelOf(0));
 }
 
 void HackBackend::windowHidden(uint16_t window) {
@@ -64,13 +64,8 @@ void HackBackend::windowHidden(uint16_t window) {
 
 void HackBackend::present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
     shownLayers_ = layers;
-    // A capture still waiting must read the window before this present
-    // changes it, unless the saver alone draws on those very pixels.
-    if (PixmapSurface* waiting = format_->waitingCapture) {
-        const bool saverAlone = presenter_ && layers.size() == 1 && layers.front().window == saverHandle_ &&
-                                pixmapOf(layers.front()) == waiting;
-        if (!saverAlone) waiting->captureNow();
-    }
+    // The "screen" a capture reads is the hack's window.
+    captureBeforePresent(*format_, layers, presenter_.get());
     if (presenter_) presenter_->present(layers, changed);
 }
 

@@ -28,8 +28,7 @@ std::string withoutDashes(const std::string& word) {
 
 }  // namespace
 
-std::optional<HackTarget> parseHackTarget(const std::string& words, const char* environmentWindow,
-                                          std::string& error) {
+std::optional<HackTarget> parseHackTarget(const std::string& words, const char* environmentWindow, std::string& error) {
     std::vector<std::string> list;
     std::istringstream stream(words);
     for (std::string word; stream >> word;) list.push_back(word);

@@ -20,7 +20,6 @@ using HackTarget = std::variant<RootWindow, uint64_t>;
 // The target the hack's words and $XSCREENSAVER_WINDOW (null when unset)
 // give; none, with the reason in `error`, for a word it does not know, an
 // id that is no window id, or no target at all.
-std::optional<HackTarget> parseHackTarget(const std::string& words, const char* environmentWindow,
-                                          std::string& error);
+std::optional<HackTarget> parseHackTarget(const std::string& words, const char* environmentWindow, std::string& error);
 
 }  // namespace platform::x11

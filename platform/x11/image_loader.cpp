@@ -45,8 +45,10 @@ void loadImageOnto(Display* display, ::Window window) {
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
     if (WIFEXITED(status) && WEXITSTATUS(status) == childNotStarted()) {
-        std::fprintf(stderr, "sinkwell: %s is not installed (Debian's package xscreensaver has it); the saver sinks "
-                             "what its window shows\n", helper);
+        std::fprintf(stderr,
+                     "sinkwell: %s is not installed (Debian's package xscreensaver has it); the saver sinks "
+                     "what its window shows\n",
+                     helper);
     } else {
         std::fprintf(stderr, "sinkwell: %s failed; the saver sinks what its window shows\n", helper);
     }

@@ -38,14 +38,7 @@ void X11Backend::presentOwnWindows(const std::vector<Layer>& layers, const Scene
 
 void X11Backend::present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
     shownLayers_ = layers;
-    // A capture still waiting must read the screen before this present
-    // changes it. Only the saver's own may wait on while the saver is all
-    // there is: its window shows those pixels, and it draws on them there.
-    if (PixmapSurface* waiting = format_->waitingCapture) {
-        const bool saverAlone = presenter_ && layers.size() == 1 && layers.front().window == saverHandle_ &&
-                                pixmapOf(layers.front()) == waiting;
-        if (!saverAlone) waiting->captureNow();
-    }
+    captureBeforePresent(*format_, layers, presenter_.get());
     if (presenter_) {
         presenter_->present(layers, changed);
     } else {
@@ -71,7 +64,7 @@ void X11Backend::presentChanges(const std::vector<Layer>& layers, const std::vec
 bool X11Backend::showsDrawingAsDrawn() const {
     // While the saver alone draws straight on its window, an unchanged scene
     // has nothing to show that is not there already. A capture that still
-    // waits may go on waiting only if it is the saver's own (see present()).
+    // waits may go on waiting only if it is the saver's own (see captureBeforePresent()).
     const PixmapSurface* direct = presenter_ ? presenter_->directSurface() : nullptr;
     const PixmapSurface* waiting = format_->waitingCapture;
     return direct != nullptr && (waiting == nullptr || waiting == direct);

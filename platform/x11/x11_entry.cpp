@@ -20,8 +20,14 @@ std::unique_ptr<Backend> createX11(const BackendStart& start, std::string& error
 
 const BackendEntry& x11BackendEntry() {
     static const BackendEntry entry = {
-        "x11",    "the default when a display can be opened", true, SaverProcess::Guarded, x11::xwaylandRefusal, {},
-        createX11};
+        .name = "x11",
+        .note = "the default when a display can be opened",
+        .triedByDefault = true,
+        .saverProcess = SaverProcess::Guarded,
+        .saverRefusal = x11::xwaylandRefusal,
+        .options = {},
+        .create = createX11,
+    };
     return entry;
 }
 

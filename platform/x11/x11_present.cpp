@@ -11,6 +11,15 @@ PixmapSurface* pixmapOf(const Layer& layer) {
     return dynamic_cast<PixmapSurface*>(layer.surface);
 }
 
+void captureBeforePresent(const ScreenFormat& format, const std::vector<Layer>& layers,
+                          const SaverPresenter* presenter) {
+    PixmapSurface* waiting = format.waitingCapture;
+    if (waiting == nullptr) return;
+    const bool saverAlone = presenter != nullptr && layers.size() == 1 &&
+                            layers.front().window == presenter->saverHandle() && pixmapOf(layers.front()) == waiting;
+    if (!saverAlone) waiting->captureNow();
+}
+
 SaverPresenter::SaverPresenter(Display* display, ::Window window, uint16_t saverHandle, GC gc, unsigned long blackPixel)
     : display_(display), window_(window), saverHandle_(saverHandle), gc_(gc), blackPixel_(blackPixel) {}
 

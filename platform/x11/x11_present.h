@@ -42,6 +42,7 @@ class SaverPresenter {
     // The window is about to go: drawing moves back into the saver's pixmap,
     // which keeps the picture. `layers` is the scene as last shown.
     void windowLeaving(const std::vector<Layer>& layers);
+    uint16_t saverHandle() const { return saverHandle_; }
 
   private:
     void compose(const std::vector<Layer>& layers, const ScenePiece& piece);
@@ -60,5 +61,12 @@ class SaverPresenter {
     // Nothing was presented since the window was mapped.
     bool fresh_ = true;
 };
+
+// A capture of the screen still waiting must read it before a present
+// changes it. Only the saver's own may wait on while the saver is all the
+// scene holds (shown by `presenter`): its window shows those pixels, and it
+// draws on them there.
+void captureBeforePresent(const ScreenFormat& format, const std::vector<Layer>& layers,
+                          const SaverPresenter* presenter);
 
 }  // namespace platform::x11

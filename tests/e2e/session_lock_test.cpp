@@ -122,6 +122,13 @@ struct WakeCase {
     std::vector<std::string> commands;
 };
 
+// The case shows by its name in the test list, not by its bytes, which hold
+// addresses that differ from run to run.
+void PrintTo(const WakeCase& wake, std::ostream* out) {
+    *out << wake.name;
+}
+
+
 class e2eSessionLockWake : public e2eSessionLock, public ::testing::WithParamInterface<WakeCase> {};
 
 TEST_P(e2eSessionLockWake, UnlocksWithoutProtection) {

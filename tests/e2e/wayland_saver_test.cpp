@@ -187,6 +187,13 @@ struct ScaleCase {
     int width;
 };
 
+// The case shows by its name in the test list, not by its bytes, which hold
+// addresses that differ from run to run.
+void PrintTo(const ScaleCase& scale, std::ostream* out) {
+    *out << scale.name;
+}
+
+
 class e2eWaylandScale : public e2eWaylandSaver, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(e2eWaylandScale, SinksThePictureExactly) {
@@ -209,6 +216,13 @@ struct PointerCase {
     // Where the pointer rests before the saver starts.
     std::vector<std::string> rest;
 };
+
+// The case shows by its name in the test list, not by its bytes, which hold
+// addresses that differ from run to run.
+void PrintTo(const PointerCase& pointer, std::ostream* out) {
+    *out << pointer.name;
+}
+
 
 class e2eWaylandPointer : public e2eWaylandSaver, public ::testing::WithParamInterface<PointerCase> {};
 

@@ -70,7 +70,8 @@ void scrollToCaret(HWND hwnd, EditState& edit) {
     look::EditView view = viewOf(*window, edit);
     edit.firstVisible =
         firstVisibleCharacter(look::shownEditText(view), edit.caret, edit.firstVisible,
-                              look::editTextArea(window->bounds, DialogFonts::instance().lookUnit()).width(), look::editMeasure(*font, view.kind));
+                              look::editTextArea(window->bounds, DialogFonts::instance().lookUnit()).width(),
+                              look::editMeasure(*font, view.kind));
     invalidateWindow(hwnd);
 }
 
