@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -405,15 +406,19 @@ Openbox::Openbox(const XvfbServer& server, TestClient& client, const std::string
 }
 
 WindowRaiser::WindowRaiser(const std::string& displayName, platform::Color color, ::Window parent) {
-    thread_ = std::thread([this, displayName, color, parent] {
+    std::promise<void> mapped;
+    std::future<void> shown = mapped.get_future();
+    thread_ = std::thread([this, displayName, color, parent, &mapped] {
         TestClient other(displayName);
         const ::Window window = other.showWindow(100, 100, 200, 150, color, true, parent);
+        mapped.set_value();
         while (!stop_) {
             XRaiseWindow(other.display(), window);
             XFlush(other.display());
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
+    shown.wait();
 }
 
 WindowRaiser::~WindowRaiser() {

@@ -128,7 +128,8 @@ class Openbox {
 
 // Another client that maps an override-redirect window of one colour (in
 // `parent`, the root for None) and raises it every 0.2 ms, on a thread of
-// its own, for as long as it lives.
+// its own, for as long as it lives. The window is mapped when the
+// constructor returns, so a test's checks all come after the attack began.
 class WindowRaiser {
   public:
     WindowRaiser(const std::string& displayName, platform::Color color, ::Window parent = None);
