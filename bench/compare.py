@@ -68,21 +68,6 @@ def usage(pids):
     return ticks, ns, switches
 
 
-def start_server(size, scratch):
-    r, w = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{size}x24", "-nolisten", "tcp",
-                               "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(r, 16)
-        if not chunk:
-            raise SystemExit("Xvfb did not start")
-        number += chunk
-    os.close(r)
-    return server, ":" + number.decode().strip()
-
-
 def stop(process):
     if process.poll() is None:
         process.terminate()
@@ -125,7 +110,7 @@ def command_of(program, scratch, xbench, sinkwell):
 
 def one_run(program, size, seconds, xbench, sinkwell):
     scratch = tempfile.mkdtemp(prefix="sinkwell-bench-")
-    server, display = start_server(size, scratch)
+    server, display = instructions.start_server(size)
     env = dict(os.environ, DISPLAY=display)
     try:
         subprocess.run([xbench, "paint-root"], env=env, check=True)
@@ -172,7 +157,7 @@ def one_run(program, size, seconds, xbench, sinkwell):
 
 def input_to_exit(size, times, xbench, sinkwell):
     scratch = tempfile.mkdtemp(prefix="sinkwell-bench-")
-    server, display = start_server(size, scratch)
+    server, display = instructions.start_server(size)
     env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=scratch)
     try:
         subprocess.run([xbench, "paint-root"], env=env, check=True)
