@@ -60,32 +60,42 @@ unsigned coreState(const XIDeviceEvent& device) {
     return state;
 }
 
+// Key and button events share one layout; only their type and the meaning
+// of `detail` (a key code, a button) differ.
+template <typename CoreEvent>
+CoreEvent pressOrRelease(int type, Display* display, const XIDeviceEvent& device) {
+    return CoreEvent{type,
+                     device.serial,
+                     False,
+                     display,
+                     device.event,
+                     device.root,
+                     device.child,
+                     device.time,
+                     static_cast<int>(device.event_x),
+                     static_cast<int>(device.event_y),
+                     static_cast<int>(device.root_x),
+                     static_cast<int>(device.root_y),
+                     coreState(device),
+                     static_cast<unsigned>(device.detail),
+                     True};
+}
+
 XEvent coreEvent(Display* display, const XIDeviceEvent& device) {
     XEvent core{};
-    const int x = static_cast<int>(device.event_x), y = static_cast<int>(device.event_y);
-    const int rootX = static_cast<int>(device.root_x), rootY = static_cast<int>(device.root_y);
     switch (device.evtype) {
         case XI_KeyPress:
         case XI_KeyRelease:
-            core.xkey = XKeyEvent{device.evtype == XI_KeyPress ? KeyPress : KeyRelease,
-                                  device.serial,
-                                  False,
-                                  display,
-                                  device.event,
-                                  device.root,
-                                  device.child,
-                                  device.time,
-                                  x,
-                                  y,
-                                  rootX,
-                                  rootY,
-                                  coreState(device),
-                                  static_cast<unsigned>(device.detail),
-                                  True};
+            core.xkey =
+                pressOrRelease<XKeyEvent>(device.evtype == XI_KeyPress ? KeyPress : KeyRelease, display, device);
             break;
         case XI_ButtonPress:
         case XI_ButtonRelease:
-            core.xbutton = XButtonEvent{device.evtype == XI_ButtonPress ? ButtonPress : ButtonRelease,
+            core.xbutton = pressOrRelease<XButtonEvent>(device.evtype == XI_ButtonPress ? ButtonPress : ButtonRelease,
+                                                        display, device);
+            break;
+        default:
+            core.xmotion = XMotionEvent{MotionNotify,
                                         device.serial,
                                         False,
                                         display,
@@ -93,18 +103,13 @@ XEvent coreEvent(Display* display, const XIDeviceEvent& device) {
                                         device.root,
                                         device.child,
                                         device.time,
-                                        x,
-                                        y,
-                                        rootX,
-                                        rootY,
+                                        static_cast<int>(device.event_x),
+                                        static_cast<int>(device.event_y),
+                                        static_cast<int>(device.root_x),
+                                        static_cast<int>(device.root_y),
                                         coreState(device),
-                                        static_cast<unsigned>(device.detail),
+                                        NotifyNormal,
                                         True};
-            break;
-        default:
-            core.xmotion = XMotionEvent{MotionNotify,      device.serial, False, display, device.event, device.root,
-                                        device.child,      device.time,   x,     y,       rootX,        rootY,
-                                        coreState(device), NotifyNormal,  True};
             break;
     }
     return core;
