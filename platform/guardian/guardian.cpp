@@ -101,6 +101,10 @@ class Guardian {
     // No child is started again: the screen stays black and grabbed until a
     // signal ends the guardian.
     void hold(const char* why);
+    // Takes both grabs and covers the screen, showing `picture` (a pixmap)
+    // or else the screen as it was; false, with the status to end with in
+    // end_, when another program keeps the keyboard or the pointer.
+    bool takeTheScreen(Pixmap picture);
     // Waits for something to happen: a signal, input, the child.
     void waitForEvents();
     // The lock's processes: the guardian and its child, whose windows in
@@ -132,6 +136,8 @@ class Guardian {
     // The keys the child was told of as pressed and not yet released.
     std::map<uint8_t, InputEvent> keysDown_;
     bool holding_ = false;
+    // The status to end with, decided in the middle of a turn.
+    std::optional<int> end_;
     ProtectionState latched_;
     std::deque<uint64_t> crashes_;
     bool pollComplaintMade_ = false;
@@ -139,12 +145,12 @@ class Guardian {
 };
 
 int Guardian::run() {
-    if (!relay_->grab(lock::grabPatience)) {
-        std::fprintf(stderr, "sinkwell: another program holds %s: not locking\n", relay_->heldElsewhere().c_str());
-        return lock::exitCode(lock::ExitStatus::NotLocked);
-    }
+    // The program starts at once: its start-up and its checks take their
+    // time while nothing is held yet, and the grabs and the cover follow as
+    // soon as it asks for its window.
     startChild();
     for (;;) {
+        if (end_) return *end_;
         waitForEvents();
         if ((endingSignal_ = EndingSignals::received()) != 0) {
             std::fprintf(stderr, "sinkwell: ended by signal %d (%s); the screen is given back\n", endingSignal_,
@@ -153,6 +159,7 @@ int Guardian::run() {
         }
         if (std::optional<int> end = replaceLostConnections()) return *end;
         if (child_ && child_->link() >= 0) readReports();
+        if (end_) return *end_;
         relayInput();
         if (cover_->keepUp()) {
             relay_->grabsMayBeLost();
@@ -204,8 +211,26 @@ std::optional<int> Guardian::childEnded(int status) {
     return std::nullopt;
 }
 
+bool Guardian::takeTheScreen(Pixmap picture) {
+    if (!relay_->grab(lock::grabPatience)) {
+        std::fprintf(stderr, "sinkwell: another program holds %s: not locking\n", relay_->heldElsewhere().c_str());
+        end_ = lock::exitCode(lock::ExitStatus::NotLocked);
+        return false;
+    }
+    cover_->cover(picture);
+    // What the server took in before the cover was up, and Xlib has not
+    // read yet, was typed into nothing anyone saw: it is read now and
+    // dropped, before the child gets input.
+    XSync(input_->display(), False);
+    std::vector<InputEvent> before = relay_->take();
+    if (!before.empty()) explicit_bzero(before.data(), before.size() * sizeof(InputEvent));
+    return true;
+}
+
 void Guardian::hold(const char* why) {
     holding_ = true;
+    // Held before anything was covered: the lock is taken now, black.
+    if (!cover_->covered() && !takeTheScreen(None)) return;
     std::fprintf(stderr, "sinkwell: %s; it is not started again, and the screen stays covered and locked\n", why);
     cover_->blackOut();
     // Black and grabbed: locked, and the machine may sleep.
@@ -225,15 +250,8 @@ void Guardian::readReports() {
                 explicit_bzero(packet.payload.data(), packet.payload.size());
                 break;
             case lock::PacketType::WantWindow:
-                if (!cover_->covered()) {
-                    cover_->cover(packet.as<uint32_t>().value_or(None));
-                    // What the server took in before the cover was up, and
-                    // Xlib has not read yet, was typed into nothing anyone
-                    // saw: it is read now and dropped, before the child
-                    // gets input.
-                    XSync(input_->display(), False);
-                    relayInput();
-                }
+                // The program's checks have passed: the lock is taken now.
+                if (!cover_->covered() && !takeTheScreen(packet.as<uint32_t>().value_or(None))) return;
                 childDraws_ = lock::sendValue(child_->link(), lock::PacketType::SaverWindow,
                                               static_cast<uint32_t>(cover_->saverWindow()));
                 break;
@@ -256,7 +274,7 @@ void Guardian::readReports() {
 
 void Guardian::relayInput() {
     // Input from before the screen is covered is dropped, never replayed:
-    // nobody saw what it was typed into.
+    // nobody saw what it was typed into. Nothing is grabbed before then.
     std::vector<InputEvent> events = relay_->take();
     for (const InputEvent& event : events) relay(event);
     // The keys may be the password, typed.
@@ -334,7 +352,7 @@ void Guardian::replaceInputConnection(std::unique_ptr<Connection> connection) {
     relay_.reset();
     input_ = std::move(connection);
     relay_ = std::make_unique<InputRelay>(input_->display(), layout_);
-    relay_->grabsMayBeLost();
+    if (cover_->covered()) relay_->grabsMayBeLost();
     releaseKeysHeld();
     std::fputs(
         "sinkwell: another client ended the saver's hold on the keyboard and the pointer; the saver takes "
