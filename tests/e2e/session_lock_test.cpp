@@ -294,6 +294,25 @@ TEST_F(e2eSessionLock, FiveCrashesLeaveTheSessionLocked) {
     EXPECT_EQ(compositor_->lockState(), "abandoned");
 }
 
+// Killed alone, the guardian leaves its child holding the lock: the
+// password still gives the session back.
+TEST_F(e2eSessionLock, TheChildOfAKilledGuardianGoesOnHoldingTheLock) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    expectLockedOnEveryOutput();
+    const std::optional<pid_t> child = e2e::childOf(saver->pid());
+    ASSERT_TRUE(child.has_value()) << saverOutput();
+    ASSERT_EQ(kill(saver->pid(), SIGKILL), 0);
+    ASSERT_TRUE(saver->waitForExit(5s).has_value());
+    ASSERT_TRUE(eventually([&] { return saverOutput().find("goes on alone") != std::string::npos; }, 5s))
+        << saverOutput();
+    EXPECT_EQ(compositor_->lockState(), "locked");
+    unlockWith("sinkwell");
+    EXPECT_TRUE(eventually([&] { return compositor_->lockState() == "unlocked"; }, 5s)) << saverOutput();
+    EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
+}
+
 struct EndCase {
     const char* name;
     int signal;
