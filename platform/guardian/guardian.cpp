@@ -254,8 +254,7 @@ std::optional<int> guard(char** argv) {
 
     lock::InstanceLock instance;
     if (instance.heldElsewhere()) {
-        std::fputs("sinkwell: another saver runs on this display already; this one ends without covering the screen\n",
-                   stderr);
+        std::fputs(lock::anotherSaverRuns, stderr);
         return lock::exitCode(lock::ExitStatus::Finished);
     }
     if (!EndingSignals::install()) return std::nullopt;

@@ -53,8 +53,7 @@ bool SessionLockGuardian::giveBack(guardian::ChildRun* child) {
 std::optional<int> guardSessionLock(char** argv, const std::string& socketName) {
     lock::InstanceLock instance(wayland::instanceLockPath(socketName));
     if (instance.heldElsewhere()) {
-        std::fputs("sinkwell: another saver runs on this display already; this one ends without covering the screen\n",
-                   stderr);
+        std::fputs(lock::anotherSaverRuns, stderr);
         return lock::exitCode(lock::ExitStatus::Finished);
     }
     if (!guardian::EndingSignals::install()) return std::nullopt;

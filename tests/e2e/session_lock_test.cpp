@@ -227,6 +227,22 @@ TEST_F(e2eSessionLock, ASecondLockerIsRefusedAndTheFirstKeepsTheLock) {
     EXPECT_EQ(compositor_->lockState(), "locked");
 }
 
+// One saver per session, held by its guardian across its runs: a second
+// one ends at once, with 0, and asks for no lock.
+TEST_F(e2eSessionLock, ASecondSaverEndsWithoutAskingForTheLock) {
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> first = startSaver();
+    expectLockedOnEveryOutput();
+    const pid_t killed = killTheChild(first->pid());
+    ASSERT_TRUE(newChildLocks(first->pid(), killed)) << saverOutput();
+    std::unique_ptr<e2e::ChildProcess> second = startSaver("second.log");
+    EXPECT_EQ(second->waitForExit(5s), 0) << saverOutput("second.log");
+    EXPECT_NE(saverOutput("second.log").find("another saver runs on this display already"), std::string::npos)
+        << saverOutput("second.log");
+    EXPECT_TRUE(first->running());
+    EXPECT_EQ(compositor_->command("state"), "locked early-commits=0 unlocks=0");
+}
+
 TEST_F(e2eSessionLock, ALockTheCompositorEndsEndsTheSaverAsNotLocked) {
     startCompositor();
     std::unique_ptr<e2e::ChildProcess> saver = startSaver();
