@@ -73,10 +73,11 @@ class Guardian final : public GuardianLoop {
     // The window keeps the last frame; a dialog on it answers no more.
     void crashed() override { cover_->blackOut(std::exchange(overlaid_, Rect{})); }
     // The screen stays black and grabbed until a signal ends the guardian.
-    void held() override {
+    std::optional<int> held() override {
         cover_->blackOut();
         // Black and grabbed: locked, and the machine may sleep.
         sleepLock_.release();
+        return std::nullopt;
     }
 
     void relayInput();

@@ -30,6 +30,12 @@ class SessionLockGuardian final : public guardian::GuardianLoop {
         if (packet.type == lock::PacketType::LockEnded) locked_ = false;
     }
     bool giveBack(guardian::ChildRun* child) override;
+    // The compositor keeps a lock it granted; before that, nothing would
+    // lock the session while the guardian waited.
+    std::optional<int> held() override {
+        if (locked_) return std::nullopt;
+        return lock::exitCode(lock::ExitStatus::NotLocked);
+    }
 
     // The compositor locked the session for a child; it stays locked, for
     // the children after it too, until one of them gives it back or the

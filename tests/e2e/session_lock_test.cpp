@@ -329,6 +329,32 @@ TEST_F(e2eSessionLock, TheChildOfAKilledGuardianGoesOnHoldingTheLock) {
     EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
 }
 
+// Runs that die before the compositor has locked the session leave
+// nothing locked: after five the guardian ends as a saver that locked
+// nothing, rather than wait with the session open.
+TEST_F(e2eSessionLock, FiveCrashesBeforeTheLockEndTheSaverAsNotLocked) {
+    startCompositor();
+    ASSERT_EQ(compositor_->command("hold"), "ok");
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    std::optional<pid_t> killed;
+    for (int crash = 0; crash < 5; ++crash) {
+        std::optional<pid_t> child;
+        ASSERT_TRUE(eventually(
+            [&] {
+                child = e2e::childOf(saver->pid());
+                return child && child != killed && compositor_->lockState() == "pending";
+            },
+            5s))
+            << "crash " << crash << ": " << saverOutput();
+        ASSERT_EQ(kill(*child, SIGKILL), 0);
+        killed = child;
+    }
+    EXPECT_EQ(saver->waitForExit(5s), 1) << saverOutput();
+    EXPECT_NE(saverOutput().find("it is not started again, and nothing locks the screen"), std::string::npos)
+        << saverOutput();
+    EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=0");
+}
+
 struct EndCase {
     const char* name;
     int signal;
