@@ -72,12 +72,13 @@ class Guardian final : public GuardianLoop {
     // The window keeps the last frame; a dialog on it answers no more.
     void crashed() override { cover_->blackOut(std::exchange(overlaid_, Rect{})); }
     // The screen stays black and grabbed until a signal ends the guardian.
-    void held() override {
+    std::optional<int> held() override {
         // Held before anything was covered: the lock is taken now, black.
-        if (!cover_->covered() && !takeTheScreen(None)) return;
+        if (!cover_->covered() && !takeTheScreen(None)) return end_;
         cover_->blackOut();
         // Black and grabbed: locked, and the machine may sleep.
         sleepLock_.release();
+        return std::nullopt;
     }
     // Takes both grabs and covers the screen, showing `picture` (a pixmap)
     // or else the screen as it was; false, with the status to end with in
@@ -265,8 +266,7 @@ std::optional<int> guard(char** argv) {
 
     lock::InstanceLock instance;
     if (instance.heldElsewhere()) {
-        std::fputs("sinkwell: another saver runs on this display already; this one ends without covering the screen\n",
-                   stderr);
+        std::fputs(lock::anotherSaverRuns, stderr);
         return lock::exitCode(lock::ExitStatus::Finished);
     }
     if (!EndingSignals::install()) return std::nullopt;
