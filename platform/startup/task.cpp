@@ -9,6 +9,7 @@
 #include "platform/api/user.h"
 #include "platform/backend/decimal_number.h"
 #include "platform/backend/png_file.h"
+#include "platform/gdi/font.h"
 #include "platform/guardian/guardian.h"
 #include "platform/kernel/password_tries.h"
 #include "platform/kernel/protection_latch.h"
@@ -160,6 +161,9 @@ int runTask(int argc, char** argv) {
     if (saver) keepSecretsInProcess();
     // Started by its guardian, which made sure of the display before.
     const bool guardedChild = std::getenv(lock::linkVariable) != nullptr;
+    // Its dialog font is checked before the screen is covered: fontconfig
+    // reads its configuration meanwhile, alongside the program's start.
+    if (saver && guardedChild) readFontConfigurationAhead();
 
     for (const auto& [name, value] : line->options) {
         if (name == "--help") {
