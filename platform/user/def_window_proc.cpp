@@ -170,6 +170,6 @@ void setWindowText(HWND hwnd, const char* text) {
 }  // namespace platform
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    platform::ApiCall call("DefWindowProc", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
+    platform::ApiCall call("DefWindowProc", "%s", platform::TracedMessage{hwnd, message, wParam, lParam});
     return call.returns("%d", platform::defaultWindowProc(hwnd, message, wParam, lParam));
 }

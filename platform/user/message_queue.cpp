@@ -112,7 +112,7 @@ using platform::ApiCall;
 using platform::MessageQueue;
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ApiCall call("PostMessage", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
+    ApiCall call("PostMessage", "%s", platform::TracedMessage{hwnd, message, wParam, lParam});
     BOOL posted = FALSE;
     if (platform::WindowManager::instance().find(hwnd) != nullptr) {
         posted = MessageQueue::instance().post(MSG{hwnd, message, wParam, lParam, 0, {}});
@@ -121,7 +121,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ApiCall call("SendMessage", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
+    ApiCall call("SendMessage", "%s", platform::TracedMessage{hwnd, message, wParam, lParam});
     return call.returns("%d", platform::sendMessage(hwnd, message, wParam, lParam));
 }
 
@@ -129,11 +129,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
     ApiCall call("GetMessage", "msg, 0x%04X, 0x%04X, 0x%04X", hwnd, first, last);
     // The filters narrow nothing here: the program's loops take every message.
     BOOL more = MessageQueue::instance().next(*msg);
-    if (platform::Trace::enabled()) {
-        call.setArguments("{%s}, 0x%04X, 0x%04X, 0x%04X",
-                          platform::traceMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam).c_str(), hwnd,
-                          first, last);
-    }
+    call.setArguments("{%s}, 0x%04X, 0x%04X, 0x%04X",
+                      platform::TracedMessage{msg->hwnd, msg->message, msg->wParam, msg->lParam}, hwnd, first, last);
     return call.returns("%d", more);
 }
 
@@ -143,8 +140,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LONG DispatchMessage(const MSG* msg) {
-    ApiCall call("DispatchMessage", "{%s}",
-                 platform::traceMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam).c_str());
+    ApiCall call("DispatchMessage", "{%s}", platform::TracedMessage{msg->hwnd, msg->message, msg->wParam, msg->lParam});
     return call.returns("%d", MessageQueue::instance().dispatch(*msg));
 }
 
