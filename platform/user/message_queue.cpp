@@ -79,14 +79,19 @@ bool MessageQueue::next(MSG& msg) {
         // even when that one is due already (a busy machine runs late):
         // else a saver behind its timers would never show a frame.
         Compositor::instance().present();
-        // The clock is read once for the timers and the message's time.
-        const uint64_t now = backend.now();
-        if (auto timer = Timers::instance().takeDue(now)) {
-            SunkPictureWatch::instance().ticked(backend);
-            msg = stamped(*timer, now);
-            return true;
+        // Until something comes in, only the clock moves on: nothing of the
+        // above can have changed while the backend waited.
+        Timers& timers = Timers::instance();
+        for (;;) {
+            // The clock is read once for the timers, the message's time and the wait.
+            const uint64_t now = backend.now();
+            if (auto timer = timers.takeDue(now)) {
+                SunkPictureWatch::instance().ticked(backend);
+                msg = stamped(*timer, now);
+                return true;
+            }
+            if (backend.wait(timers.nextDeadline(), now)) break;
         }
-        backend.wait(Timers::instance().nextDeadline());
     }
 }
 
