@@ -44,8 +44,8 @@ constexpr int exitCode(ExitStatus status) {
     return static_cast<int>(status);
 }
 
-// The packets, in the order of a run. The guardian holds the screen: the
-// grabs, the windows, the sleep lock; the child draws and asks.
+// The packets, in the order of a run. On X11 the guardian holds the screen:
+// the grabs, the windows, the sleep lock; the child draws and asks.
 enum class PacketType : uint8_t {
     // Guardian to child, first of all: how this run starts. A first run
     // checks its settings and its font and may still refuse; no payload.
@@ -76,6 +76,20 @@ enum class PacketType : uint8_t {
     // die, that part is blacked out, not left as a dialog that answers to
     // nothing.
     Overlaid = 9,
+    // Child to guardian, where the child holds the lock itself (a Wayland
+    // compositor's session lock, which the compositor keeps should the
+    // child die): the session is locked now. No payload. From here on a
+    // run that ends without Woke has crashed, and the next one goes on
+    // over the lock.
+    Locked = 10,
+    // Guardian to child, where the child holds the lock itself: a signal
+    // ends the guardian, so the child gives the screen back and ends with
+    // status 0. No payload.
+    GiveBack = 11,
+    // Child to guardian, after Locked: the compositor ended the session
+    // lock itself, and the session is not locked any more. The run ends
+    // (status 1), and no other run locks it again. No payload.
+    LockEnded = 12,
 };
 
 inline constexpr size_t maxPayload = 1024;

@@ -13,28 +13,26 @@
 #include "platform/backend/geometry.h"
 #include "platform/backend/input_event.h"
 #include "platform/backend/protection_state.h"
+#include "platform/lock/child_link.h"
 
 namespace platform::x11 {
 
 class GuardianLink {
   public:
     // Finds the link in the environment and reads how this run starts.
-    GuardianLink();
-    ~GuardianLink();
-    GuardianLink(const GuardianLink&) = delete;
-    GuardianLink& operator=(const GuardianLink&) = delete;
+    GuardianLink() = default;
 
-    bool active() const { return descriptor_ >= 0; }
-    int descriptor() const { return descriptor_; }
+    bool active() const { return link_.active(); }
+    int descriptor() const { return link_.descriptor(); }
     // What the runs before this one latched, when this run was started again
     // after a crash; taken once.
-    std::optional<ProtectionState> takeResumedProtection();
+    std::optional<ProtectionState> takeResumedProtection() { return link_.takeResumedProtection(); }
     // This run was started after a crash, over the screen the run before
     // locked: the saver's window shows that run's last frame.
-    bool goesOnFromACrash() const { return goesOn_; }
+    bool goesOnFromACrash() const { return link_.goesOnFromACrash(); }
 
     // The program's protection latched or tightened.
-    void latched(const ProtectionState& state);
+    void latched(const ProtectionState& state) { link_.latched(state); }
     // Asks for the saver's window and waits for it: mapped over the screen,
     // it shows the screen as it was (or, after a crash, the last frame), or
     // `picture` (a pixmap of the screen's size) when there is one. Ends the
@@ -43,7 +41,7 @@ class GuardianLink {
     // The saver's first frame is drawn on the window.
     void firstFramePresented();
     // The saver ends as it should.
-    void woke();
+    void woke() { link_.woke(); }
     // The program's windows over the saver cover `area` of it now.
     void overlaid(const Rect& area);
     // Moves the input the guardian sent into `into`. Ends the process when
@@ -51,12 +49,8 @@ class GuardianLink {
     void takeInput(std::deque<InputEvent>& into);
 
   private:
-    void send(bool sent);
-    [[noreturn]] void guardianGone();
-
-    int descriptor_ = -1;
-    std::optional<ProtectionState> resumed_;
-    bool goesOn_ = false;
+    // The guardian holds the screen: without it the run ends.
+    lock::ChildLink link_{lock::ChildLink::WhenGuardianGoes::RunEnds};
     bool firstFrameTold_ = false;
     Rect overlaid_;
 };
