@@ -1,20 +1,23 @@
-// The saver's side of the guardian (platform/guardian/guardian.h). In saver
-// mode the program runs as the guardian's child: the guardian holds the
-// screen (the grabs, the windows, the sleep lock) and the program only draws
-// into the window the guardian made and gets its input from the guardian.
-// Outside saver mode, and without a guardian, nothing here does anything.
+// The program's end of the link to the guardian (platform/lock/link_protocol.h).
+// In saver mode the program runs as the guardian's child: the guardian holds
+// the screen (on X11 the grabs, the windows, the sleep lock; on a Wayland
+// compositor's layer shell the connection, the surfaces and the input
+// inhibitor) and the program only draws where the guardian lets it and gets
+// its input from the guardian. Outside saver mode, and without a guardian,
+// nothing here does anything.
 #pragma once
 
-#include <X11/Xlib.h>
-
+#include <cstddef>
 #include <deque>
 #include <optional>
+#include <span>
 
 #include "platform/backend/geometry.h"
 #include "platform/backend/input_event.h"
 #include "platform/backend/protection_state.h"
+#include "platform/lock/link_protocol.h"
 
-namespace platform::x11 {
+namespace platform::lock {
 
 class GuardianLink {
   public:
@@ -35,12 +38,14 @@ class GuardianLink {
 
     // The program's protection latched or tightened.
     void latched(const ProtectionState& state);
-    // Asks for the saver's window and waits for it: mapped over the screen,
-    // it shows the screen as it was (or, after a crash, the last frame), or
-    // `picture` (a pixmap of the screen's size) when there is one. Ends the
-    // process when the guardian is gone.
-    ::Window requestWindow(Pixmap picture);
-    // The saver's first frame is drawn on the window.
+    // Sends `question` and waits for the guardian's `answer`, which it
+    // returns; a descriptor that came with it goes to `descriptor`. Ends the
+    // process when the guardian is gone or answers something else: the
+    // guardian answers before it sends input.
+    Packet ask(PacketType question, std::span<const std::byte> payload, PacketType answer, int* descriptor = nullptr);
+    // Tells the guardian `type` with `payload`; waits while the link is full.
+    void tell(PacketType type, std::span<const std::byte> payload = {});
+    // The saver's first frame is drawn.
     void firstFramePresented();
     // The saver ends as it should.
     void woke();
@@ -49,11 +54,10 @@ class GuardianLink {
     // Moves the input the guardian sent into `into`. Ends the process when
     // the guardian is gone: without it nothing holds the screen.
     void takeInput(std::deque<InputEvent>& into);
-
-  private:
-    void send(bool sent);
+    // Nothing of the program's holds the screen: it ends.
     [[noreturn]] void guardianGone();
 
+  private:
     int descriptor_ = -1;
     std::optional<ProtectionState> resumed_;
     bool goesOn_ = false;
@@ -61,4 +65,4 @@ class GuardianLink {
     Rect overlaid_;
 };
 
-}  // namespace platform::x11
+}  // namespace platform::lock
