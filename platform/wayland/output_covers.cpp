@@ -4,6 +4,13 @@
 
 namespace platform::wayland {
 
+Output& sinkingOutput(const WaylandConnection& connection) {
+    for (const auto& output : connection.outputs()) {
+        if (output->described && output->pixels.width > 0) return *output;
+    }
+    return *connection.outputs().front();
+}
+
 void OutputCovers::coverAll() {
     for (const auto& output : connection_.outputs()) {
         if (output->described) cover(*output);

@@ -14,6 +14,10 @@
 
 namespace platform::wayland {
 
+// The output that sinks: the first the compositor describes (a client
+// cannot learn where the pointer is before it has a surface).
+Output& sinkingOutput(const WaylandConnection& connection);
+
 class OutputCovers {
   public:
     // On the session lock when `sessionLock` is there, else on the layer shell.

@@ -30,19 +30,12 @@ std::string instanceLockPath(const std::string& socketName) {
     return beside.substr(0, beside.rfind('/') + 1) + "sinkwell-wayland-" + key + ".lock";
 }
 
-Output& firstOutput(const WaylandConnection& connection) {
-    for (const auto& output : connection.outputs()) {
-        if (output->described && output->pixels.width > 0) return *output;
-    }
-    return *connection.outputs().front();
-}
-
 }  // namespace
 
 WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection)
     : connection_(std::move(connection)),
       instanceLock_(instanceLockPath(connection_->socketName())),
-      sinking_(&firstOutput(*connection_)),
+      sinking_(&sinkingOutput(*connection_)),
       screen_(Size{std::max(1, sinking_->pixels.width), std::max(1, sinking_->pixels.height)}),
       seat_(*connection_, pending_, seatHooks()) {
     seat_.setCursor(Point{screen_.size().width / 2, screen_.size().height / 2});

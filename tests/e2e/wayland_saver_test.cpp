@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,6 +176,59 @@ TEST_F(e2eWaylandSaver, CoversSinksKeepsInputAndEndsOnlyOnTheRightPassword) {
     const std::string during = victimOutput().substr(victimBefore.size());
     EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
     EXPECT_EQ(during.find("key release\n"), std::string::npos) << during;
+    EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
+}
+
+// The guardian holds the lock, not the program it runs: killed, the program
+// leaves every output covered with its last frame and no key or click for
+// anyone else, and the program started again asks for the password.
+TEST_F(e2eWaylandSaver, AKilledSaverLeavesTheLockHeldAndTheNextOneAsksForThePassword) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startSession();
+    ASSERT_EQ(sway_->run({e2e::findProgram("swaymsg"), "create_output"}, 10s), 0);
+    startSaver();
+    expectSinking(4);
+    const std::string victimBefore = victimOutput();
+    kill(victim_->pid(), SIGUSR1);
+    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, 5s)) << victimOutput();
+
+    std::optional<pid_t> first;
+    ASSERT_TRUE(eventually([&] { return (first = e2e::childOf(saver_->pid())).has_value(); }, 5s));
+    ASSERT_EQ(kill(*first, SIGKILL), 0);
+    // Typed at the screen while no program runs, and after: none of it
+    // reaches the victim, and no shot shows anything but the picture sinking
+    // under black on the one output and black on the other.
+    ASSERT_TRUE(sway_->type({"x"}));
+    ASSERT_TRUE(sway_->point({"move", "30", "20", "click"}));
+    for (int shot = 0; shot < 10; ++shot) {
+        std::optional<Image> sinking = sway_->screenshot("HEADLESS-1");
+        std::optional<Image> other = sway_->screenshot("HEADLESS-2");
+        ASSERT_TRUE(sinking && other);
+        int sunk = 0;
+        EXPECT_EQ(sinkFault(*sinking, before_, sunk), "") << "screenshot " << shot << "\n" << saverOutput();
+        EXPECT_FALSE(contains(*other, victimRepaint) || std::any_of(other->pixels.begin(), other->pixels.end(),
+                                                                    [](Color pixel) { return pixel != 0; }))
+            << "HEADLESS-2 shows a pixel that is not black in screenshot " << shot;
+    }
+    EXPECT_NE(saverOutput().find("starting the saver again"), std::string::npos) << saverOutput();
+    std::optional<pid_t> next;
+    ASSERT_TRUE(eventually([&] { return (next = e2e::childOf(saver_->pid())) && *next != *first; }, 5s));
+
+    // The program started again knows the password the first one read.
+    ASSERT_TRUE(sway_->type({"-k", "space"}));
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, 5s)) << saverOutput();
+    ASSERT_TRUE(sway_->type({"-k", "Return"}));
+    std::optional<Image> refused;
+    EXPECT_TRUE(eventually([&] { return (refused = sway_->screenshot()) && invalidBoxShown(*refused); }, 5s))
+        << "an empty password brought up the invalid-password box\n"
+        << saverOutput();
+    ASSERT_TRUE(sway_->type({"-k", "Return"}));
+    ASSERT_TRUE(sway_->type({"-k", "space"}));
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, 5s)) << saverOutput();
+    ASSERT_TRUE(sway_->type({"SinkWell", "-k", "Return"}));
+    EXPECT_EQ(saver_->waitForExit(5s), 0) << saverOutput();
+    const std::string during = victimOutput().substr(victimBefore.size());
+    EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
     EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
 }
 
