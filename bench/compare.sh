@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench/install-deps
-[ -x build/sinkwell ] || scripts/build build >/dev/null
+scripts/build build >/dev/null
 # The instruction counts need the saver under valgrind: a build for the bench.
 scripts/build build-bench -DSINKWELL_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 work=$(mktemp -d)

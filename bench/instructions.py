@@ -2,7 +2,7 @@
 """Counts the user-space instructions a tick of the saver's own process and of
 the floor under callgrind, on Xvfb, while the picture sinks with no dialog.
 
-    bench/instructions.py --xbench XBENCH --sinkwell BENCH-BUILD/sinkwell [--sizes ...] [--seconds S]
+    bench/instructions.py --xbench XBENCH --sinkwell BENCH-BUILD/sinkwell [--sizes ...] [--seconds S] [--keep DIR]
 
 The saver's program runs in the guardian's child, which the guardian starts
 by /proc/self/exe: valgrind cannot follow that. A build made for the bench
@@ -62,7 +62,7 @@ def counted(dump):
     raise SystemExit(f"no count in {dump}")
 
 
-def per_tick(program, size, seconds, xbench, sinkwell):
+def per_tick(program, size, seconds, xbench, sinkwell, keep=None):
     """Instructions a tick of the floor's process or of the saver's child."""
     scratch = tempfile.mkdtemp(prefix="sinkwell-bench-")
     server, display = start_server(size)
@@ -87,6 +87,9 @@ def per_tick(program, size, seconds, xbench, sinkwell):
         while not os.path.exists(dump) and time.time() < deadline:
             time.sleep(0.1)
         instructions = counted(dump)
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            shutil.copy(dump, os.path.join(keep, f"callgrind.{program}.{size}"))
         for pid in [counted_pid, started.pid]:
             try:
                 os.kill(pid, signal.SIGTERM)
@@ -106,10 +109,11 @@ def main():
     parser.add_argument("--sinkwell", required=True, help="the sinkwell of a build with -DSINKWELL_BENCH=ON")
     parser.add_argument("--sizes", default="1920x1080,3840x2160")
     parser.add_argument("--seconds", type=float, default=10)
+    parser.add_argument("--keep", metavar="DIR", help="keep the callgrind dumps there, for callgrind_annotate")
     args = parser.parse_args()
     for size in args.sizes.split(","):
         for program in ["floor", "sinkwell"]:
-            print(f"{size} {program}: {per_tick(program, size, args.seconds, args.xbench, args.sinkwell):.0f} "
+            print(f"{size} {program}: {per_tick(program, size, args.seconds, args.xbench, args.sinkwell, args.keep):.0f} "
                   "instructions a tick", flush=True)
 
 

@@ -42,6 +42,8 @@ enum class SaverProcess {
     Alone,
     // In a child of the guardian, which keeps the screen locked should the child crash.
     Guarded,
+    // The same, with the guardian on a Wayland compositor, which opens no X display.
+    GuardedOnWayland,
 };
 
 // What the start-up hands a backend that it makes.

@@ -29,6 +29,9 @@ enum class EarlyEnd {
     // The window the run drew into was taken away by its owner, whose way
     // of saying that the run is over: an ordinary end.
     WindowTaken,
+    // A guardian ended by a signal asked the run to give the screen back,
+    // and it did: an ordinary end.
+    GivenBack,
     // The program or the platform broke a rule of its own: the run ends as a
     // crash does.
     PlatformMisused,

@@ -6,9 +6,6 @@ namespace platform {
 
 namespace {
 
-// Splits past this many runs take memory; the saver's bands stay well below.
-constexpr size_t expectedRuns = 256;
-
 // The part of `area` on columns that exist.
 Rect onColumns(const Rect& area, int width) {
     return Rect{std::max(area.left, 0), area.top, std::min(area.right, width), area.bottom};
@@ -16,49 +13,48 @@ Rect onColumns(const Rect& area, int width) {
 
 }  // namespace
 
-BlackFromTop::BlackFromTop(Size size) : width_(std::max(0, size.width)), height_(size.height) {
-    runs_.reserve(std::min(expectedRuns, static_cast<size_t>(width_) + 1));
-    runs_.push_back(Run{0, 0});
+BlackFromTop::BlackFromTop(Size size)
+    : width_(std::max(0, size.width)),
+      height_(size.height),
+      // One more column than the surface has: the end of the last run is a
+      // start, of nothing.
+      runEnd_(static_cast<size_t>(width_) + 1, 0),
+      depth_(static_cast<size_t>(width_) + 1, 0) {
+    runEnd_[0] = width_;
     // A surface without rows has nothing to show.
     if (height_ <= 0) wholeColumns_ = width_;
 }
 
-size_t BlackFromTop::runStartingAt(int x) {
-    if (x >= width_) return runs_.size();
-    // A slide's copy and fill touch the same band one after the other, so
-    // the run found last comes first.
-    if (lastFound_ < runs_.size() && runs_[lastFound_].left == x) return lastFound_;
-    // The last run that starts at or before x.
-    auto after = std::upper_bound(runs_.begin(), runs_.end(), x, [](int at, const Run& run) { return at < run.left; });
-    size_t index = static_cast<size_t>(after - runs_.begin()) - 1;
-    if (runs_[index].left != x) {
-        runs_.insert(after, Run{x, runs_[index].depth});
-        ++index;
-    }
-    lastFound_ = index;
-    return index;
+int BlackFromTop::startOfRunAt(int x) const {
+    // Runs are never joined again, so every column the drawing has started
+    // a band at is found at once; only a new band edge looks back.
+    while (runEnd_[static_cast<size_t>(x)] == 0) --x;
+    return x;
+}
+
+int BlackFromTop::runStartingAt(int x) {
+    if (x >= width_ || runEnd_[static_cast<size_t>(x)] != 0) return x;
+    const auto start = static_cast<size_t>(startOfRunAt(x));
+    const auto at = static_cast<size_t>(x);
+    runEnd_[at] = runEnd_[start];
+    depth_[at] = depth_[start];
+    runEnd_[start] = x;
+    return x;
 }
 
 template <typename NewDepth>
 void BlackFromTop::change(int left, int right, NewDepth newDepth) {
     if (left >= right) return;
-    // The runs from the one starting at `left` on, the last one split at `right`.
-    for (size_t i = runStartingAt(left); i < runs_.size() && runs_[i].left < right; ++i) {
-        int end = i + 1 < runs_.size() ? runs_[i + 1].left : width_;
-        if (end > right) {
-            runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1, Run{right, runs_[i].depth});
-            end = right;
-        }
-        Run& run = runs_[i];
-        const int depth = newDepth(run.depth);
-        wholeColumns_ += (end - run.left) * ((depth >= height_ ? 1 : 0) - (run.depth >= height_ ? 1 : 0));
-        run.depth = depth;
+    runStartingAt(right);
+    for (int x = runStartingAt(left); x < right;) {
+        const auto at = static_cast<size_t>(x);
+        const int end = runEnd_[at];
+        const int before = depth_[at];
+        const int depth = newDepth(before);
+        wholeColumns_ += (end - x) * ((depth >= height_ ? 1 : 0) - (before >= height_ ? 1 : 0));
+        depth_[at] = depth;
+        x = end;
     }
-}
-
-int BlackFromTop::depthAt(int x) const {
-    auto after = std::upper_bound(runs_.begin(), runs_.end(), x, [](int at, const Run& run) { return at < run.left; });
-    return (after - 1)->depth;
 }
 
 void BlackFromTop::filled(const Rect& area, Color color) {

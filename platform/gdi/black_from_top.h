@@ -27,26 +27,28 @@ class BlackFromTop {
     bool allBlack() const { return wholeColumns_ == width_; }
 
   private:
-    // Neighbouring columns of one depth: from `left` to the next run's left
-    // (or the width). Drawing comes in bands of whole columns, as the saver
-    // slides them, so a band costs one run however wide it is.
-    struct Run {
-        int left = 0;
-        int depth = 0;  // rows from the top known to be black
-    };
-    // The index of the run that starts at column x (0 <= x < width), split
-    // off the run it lay in; runs_.size() for x >= width.
-    size_t runStartingAt(int x);
+    int width_;
+    int height_;
+    // Neighbouring columns of one depth form a run. Drawing comes in bands of
+    // whole columns, as the saver slides them, so a band costs one run however
+    // wide it is, and a band that starts where one did before finds its run
+    // at once: both tables are indexed by column.
+    //
+    // The column after the run that starts at x; 0 where no run starts.
+    std::vector<int> runEnd_;
+    // Rows from the top known to be black, of the run that starts at x.
+    std::vector<int> depth_;
+
+    // Makes x the first column of a run (0 <= x <= width), splitting the run
+    // it lay in; x itself for convenience.
+    int runStartingAt(int x);
     // Gives the columns from `left` to `right` the depth newDepth(depth).
     template <typename NewDepth>
     void change(int left, int right, NewDepth newDepth);
-    int depthAt(int x) const;
+    // The first column of the run that x lies in.
+    int startOfRunAt(int x) const;
+    int depthAt(int x) const { return depth_[static_cast<size_t>(startOfRunAt(x))]; }
 
-    int width_;
-    int height_;
-    std::vector<Run> runs_;
-    // The run runStartingAt() found last.
-    size_t lastFound_ = 0;
     // The columns black all the way down.
     int wholeColumns_ = 0;
 };

@@ -46,8 +46,8 @@ constexpr int exitCode(ExitStatus status) {
     return static_cast<int>(status);
 }
 
-// The packets, in the order of a run. The guardian holds the screen: the
-// grabs, the windows, the sleep lock; the child draws and asks.
+// The packets, in the order of a run. On X11 the guardian holds the screen:
+// the grabs, the windows, the sleep lock; the child draws and asks.
 enum class PacketType : uint8_t {
     // Guardian to child, first of all: how this run starts. A first run
     // checks its settings and its font and may still refuse; no payload.
@@ -78,21 +78,35 @@ enum class PacketType : uint8_t {
     // die, that part is blacked out, not left as a dialog that answers to
     // nothing.
     Overlaid = 9,
+    // Child to guardian, where the child holds the lock itself (a Wayland
+    // compositor's session lock, which the compositor keeps should the
+    // child die): the session is locked now. No payload. From here on a
+    // run that ends without Woke has crashed, and the next one goes on
+    // over the lock.
+    Locked = 10,
+    // Guardian to child, where the child holds the lock itself: a signal
+    // ends the guardian, so the child gives the screen back and ends with
+    // status 0. No payload.
+    GiveBack = 11,
+    // Child to guardian, after Locked: the compositor ended the session
+    // lock itself, and the session is not locked any more. The run ends
+    // (status 1), and no other run locks it again. No payload.
+    LockEnded = 12,
     // Where the guardian holds the compositor's surfaces (a Wayland
     // compositor's layer shell), the child has no connection of its own: it
     // asks for the screen it is to draw into, with no payload...
-    WantScreen = 10,
+    WantScreen = 13,
     // ...and the guardian answers with a ScreenShape and, as the packet's
     // descriptor, shared memory of that many pixels (0x00RRGGBB, row by
     // row), which holds the screen as it was, or after a crash the last
     // frame. The guardian shows it once the child has the saver's window.
-    Screen = 11,
+    Screen = 14,
     // Child to guardian: a Damage, the parts of the shared screen it drew
     // since it last said, for the guardian to show.
-    Damage = 12,
+    Damage = 15,
     // Child to guardian: the pointer shows over the screen (a uint8_t, 1) or
     // is hidden (0).
-    CursorShown = 13,
+    CursorShown = 16,
 };
 
 // The shared screen of a Screen packet.
@@ -103,7 +117,7 @@ struct ScreenShape {
 };
 
 // The areas of a Damage packet, in the shared screen's pixels; more than
-// fit are sent as their union.
+// fit go in the next packet.
 struct Damage {
     static constexpr size_t mostAreas = 32;
     uint32_t count = 0;

@@ -25,7 +25,8 @@ void endRunEarly(EarlyEnd why, const std::string& message) {
         case EarlyEnd::CannotCover:
         case EarlyEnd::OutputUnwritable: _exit(lock::exitCode(lock::ExitStatus::Refused));
         case EarlyEnd::TimeLimitReached: _exit(lock::exitCode(lock::ExitStatus::TimeLimitReached));
-        case EarlyEnd::WindowTaken: _exit(lock::exitCode(lock::ExitStatus::Finished));
+        case EarlyEnd::WindowTaken:
+        case EarlyEnd::GivenBack: _exit(lock::exitCode(lock::ExitStatus::Finished));
         case EarlyEnd::PlatformMisused: break;
     }
     // A broken rule ends as a crash, which a guardian takes for one: the

@@ -24,6 +24,7 @@
 #include "platform/startup/saver_policy.h"
 #include "platform/startup/settings_directory.h"
 #include "platform/user/compositor.h"
+#include "platform/wayland_guardian/wayland_guardian.h"
 
 namespace platform {
 
@@ -132,6 +133,17 @@ std::string howToRunWithoutADisplay() {
            (script.empty() ? std::string("sink.script") : script) + " /s   (writes sinkwell.png)";
 }
 
+// Runs this process as the guardian the backend's saver runs under; nothing
+// when the program is to run in this process after all.
+std::optional<int> guard(SaverProcess process, char** argv) {
+    switch (process) {
+        case SaverProcess::Alone: break;
+        case SaverProcess::Guarded: return guardian::guard(argv);
+        case SaverProcess::GuardedOnWayland: return wayland_guardian::guard(argv);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int runTask(int argc, char** argv) {
@@ -179,8 +191,8 @@ int runTask(int argc, char** argv) {
                 continue;
             }
         }
-        if (saver && entry->saverProcess == SaverProcess::Guarded) {
-            if (std::optional<int> status = guardian::guard(argv)) return *status;
+        if (saver && entry->saverProcess != SaverProcess::Alone) {
+            if (std::optional<int> status = guard(entry->saverProcess, argv)) return *status;
         }
         std::string reason;
         backend =

@@ -10,31 +10,17 @@
 
 #include "platform/backend/monotonic_clock.h"
 #include "platform/backend/run_end.h"
+#include "platform/wayland/lock_path.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/output_resolution.h"
 #include "platform/wayland/scene_composition.h"
 
 namespace platform::wayland {
 
-namespace {
-
-// One saver per Wayland session: the lock is named after the socket, beside
-// the X displays' ones.
-std::string instanceLockPath(const std::string& socketName) {
-    std::string key;
-    for (char c : socketName.substr(socketName.rfind('/') + 1)) {
-        key += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.') ? c : '_';
-    }
-    const std::string beside = lock::InstanceLock::defaultPath();
-    if (beside.empty()) return "";
-    return beside.substr(0, beside.rfind('/') + 1) + "sinkwell-wayland-" + key + ".lock";
-}
-
-}  // namespace
-
 WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection)
     : connection_(std::move(connection)),
-      instanceLock_(instanceLockPath(connection_->socketName())),
+      guardian_(lockPathOf(*connection_) == LockPath::SessionLock ? lock::ChildLink::WhenGuardianGoes::RunGoesOnAlone
+                                                                  : lock::ChildLink::WhenGuardianGoes::RunEnds),
       sinking_(&sinkingOutput(*connection_)),
       screen_(Size{std::max(1, sinking_->pixels.width), std::max(1, sinking_->pixels.height)}),
       seat_(*connection_, pending_, seatHooks()) {
@@ -48,6 +34,8 @@ WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection)
         // no one sees; the other outputs stay covered.
         if (&output == sinking_) sinking_ = nullptr;
     };
+    // Under a guardian, the guardian holds it.
+    if (!guardian_.active()) instanceLock_.emplace(instanceLockPath(connection_->socketName()));
     connection_->roundtrip();
 }
 
@@ -63,7 +51,9 @@ void WaylandBackend::captureScreen(Surface& target, const Rect& area) {
     // The desktop is taken once, when the first window over the whole screen
     // (the saver's) is made: nothing covers it yet. What smaller windows
     // start out showing is the screen as composed so far.
-    if (!captured_ && area.containsRect(Rect::fromSize({}, screen_.size()))) {
+    // A run that goes on after a crash would find the compositor's own
+    // locked screen there, not the desktop: its screen stays black.
+    if (!captured_ && !guardian_.goesOnFromACrash() && area.containsRect(Rect::fromSize({}, screen_.size()))) {
         captured_ = true;
         std::string why;
         if (std::optional<Image> picture = captureOutput(*connection_, *sinking_, why)) {
@@ -79,8 +69,7 @@ void WaylandBackend::captureScreen(Surface& target, const Rect& area) {
 bool WaylandBackend::checkBeforeCovering(std::function<void()> check) {
     // Asked at the saver's start, before its window and the screen copy: a
     // compositor that cannot be locked is said so before anything else.
-    if (connection_->sessionLock == nullptr &&
-        (connection_->layerShell == nullptr || connection_->inhibitManager == nullptr)) {
+    if (lockPathOf(*connection_) == LockPath::None) {
         endRunEarly(EarlyEnd::CannotCover, "the Wayland compositor at " + connection_->socketName() +
                                                " offers neither ext_session_lock_v1 nor zwlr_layer_shell_v1 with "
                                                "zwlr_input_inhibit_manager_v1: the saver cannot lock it and does not "
@@ -132,6 +121,8 @@ void WaylandBackend::windowHidden(uint16_t window) {
     if (saverHandle_ && *saverHandle_ == window) {
         unlock();
         saverHandle_.reset();
+        // The program let the saver end: the run's end is no crash.
+        guardian_.woke();
     }
     std::erase_if(toplevels_,
                   [window](const std::unique_ptr<ToplevelWindow>& toplevel) { return toplevel->handle() == window; });
@@ -144,7 +135,7 @@ void WaylandBackend::lock() {
     // The session lock where the compositor offers it, as the lockers made
     // for it prefer it: it alone keeps the session locked should the saver
     // die.
-    if (connection_->sessionLock != nullptr) {
+    if (lockPathOf(*connection_) == LockPath::SessionLock) {
         lockSession();
     } else {
         inhibitInput();
@@ -165,6 +156,9 @@ void WaylandBackend::lockSession() {
                     "another program has locked the Wayland session (a screen locker runs): not locking");
     }
     if (answer == SessionLock::Answer::ConnectionLost) connectionLost();
+    // From here on the compositor keeps the session locked, whatever
+    // becomes of this run.
+    guardian_.send(lock::PacketType::Locked);
 }
 
 void WaylandBackend::inhibitInput() {
@@ -186,6 +180,17 @@ void WaylandBackend::unlock() {
     covers_.reset();
     inhibitor_.reset();
     connection_->roundtrip();
+}
+
+void WaylandBackend::readGuardian() {
+    lock::Packet packet;
+    while (guardian_.take(packet)) {
+        if (packet.type != lock::PacketType::GiveBack) continue;
+        // A signal ends the saver: the session is the user's again, as it
+        // is when the saver wakes.
+        unlock();
+        endRunEarly(EarlyEnd::GivenBack, "");
+    }
 }
 
 void WaylandBackend::present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
@@ -234,15 +239,17 @@ void WaylandBackend::wait(std::optional<uint64_t> deadline) {
     if (std::optional<uint64_t> repeat = seat_.repeatDeadline()) until = until ? std::min(*until, *repeat) : *repeat;
     long long timeout = -1;
     if (until) timeout = *until > time ? static_cast<long long>(*until - time) : 0;
-    pollfd connection{wl_display_get_fd(display), POLLIN, 0};
-    const int ready = poll(&connection, 1, static_cast<int>(std::min<long long>(timeout, INT_MAX)));
-    if (ready > 0) {
+    pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {guardian_.descriptor(), POLLIN, 0}};
+    const int ready = poll(watched, 2, static_cast<int>(std::min<long long>(timeout, INT_MAX)));
+    if (ready > 0 && (watched[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
         if (wl_display_read_events(display) < 0) connectionLost();
     } else {
         wl_display_cancel_read(display);
     }
     if (wl_display_dispatch_pending(display) < 0) connectionLost();
+    if (ready > 0 && watched[1].revents != 0) readGuardian();
     if (sessionLock_ && sessionLock_->takenAway()) {
+        guardian_.send(lock::PacketType::LockEnded);
         endRunEarly(EarlyEnd::LockGone,
                     "the Wayland compositor ended the session lock: the session is not locked any more");
     }

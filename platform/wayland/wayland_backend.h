@@ -27,6 +27,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/memory_surface.h"
+#include "platform/lock/child_link.h"
 #include "platform/lock/instance_lock.h"
 #include "platform/wayland/input_inhibitor.h"
 #include "platform/wayland/output_covers.h"
@@ -54,16 +55,20 @@ class WaylandBackend final : public Backend {
     Point cursorPosition() override { return seat_.cursor(); }
     void moveCursor(Point position) override;
     void setCursorVisible(bool visible) override;
-    bool anotherInstanceRunning() override { return instanceLock_.heldElsewhere(); }
+    bool anotherInstanceRunning() override { return instanceLock_ && instanceLock_->heldElsewhere(); }
     int dotsPerInch() override;
     bool checkBeforeCovering(std::function<void()> check) override;
     std::string taskEnded() override;
+    std::optional<ProtectionState> latchedProtection() override { return guardian_.takeResumedProtection(); }
+    void protectionLatched(const ProtectionState& state) override { guardian_.latched(state); }
 
   private:
     void lock();
     void lockSession();
     void inhibitInput();
     void unlock();
+    // What the guardian asks of the run: to give the session back.
+    void readGuardian();
     void awaitKeysReleased();
     ToplevelWindow* toplevelOf(wl_surface* surface);
     ToplevelWindow* toplevelOf(uint16_t handle);
@@ -78,7 +83,10 @@ class WaylandBackend final : public Backend {
     void reportFocusLoss();
 
     std::unique_ptr<WaylandConnection> connection_;
-    lock::InstanceLock instanceLock_;
+    // The saver's link to its guardian, where it runs under one.
+    lock::ChildLink guardian_;
+    // One saver per session; under a guardian, the guardian holds it.
+    std::optional<lock::InstanceLock> instanceLock_;
     Output* sinking_ = nullptr;
     MemorySurface screen_;
     bool captured_ = false;

@@ -2,7 +2,7 @@
 // has no options of its own, and is tried by default after X11, so that it
 // runs where WAYLAND_DISPLAY names a compositor and no X display opens, and
 // for the saver where the X display is only the session's Xwayland. The
-// saver runs alone: the guardian keeps X11 displays only.
+// saver runs under the guardian on Wayland (platform/wayland_guardian).
 #include <cstdlib>
 
 #include "platform/backend/backend_entry.h"
@@ -43,7 +43,7 @@ const BackendEntry& waylandBackendEntry() {
         .name = "wayland",
         .note = "the default in a Wayland session where no X display opens, and for the saver on Xwayland",
         .triedByDefault = true,
-        .saverProcess = SaverProcess::Alone,
+        .saverProcess = SaverProcess::GuardedOnWayland,
         .saverRefusal = nullptr,
         .options = {},
         .create = createWayland,

@@ -15,6 +15,7 @@ set(HEADLESS platform/headless/headless_backend.cpp)
 set(X11 platform/x11/x11_backend.cpp)
 set(LOCK platform/lock/input_grab.cpp)
 set(GUARDIAN platform/guardian/guardian.cpp)
+set(WAYLAND_GUARDIAN platform/wayland_guardian/wayland_guardian.cpp)
 set(STARTUP platform/startup/task.cpp)
 
 # layer | header | may the layer include it?
@@ -43,7 +44,13 @@ set(cases
   "GUARDIAN|platform/lock/link_protocol.h|yes"
   "GUARDIAN|platform/x11/x11_backend.h|no"        # the guardian into the backend
   "GUARDIAN|platform/user/window_manager.h|no"
+  "GUARDIAN|platform/wayland/output_resolution.h|no"  # the X guardian into Wayland
+  "WAYLAND_GUARDIAN|platform/guardian/guardian_loop.h|yes"
+  "WAYLAND_GUARDIAN|platform/wayland/output_resolution.h|yes"
+  "WAYLAND_GUARDIAN|platform/x11/x11_backend.h|no"
+  "WAYLAND_GUARDIAN|platform/user/window_manager.h|no"
   "STARTUP|platform/guardian/guardian.h|yes"
+  "STARTUP|platform/wayland_guardian/wayland_guardian.h|yes"
   "STARTUP|platform/user/window_manager.h|yes"
   "STARTUP|frame/texts.h|yes"
   "STARTUP|platform/headless/headless_backend.h|no"   # the start-up into a backend's insides

@@ -2,10 +2,15 @@
 // tests/e2e/compositor): it asks for the lock and draws nothing before the
 // compositor has locked the session, puts a surface on every output, and
 // gives the session back only once the saver has ended the program's way.
-// Killed, it leaves the session locked for the next locker.
+// Killed, it leaves the session locked for the next locker; its guardian
+// then starts a new run by itself, and a signal to the guardian has the run
+// give the session back.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <memory>
@@ -83,6 +88,34 @@ class e2eSessionLock : public ::testing::Test {
     }
 
     std::string saverOutput(const std::string& log = "saver.log") { return readFile(scratch_.file(log)); }
+
+    // The guardian's child once it is another than `before` and has locked
+    // the session again.
+    std::optional<pid_t> newChildLocks(pid_t guardian, std::optional<pid_t> before) {
+        std::optional<pid_t> child;
+        eventually(
+            [&] {
+                child = e2e::childOf(guardian);
+                return child && child != before && compositor_->lockState() == "locked";
+            },
+            5s);
+        if (child == before) return std::nullopt;
+        return child;
+    }
+
+    // Kills the guardian's child: the session stays locked, with no one's
+    // picture on it, until the guardian's next child locks it again.
+    pid_t killTheChild(pid_t guardian) {
+        const std::optional<pid_t> child = e2e::childOf(guardian);
+        EXPECT_TRUE(child.has_value()) << "the saver runs in no child of its own\n" << saverOutput();
+        if (!child) return -1;
+        EXPECT_EQ(kill(*child, SIGKILL), 0);
+        EXPECT_TRUE(eventually([&] { return kill(*child, 0) != 0 && errno == ESRCH; }, 5s));
+        const std::string state = compositor_->command("state");
+        EXPECT_TRUE(state == "abandoned early-commits=0 unlocks=0" || state == "locked early-commits=0 unlocks=0")
+            << state;
+        return *child;
+    }
 
     testing_support::TemporaryDirectory scratch_;
     std::unique_ptr<e2e::LockCompositor> compositor_;
@@ -213,5 +246,107 @@ TEST_F(e2eSessionLock, AnOutputAddedWhileLockedGetsALockSurfaceAtOnce) {
     })) << compositor_->command("surface THREE");
     EXPECT_TRUE(saver->running()) << saverOutput();
 }
+
+// The guardian starts a new run after the child is killed; it takes the
+// lock over and asks for the password latched at the start, though the
+// settings are gone by now, and the right one ends the whole saver.
+TEST_F(e2eSessionLock, TheGuardianStartsANewRunThatLocksAgainAndAsksForThePassword) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    expectLockedOnEveryOutput();
+    ASSERT_EQ(unlink(scratch_.file("settings/control.ini").c_str()), 0);
+    const pid_t killed = killTheChild(saver->pid());
+    // Keys typed meanwhile unlock nothing.
+    ASSERT_EQ(compositor_->command("type sinkwell"), "ok");
+    ASSERT_TRUE(newChildLocks(saver->pid(), killed)) << saverOutput();
+    expectLockedOnEveryOutput();
+    EXPECT_NE(saverOutput().find("sinkwell: starting the saver again"), std::string::npos) << saverOutput();
+
+    // A key alone does not wake a protected saver: it asks.
+    unlockWith("sinkwell");
+    EXPECT_EQ(saver->waitForExit(5s), 0) << saverOutput();
+    EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
+}
+
+// After five crashes within a minute no run starts again: the compositor
+// keeps the session locked, and a signal then ends the guardian, which has
+// no run left to give the session back.
+TEST_F(e2eSessionLock, FiveCrashesLeaveTheSessionLocked) {
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    expectLockedOnEveryOutput();
+    std::optional<pid_t> child = e2e::childOf(saver->pid());
+    for (int crash = 0; crash < 5; ++crash) {
+        ASSERT_TRUE(child) << "crash " << crash << ": " << saverOutput();
+        const pid_t killed = killTheChild(saver->pid());
+        if (crash < 4) child = newChildLocks(saver->pid(), killed);
+    }
+    ASSERT_TRUE(eventually([&] { return saverOutput().find("crashed 5 times within a minute") != std::string::npos; },
+                           5s))
+        << saverOutput();
+    EXPECT_TRUE(saver->running());
+    EXPECT_EQ(e2e::childOf(saver->pid()), std::nullopt);
+    EXPECT_EQ(compositor_->command("state"), "abandoned early-commits=0 unlocks=0");
+    ASSERT_EQ(kill(saver->pid(), SIGTERM), 0);
+    EXPECT_EQ(saver->waitForExit(5s), 128 + SIGTERM) << saverOutput();
+    EXPECT_NE(saverOutput().find("the screen stays locked"), std::string::npos) << saverOutput();
+    EXPECT_EQ(compositor_->lockState(), "abandoned");
+}
+
+// Killed alone, the guardian leaves its child holding the lock: the
+// password still gives the session back.
+TEST_F(e2eSessionLock, TheChildOfAKilledGuardianGoesOnHoldingTheLock) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    expectLockedOnEveryOutput();
+    const std::optional<pid_t> child = e2e::childOf(saver->pid());
+    ASSERT_TRUE(child.has_value()) << saverOutput();
+    ASSERT_EQ(kill(saver->pid(), SIGKILL), 0);
+    ASSERT_TRUE(saver->waitForExit(5s).has_value());
+    ASSERT_TRUE(eventually([&] { return saverOutput().find("goes on alone") != std::string::npos; }, 5s))
+        << saverOutput();
+    EXPECT_EQ(compositor_->lockState(), "locked");
+    unlockWith("sinkwell");
+    EXPECT_TRUE(eventually([&] { return compositor_->lockState() == "unlocked"; }, 5s)) << saverOutput();
+    EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
+}
+
+struct EndCase {
+    const char* name;
+    int signal;
+    bool toTheGroup;  // else to the guardian alone
+};
+
+void PrintTo(const EndCase& end, std::ostream* out) {
+    *out << end.name;
+}
+
+class e2eSessionLockEnd : public e2eSessionLock, public ::testing::WithParamInterface<EndCase> {};
+
+// The shell's way to stop the saver, Ctrl+C in its terminal, the terminal
+// closed: the run gives the session back before the guardian ends by the
+// signal, even where the signal reaches the run too.
+TEST_P(e2eSessionLockEnd, ASignalGivesTheSessionBack) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    expectLockedOnEveryOutput();
+    const std::optional<pid_t> child = e2e::childOf(saver->pid());
+    ASSERT_TRUE(child.has_value()) << saverOutput();
+    const int signal = GetParam().signal;
+    ASSERT_EQ(kill(GetParam().toTheGroup ? -saver->pid() : saver->pid(), signal), 0);
+    EXPECT_EQ(saver->waitForExit(5s), 128 + signal) << saverOutput();
+    EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1") << saverOutput();
+    EXPECT_TRUE(eventually([&] { return kill(*child, 0) != 0 && errno == ESRCH; }, 1s)) << "the saver's run is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, e2eSessionLockEnd,
+                         ::testing::Values(EndCase{"TermToTheGuardian", SIGTERM, false},
+                                           EndCase{"TermToTheGroup", SIGTERM, true},
+                                           EndCase{"IntToTheGroup", SIGINT, true},
+                                           EndCase{"HupToTheGroup", SIGHUP, true}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "child_process.h"
 #include "sway_session.h"
@@ -124,6 +125,16 @@ class e2eWaylandSaver : public ::testing::Test {
             << saverOutput();
     }
 
+    // Kills the program the saver's guardian runs; its process id.
+    pid_t killTheProgram() {
+        std::optional<pid_t> program;
+        EXPECT_TRUE(eventually([&] { return (program = e2e::childOf(saver_->pid())).has_value(); }, 5s));
+        if (program) {
+            EXPECT_EQ(kill(*program, SIGKILL), 0);
+        }
+        return program.value_or(-1);
+    }
+
     bool victimSaid(const std::string& words) { return victimOutput().find(words) != std::string::npos; }
     std::string victimOutput() { return readFile(scratch_.file("victim.log")); }
     std::string saverOutput() { return readFile(scratch_.file("saver.log")); }
@@ -192,35 +203,44 @@ TEST_F(e2eWaylandSaver, AKilledSaverLeavesTheLockHeldAndTheNextOneAsksForThePass
     kill(victim_->pid(), SIGUSR1);
     ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, 5s)) << victimOutput();
 
-    std::optional<pid_t> first;
-    ASSERT_TRUE(eventually([&] { return (first = e2e::childOf(saver_->pid())).has_value(); }, 5s));
-    ASSERT_EQ(kill(*first, SIGKILL), 0);
-    // Typed at the screen while no program runs, and after: none of it
-    // reaches the victim, and no shot shows anything but the picture sinking
-    // under black on the one output and black on the other.
-    ASSERT_TRUE(sway_->type({"x"}));
-    ASSERT_TRUE(sway_->point({"move", "30", "20", "click"}));
+    // Killed with nothing on its screen but the picture: every shot shows
+    // the picture sinking under black on the one output and black on the
+    // other, until the program started again goes on from there.
+    const pid_t first = killTheProgram();
     for (int shot = 0; shot < 10; ++shot) {
         std::optional<Image> sinking = sway_->screenshot("HEADLESS-1");
         std::optional<Image> other = sway_->screenshot("HEADLESS-2");
         ASSERT_TRUE(sinking && other);
         int sunk = 0;
         EXPECT_EQ(sinkFault(*sinking, before_, sunk), "") << "screenshot " << shot << "\n" << saverOutput();
-        EXPECT_FALSE(contains(*other, victimRepaint) || std::any_of(other->pixels.begin(), other->pixels.end(),
-                                                                    [](Color pixel) { return pixel != 0; }))
+        EXPECT_TRUE(std::all_of(other->pixels.begin(), other->pixels.end(), [](Color pixel) { return pixel == 0; }))
             << "HEADLESS-2 shows a pixel that is not black in screenshot " << shot;
     }
     EXPECT_NE(saverOutput().find("starting the saver again"), std::string::npos) << saverOutput();
-    std::optional<pid_t> next;
-    ASSERT_TRUE(eventually([&] { return (next = e2e::childOf(saver_->pid())) && *next != *first; }, 5s));
+    std::optional<pid_t> second;
+    ASSERT_TRUE(eventually([&] { return (second = e2e::childOf(saver_->pid())) && *second != first; }, 5s));
+    // Killed again, with keys and a click on their way while no program runs.
+    killTheProgram();
+    ASSERT_TRUE(sway_->type({"x"}));
+    ASSERT_TRUE(sway_->point({"move", "30", "20", "click"}));
+    for (int shot = 0; shot < 5; ++shot) {
+        std::optional<Image> screen = sway_->screenshot();
+        ASSERT_TRUE(screen);
+        EXPECT_FALSE(contains(*screen, victimRepaint)) << "screenshot " << shot << " shows the victim";
+    }
+    ASSERT_TRUE(eventually([&] { return e2e::childOf(saver_->pid()) && *e2e::childOf(saver_->pid()) != *second; }, 5s));
 
-    // The program started again knows the password the first one read.
-    ASSERT_TRUE(sway_->type({"-k", "space"}));
+    // The program started again knows the password the first one read. The
+    // key and the click may have come after it had the screen, and woken it.
+    std::this_thread::sleep_for(500ms);
+    if (!dialogShown(*sway_->screenshot("HEADLESS-1"))) {
+        ASSERT_TRUE(sway_->type({"-k", "space"}));
+    }
     ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, 5s)) << saverOutput();
     ASSERT_TRUE(sway_->type({"-k", "Return"}));
     std::optional<Image> refused;
     EXPECT_TRUE(eventually([&] { return (refused = sway_->screenshot()) && invalidBoxShown(*refused); }, 5s))
-        << "an empty password brought up the invalid-password box\n"
+        << "a wrong password brought up the invalid-password box\n"
         << saverOutput();
     ASSERT_TRUE(sway_->type({"-k", "Return"}));
     ASSERT_TRUE(sway_->type({"-k", "space"}));

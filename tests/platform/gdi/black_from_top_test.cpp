@@ -37,6 +37,15 @@ TEST(BlackFromTop, KnowsBlackOnlyWherePaintedSoFromTheTopDown) {
                  b.filled({0, offset - 3, 4, offset}, 0);
              }
          }, true},
+        {"bands across each other's edges", [](BlackFromTop& b) {
+             b.filled({0, 0, 3, 6}, 0);
+             b.filled({2, 0, 4, 6}, 0);
+         }, true},
+        {"a band inside a black one made unknown, then only part of it black", [&](BlackFromTop& b) {
+             b.filled(whole, 0);
+             b.overwritten({1, 0, 3, 1});
+             b.filled({1, 0, 2, 6}, 0);
+         }, false},
         {"a picture copied over the black", [&](BlackFromTop& b) {
              b.filled(whole, 0);
              b.overwritten({1, 2, 2, 3});
