@@ -252,6 +252,41 @@ TEST_F(e2eWaylandSaver, AKilledSaverLeavesTheLockHeldAndTheNextOneAsksForThePass
     EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
 }
 
+// A dialog up when the program dies answers to nothing: the guardian blacks
+// it out rather than leave a password box that takes no password.
+TEST_F(e2eWaylandSaver, AKilledSaversDialogIsBlackedOut) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startSession();
+    startSaver();
+    expectSinking(1);
+    ASSERT_TRUE(sway_->type({"-k", "space"}));
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, 5s)) << saverOutput();
+    killTheProgram();
+    EXPECT_TRUE(eventually(
+        [&] {
+            const Image screen = *sway_->screenshot("HEADLESS-1");
+            return screen.at(screen.size.width / 2, screen.size.height / 2 + 40) == 0;
+        },
+        5s))
+        << saverOutput();
+}
+
+// A signal ends the guardian, and it gives the session back: the victim
+// shows again.
+TEST_F(e2eWaylandSaver, ASignalToTheGuardianGivesTheSessionBack) {
+    startSession();
+    startSaver();
+    expectSinking(1);
+    kill(victim_->pid(), SIGUSR1);
+    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, 5s)) << victimOutput();
+    const std::optional<pid_t> program = e2e::childOf(saver_->pid());
+    ASSERT_TRUE(program);
+    kill(saver_->pid(), SIGTERM);
+    EXPECT_EQ(saver_->waitForExit(5s), 128 + SIGTERM) << saverOutput();
+    EXPECT_TRUE(eventually([&] { return contains(*sway_->screenshot("HEADLESS-1"), victimRepaint); }, 5s));
+    EXPECT_NE(kill(*program, 0), 0) << "the guardian's child still runs";
+}
+
 // One buffer pixel is one output pixel at every scale, fractional too (on
 // an output whose size the scale divides: sway 1.7 gives layer surfaces
 // whole logical sizes).
