@@ -132,10 +132,7 @@ void GuardedBackend::moveCursor(Point position) {
     // No client can move the pointer: the program's idea of it moves, and
     // the motion is reported as a real one would be.
     cursor_ = position;
-    InputEvent event;
-    event.kind = InputEvent::Kind::MouseMove;
-    event.position = position;
-    pending_.push_back(event);
+    pending_.push_back(InputEvent::motionTo(position));
 }
 
 void GuardedBackend::setCursorVisible(bool visible) {

@@ -142,10 +142,7 @@ void SeatInput::pointerAt(wl_surface* surface, double x, double y) {
     std::optional<Point> placed = hooks_.place ? hooks_.place(surface, x, y) : std::nullopt;
     if (!placed) return;
     cursor_ = *placed;
-    InputEvent event;
-    event.kind = InputEvent::Kind::MouseMove;
-    event.position = cursor_;
-    into_.push_back(event);
+    into_.push_back(InputEvent::motionTo(cursor_));
 }
 
 void SeatInput::keyboardKey(uint32_t code, bool down) {

@@ -274,10 +274,7 @@ void WaylandBackend::moveCursor(Point position) {
     // A Wayland client cannot move the pointer; the program's idea of where
     // it is moves, and the motion is reported as a real one would be.
     seat_.setCursor(position);
-    InputEvent event;
-    event.kind = InputEvent::Kind::MouseMove;
-    event.position = position;
-    pending_.push_back(event);
+    pending_.push_back(InputEvent::motionTo(position));
 }
 
 void WaylandBackend::setCursorVisible(bool visible) {
