@@ -73,10 +73,11 @@ class Guardian final : public GuardianLoop {
     // The window keeps the last frame; a dialog on it answers no more.
     void crashed() override { cover_->blackOut(std::exchange(overlaid_, Rect{})); }
     // The screen stays black and grabbed until a signal ends the guardian.
-    void held() override {
+    std::optional<int> held() override {
         cover_->blackOut();
         // Black and grabbed: locked, and the machine may sleep.
         sleepLock_.release();
+        return std::nullopt;
     }
 
     void relayInput();
@@ -254,8 +255,7 @@ std::optional<int> guard(char** argv) {
 
     lock::InstanceLock instance;
     if (instance.heldElsewhere()) {
-        std::fputs("sinkwell: another saver runs on this display already; this one ends without covering the screen\n",
-                   stderr);
+        std::fputs(lock::anotherSaverRuns, stderr);
         return lock::exitCode(lock::ExitStatus::Finished);
     }
     if (!EndingSignals::install()) return std::nullopt;

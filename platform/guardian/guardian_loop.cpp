@@ -55,6 +55,7 @@ int GuardianLoop::run() {
     if (std::optional<int> end = beforeFirstRun()) return *end;
     startChild();
     for (;;) {
+        if (endWith_) return *endWith_;
         waitForEvents();
         if ((endingSignal_ = EndingSignals::received()) != 0) {
             const bool givenBack = giveBack(child_.get());
@@ -98,7 +99,8 @@ std::optional<int> GuardianLoop::childEnded(int status) {
     const uint64_t time = monotonicMilliseconds();
     crashes_.push_back(time);
     while (!crashes_.empty() && time - crashes_.front() > crashWindow) crashes_.pop_front();
-    std::fprintf(stderr, "sinkwell: the saver's program %s; the screen stays locked\n", describe(status).c_str());
+    std::fprintf(stderr, "sinkwell: the saver's program %s%s\n", describe(status).c_str(),
+                 locked() ? "; the screen stays locked" : "");
     if (static_cast<int>(crashes_.size()) >= crashLimit) {
         hold("the saver crashed 5 times within a minute");
         return std::nullopt;
@@ -110,8 +112,9 @@ std::optional<int> GuardianLoop::childEnded(int status) {
 
 void GuardianLoop::hold(const char* why) {
     holding_ = true;
-    std::fprintf(stderr, "sinkwell: %s; it is not started again, and the screen stays covered and locked\n", why);
-    held();
+    endWith_ = held();
+    std::fprintf(stderr, "sinkwell: %s; it is not started again, and %s\n", why,
+                 endWith_ ? "nothing locks the screen" : "the screen stays covered and locked");
 }
 
 void GuardianLoop::readReports() {

@@ -61,7 +61,9 @@ class GuardianLoop {
     // A run crashed; the lock holds it, and the next run starts after this.
     virtual void crashed() {}
     // No run is started again: the lock stays as it is until a signal.
-    virtual void held() {}
+    // Where nothing holds the screen without a run, the status to end
+    // with instead.
+    virtual std::optional<int> held() { return std::nullopt; }
     // A signal ends the guardian while `child` (null for none) runs: the
     // screen is to be given back. False when it stays locked after all.
     virtual bool giveBack(ChildRun*) { return true; }
@@ -87,6 +89,8 @@ class GuardianLoop {
     std::unique_ptr<ChildRun> child_;
     bool childWoke_ = false;
     bool holding_ = false;
+    // The status to end with at the next turn.
+    std::optional<int> endWith_;
     ProtectionState latched_;
     std::deque<uint64_t> crashes_;
     bool pollComplaintMade_ = false;

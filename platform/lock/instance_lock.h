@@ -8,6 +8,10 @@
 
 namespace platform::lock {
 
+// What a saver says that finds the lock held, and then ends with status 0.
+inline constexpr const char* anotherSaverRuns =
+    "sinkwell: another saver runs on this display already; this one ends without covering the screen\n";
+
 class InstanceLock {
   public:
     // Takes the lock of the display named by $DISPLAY (see defaultPath()).

@@ -4,6 +4,7 @@
 // these where it enters the platform and turns back where it leaves.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 namespace platform {
@@ -15,7 +16,7 @@ class Handle {
     constexpr explicit Handle(uint16_t raw) : raw_(raw) {}
     constexpr uint16_t raw() const { return raw_; }
     constexpr bool none() const { return raw_ == 0; }
-    constexpr bool operator==(const Handle&) const = default;
+    constexpr auto operator<=>(const Handle&) const = default;
 
   private:
     uint16_t raw_ = 0;

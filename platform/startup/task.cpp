@@ -11,6 +11,7 @@
 #include "platform/guardian/guardian.h"
 #include "platform/kernel/password_tries.h"
 #include "platform/kernel/protection_latch.h"
+#include "platform/lock/instance_lock.h"
 #include "platform/lock/link_check.h"
 #include "platform/lock/link_protocol.h"
 #include "platform/runtime/faults.h"
@@ -234,8 +235,7 @@ int runProgram(std::unique_ptr<Backend> backend, SessionOptions session, const s
     }
     const bool another = Session::backend().anotherInstanceRunning();
     if (another && session.saverMode) {
-        std::fputs("sinkwell: another saver runs on this display already; this one ends without covering the screen\n",
-                   stderr);
+        std::fputs(lock::anotherSaverRuns, stderr);
     }
 
     std::string commandLine = words;

@@ -24,65 +24,76 @@ Activation& Activation::instance() {
     return activation;
 }
 
-void Activation::deactivateCurrent(HWND next) {
-    HWND old = active_;
-    active_ = 0;
-    sendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(next, 0));
-    if (focus_ != 0 && WindowManager::instance().isWithin(focus_, old)) setFocus(0);
+void Activation::deactivateCurrent(WindowHandle next) {
+    WindowHandle old = active_;
+    active_ = WindowHandle{};
+    sendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(next.raw(), 0));
+    if (!focus_.none() && WindowManager::instance().isWithin(focus_, old)) setFocus(WindowHandle{});
 }
 
-bool Activation::activate(HWND hwnd) {
+bool Activation::activate(WindowHandle hwnd) {
     Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr || window->isChild() || hwnd == active_) return window != nullptr;
-    HWND old = active_;
-    if (old != 0 && WindowManager::instance().find(old) != nullptr) {
-        if (sendMessage(old, WM_NCACTIVATE, FALSE, 0) == 0) return false;
+    return window != nullptr && activate(*window);
+}
+
+bool Activation::activate(Window& window) {
+    const WindowHandle hwnd = window.handle;
+    if (window.isChild() || hwnd == active_) return true;
+    WindowManager& manager = WindowManager::instance();
+    // Each message below runs a window procedure, which may destroy windows:
+    // after one, the window is looked up again by its handle.
+    Window* target = &window;
+    const WindowHandle old = active_;
+    if (Window* oldWindow = old.none() ? nullptr : manager.find(old)) {
+        if (sendMessage(*oldWindow, WM_NCACTIVATE, FALSE, 0) == 0) return false;
         deactivateCurrent(hwnd);
+        target = manager.find(hwnd);
+        if (target == nullptr) return false;
     }
-    if (WindowManager::instance().find(hwnd) == nullptr) return false;
     active_ = hwnd;
     // Activation going back to another program's window (the owner of a
     // dialog that ended) takes it away from the task.
-    const bool toTask = !WindowManager::instance().find(hwnd)->foreign;
+    const bool toTask = !target->foreign;
     if (taskActive_ != toTask) {
         taskActive_ = toTask;
         sendToTopLevels(WM_ACTIVATEAPP, toTask ? TRUE : FALSE);
+        target = manager.find(hwnd);
     }
-    sendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
-    sendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(old, 0));
+    if (target != nullptr) sendMessage(*target, WM_NCACTIVATE, TRUE, 0);
+    sendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(old.raw(), 0));
     // The display's keyboard follows: a window manager would otherwise keep
     // typing going to whichever window it thinks is active.
-    Window* now = WindowManager::instance().find(hwnd);
-    if (toTask && active_ == hwnd && now != nullptr && now->visible()) Session::backend().windowActivated(hwnd);
+    Window* now = manager.find(hwnd);
+    if (toTask && active_ == hwnd && now != nullptr && now->visible()) Session::backend().windowActivated(hwnd.raw());
     return true;
 }
 
 void Activation::taskDeactivated() {
     if (!taskActive_) return;
     sendToTopLevels(WM_ACTIVATEAPP, FALSE);
-    if (active_ == 0 || WindowManager::instance().find(active_) == nullptr) {
+    if (active_.none() || WindowManager::instance().find(active_) == nullptr) {
         taskActive_ = false;
         return;
     }
     if (sendMessage(active_, WM_NCACTIVATE, FALSE, 0) == 0) return;
     taskActive_ = false;
-    deactivateCurrent(0);
+    deactivateCurrent(WindowHandle{});
 }
 
-void Activation::windowLeaving(HWND hwnd) {
-    if (focus_ != 0 && WindowManager::instance().isWithin(focus_, hwnd)) setFocus(0);
+void Activation::windowLeaving(WindowHandle hwnd) {
+    if (!focus_.none() && WindowManager::instance().isWithin(focus_, hwnd)) setFocus(WindowHandle{});
     if (active_ != hwnd) return;
     Window* leaving = WindowManager::instance().find(hwnd);
     sendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
     sendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
-    active_ = 0;
+    active_ = WindowHandle{};
     // The owner takes over when it can; otherwise the topmost remaining window.
-    HWND next = 0;
+    WindowHandle next;
     if (leaving != nullptr) {
         Window* owner = WindowManager::instance().find(leaving->owner);
         if (owner != nullptr && owner->visible() && owner->enabled()) next = owner->handle;
     }
-    if (next == 0) {
+    if (next.none()) {
         auto visible = WindowManager::instance().visibleTopLevels();
         for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
             if ((*it)->handle != hwnd && (*it)->enabled()) {
@@ -91,21 +102,21 @@ void Activation::windowLeaving(HWND hwnd) {
             }
         }
     }
-    if (next != 0) activate(next);
+    if (!next.none()) activate(next);
 }
 
-void Activation::adoptForeign(HWND hwnd) {
+void Activation::adoptForeign(WindowHandle hwnd) {
     active_ = hwnd;
     taskActive_ = false;
 }
 
-HWND Activation::setFocus(HWND hwnd) {
-    HWND old = focus_;
+WindowHandle Activation::setFocus(WindowHandle hwnd) {
+    WindowHandle old = focus_;
     if (hwnd == old) return old;
-    if (hwnd != 0 && WindowManager::instance().find(hwnd) == nullptr) return old;
+    if (!hwnd.none() && WindowManager::instance().find(hwnd) == nullptr) return old;
     focus_ = hwnd;
-    if (old != 0) sendMessage(old, WM_KILLFOCUS, hwnd, 0);
-    if (hwnd != 0 && focus_ == hwnd) sendMessage(hwnd, WM_SETFOCUS, old, 0);
+    if (!old.none()) sendMessage(old, WM_KILLFOCUS, hwnd.raw(), 0);
+    if (!hwnd.none() && focus_ == hwnd) sendMessage(hwnd, WM_SETFOCUS, old.raw(), 0);
     return old;
 }
 

@@ -27,15 +27,15 @@ namespace {
 
 Color brushColor(HBRUSH brush);
 
-void sendToTopLevel(HWND hwnd, WPARAM command, LPARAM lParam) {
-    Window* top = WindowManager::instance().topLevelOf(hwnd);
-    if (top != nullptr) sendMessage(top->handle, WM_SYSCOMMAND, command, lParam);
+void sendToTopLevel(Window& window, WPARAM command, LPARAM lParam) {
+    Window* top = WindowManager::instance().topLevelOf(window);
+    if (top != nullptr) sendMessage(*top, WM_SYSCOMMAND, command, lParam);
 }
 
 // Activates the next (or previous) of the program's own top-level windows
 // that takes input; with a modal dialog up that is the dialog itself.
 enum class SwitchDirection { Next, Previous };
-void switchWindow(HWND hwnd, SwitchDirection direction) {
+void switchWindow(WindowHandle hwnd, SwitchDirection direction) {
     std::vector<Window*> candidates;
     for (Window* window : WindowManager::instance().visibleTopLevels()) {
         if (window->enabled()) candidates.push_back(window);
@@ -45,17 +45,16 @@ void switchWindow(HWND hwnd, SwitchDirection direction) {
     size_t index = at != candidates.end() ? static_cast<size_t>(at - candidates.begin()) : 0;
     size_t next = direction == SwitchDirection::Next ? (index + candidates.size() - 1) % candidates.size()
                                                      : (index + 1) % candidates.size();
-    HWND target = candidates[next]->handle;
-    Activation::instance().activate(target);
-    WindowManager::instance().raise(target);
+    Activation::instance().activate(candidates[next]->handle);
+    WindowManager::instance().raise(*candidates[next]);
     Compositor::instance().invalidate(candidates[next]->bounds);
 }
 
-LRESULT eraseBackground(Window& window, HDC hdc) {
+LRESULT eraseBackground(Window& window, ContextHandle context) {
     HBRUSH brush = window.windowClass != nullptr ? window.windowClass->background : 0;
     if (brush == 0) return 0;
     const Rect client = WindowManager::instance().clientBounds(window);
-    DeviceContexts::instance().fill(ContextHandle{hdc}, Rect{0, 0, client.width(), client.height()}, brushColor(brush));
+    DeviceContexts::instance().fill(context, Rect{0, 0, client.width(), client.height()}, brushColor(brush));
     return 1;
 }
 
@@ -71,7 +70,7 @@ Color brushColor(HBRUSH brush) {
 
 }  // namespace
 
-LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT defaultWindowProc(WindowHandle hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return 0;
     switch (message) {
@@ -90,10 +89,10 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (wParam != WA_INACTIVE && !window->isChild()) Activation::instance().setFocus(hwnd);
             return 0;
         case WM_PAINT: paintByDefault(hwnd); return 0;
-        case WM_ERASEBKGND: return eraseBackground(*window, static_cast<HDC>(wParam));
+        case WM_ERASEBKGND: return eraseBackground(*window, ContextHandle{wParam});
         case WM_SETCURSOR:
             // A child asks its parent first, which may set the shape for it.
-            if (window->isChild() && window->parent != 0 &&
+            if (window->isChild() && !window->parent.none() &&
                 sendMessage(window->parent, WM_SETCURSOR, wParam, lParam) != 0) {
                 return TRUE;
             }
@@ -106,16 +105,16 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         case WM_SYSKEYDOWN:
             if (wParam == VK_F4 && KeyState::instance().down(VK_MENU)) {
-                sendToTopLevel(hwnd, SC_CLOSE, 0);
+                sendToTopLevel(*window, SC_CLOSE, 0);
             } else if (wParam == VK_ESCAPE && KeyState::instance().down(VK_MENU)) {
-                sendToTopLevel(hwnd, KeyState::instance().down(VK_SHIFT) ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
+                sendToTopLevel(*window, KeyState::instance().down(VK_SHIFT) ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
             }
             return 0;
         case WM_KEYDOWN:
-            if (wParam == VK_ESCAPE && KeyState::instance().down(VK_CONTROL)) sendToTopLevel(hwnd, SC_TASKLIST, 0);
+            if (wParam == VK_ESCAPE && KeyState::instance().down(VK_CONTROL)) sendToTopLevel(*window, SC_TASKLIST, 0);
             return 0;
         case WM_SYSCHAR:
-            if (wParam == ' ') sendToTopLevel(hwnd, SC_KEYMENU, ' ');
+            if (wParam == ' ') sendToTopLevel(*window, SC_KEYMENU, ' ');
             return 0;
         case WM_SYSCOMMAND:
             switch (wParam) {
@@ -140,19 +139,19 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-int copyWindowText(HWND hwnd, char* buffer, int capacity) {
+int copyWindowText(WindowHandle hwnd, char* buffer, int capacity) {
     if (isEdit(hwnd)) return copyEditText(hwnd, buffer, capacity);
     Window* window = WindowManager::instance().find(hwnd);
     return window != nullptr ? copyText(buffer, capacity, window->text.c_str()) : 0;
 }
 
-int windowTextLength(HWND hwnd) {
+int windowTextLength(WindowHandle hwnd) {
     if (isEdit(hwnd)) return static_cast<int>(editTextLength(hwnd));
     Window* window = WindowManager::instance().find(hwnd);
     return window != nullptr ? static_cast<int>(window->text.size()) : 0;
 }
 
-void setWindowText(HWND hwnd, const char* text) {
+void setWindowText(WindowHandle hwnd, const char* text) {
     if (isEdit(hwnd)) {
         setEditText(hwnd, text);
         return;
@@ -171,5 +170,5 @@ void setWindowText(HWND hwnd, const char* text) {
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     platform::ApiCall call("DefWindowProc", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
-    return call.returns("%d", platform::defaultWindowProc(hwnd, message, wParam, lParam));
+    return call.returns("%d", platform::defaultWindowProc(platform::WindowHandle{hwnd}, message, wParam, lParam));
 }

@@ -3,15 +3,16 @@
 #pragma once
 
 #include "platform/api/types.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
-LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT defaultWindowProc(WindowHandle hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A window's text: an edit's own buffer, or the text the window keeps.
 // Copies at most capacity - 1 characters and a zero; the number copied.
-int copyWindowText(HWND hwnd, char* buffer, int capacity);
-int windowTextLength(HWND hwnd);
-void setWindowText(HWND hwnd, const char* text);
+int copyWindowText(WindowHandle hwnd, char* buffer, int capacity);
+int windowTextLength(WindowHandle hwnd);
+void setWindowText(WindowHandle hwnd, const char* text);
 
 }  // namespace platform

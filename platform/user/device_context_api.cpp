@@ -8,7 +8,7 @@ using platform::ApiCall;
 
 HDC GetDC(HWND hwnd) {
     ApiCall call("GetDC", "0x%04X", hwnd);
-    platform::Window* window = platform::WindowManager::instance().find(hwnd);
+    platform::Window* window = platform::WindowManager::instance().find(platform::WindowHandle{hwnd});
     const platform::ContextHandle context =
         window != nullptr ? platform::openContext(*window) : platform::ContextHandle{};
     return call.returns("0x%04X", static_cast<HDC>(context.raw()));

@@ -14,24 +14,24 @@ namespace platform {
 
 namespace {
 
-void focusControl(HWND control) {
+void focusControl(WindowHandle control) {
     Activation::instance().setFocus(control);
     if (controlKind(control) == ControlKind::Edit) selectAllText(control);
 }
 
-void command(HWND dialog, WORD id) {
-    sendMessage(dialog, WM_COMMAND, id, MAKELPARAM(dialogItem(dialog, id), BN_CLICKED));
+void command(WindowHandle dialog, WORD id) {
+    sendMessage(dialog, WM_COMMAND, id, MAKELPARAM(dialogItem(dialog, id).raw(), BN_CLICKED));
 }
 
 // A control whose text marks `key` as its mnemonic: a label moves the focus
 // to the control after it, a button is pressed.
-bool activateMnemonic(HWND dialog, uint8_t key) {
+bool activateMnemonic(WindowHandle dialog, uint8_t key) {
     const char wanted = static_cast<char>(upperCase1252(key));
-    for (HWND child : WindowManager::instance().childrenOf(dialog)) {
+    for (WindowHandle child : WindowManager::instance().childrenOf(dialog)) {
         Window* window = WindowManager::instance().find(child);
         if (!window->visible() || !window->enabled()) continue;
         if (parseMnemonic(window->text).key != wanted) continue;
-        switch (controlKind(child)) {
+        switch (controlKind(*window)) {
             case ControlKind::PushButton:
             case ControlKind::CheckBox:
                 focusControl(child);
@@ -39,8 +39,8 @@ bool activateMnemonic(HWND dialog, uint8_t key) {
                 return true;
             case ControlKind::Static:
             case ControlKind::GroupBox: {
-                HWND next = nextTabStop(dialog, child, TabDirection::Forwards);
-                if (next != 0) focusControl(next);
+                WindowHandle next = nextTabStop(dialog, child, TabDirection::Forwards);
+                if (!next.none()) focusControl(next);
                 return true;
             }
             default: break;
@@ -51,18 +51,18 @@ bool activateMnemonic(HWND dialog, uint8_t key) {
 
 }  // namespace
 
-bool handleDialogKeys(HWND dialog, const MSG& msg) {
-    if (!WindowManager::instance().isWithin(msg.hwnd, dialog)) return false;
+bool handleDialogKeys(WindowHandle dialog, const MSG& msg) {
+    if (!WindowManager::instance().isWithin(WindowHandle{msg.hwnd}, dialog)) return false;
     KeyState& keys = KeyState::instance();
-    const HWND focus = Activation::instance().focus();
+    const WindowHandle focus = Activation::instance().focus();
     switch (msg.message) {
         case WM_KEYDOWN:
             switch (msg.wParam) {
                 case VK_TAB: {
                     const TabDirection direction =
                         keys.down(VK_SHIFT) ? TabDirection::Backwards : TabDirection::Forwards;
-                    HWND next = nextTabStop(dialog, focus, direction);
-                    if (next != 0) focusControl(next);
+                    WindowHandle next = nextTabStop(dialog, focus, direction);
+                    if (!next.none()) focusControl(next);
                     return true;
                 }
                 case VK_RETURN: {

@@ -31,19 +31,19 @@ struct DialogState {
     DLGPROC proc = nullptr;
     bool ended = false;
     INT result = 0;
-    HWND savedFocus = 0;
+    WindowHandle savedFocus;
     WORD defaultId = IDOK;
 };
 
-std::map<HWND, DialogState>& dialogs() {
-    static std::map<HWND, DialogState> all;
+std::map<WindowHandle, DialogState>& dialogs() {
+    static std::map<WindowHandle, DialogState> all;
     return all;
 }
 
 // The procedure of the dialog being made, until its window exists.
 DLGPROC pendingProc = nullptr;
 
-DialogState* stateOf(HWND hwnd) {
+DialogState* stateOf(WindowHandle hwnd) {
     auto found = dialogs().find(hwnd);
     return found != dialogs().end() ? &found->second : nullptr;
 }
@@ -53,25 +53,26 @@ int scale(int units, int base, int divisor) {
 }
 
 // Where the focus goes when the dialog becomes active again.
-void restoreFocus(HWND dialog, DialogState& state) {
+void restoreFocus(WindowHandle dialog, DialogState& state) {
     Window* saved = WindowManager::instance().find(state.savedFocus);
-    HWND target = saved != nullptr && saved->enabled() && saved->visible() &&
-                          WindowManager::instance().isWithin(saved->handle, dialog)
-                      ? saved->handle
-                      : nextTabStop(dialog, 0, TabDirection::Forwards);
-    if (target == 0) target = dialog;
+    WindowHandle target = saved != nullptr && saved->enabled() && saved->visible() &&
+                                  WindowManager::instance().isWithin(saved->handle, dialog)
+                              ? saved->handle
+                              : nextTabStop(dialog, WindowHandle{}, TabDirection::Forwards);
+    if (target.none()) target = dialog;
     Activation::instance().setFocus(target);
     if (target != state.savedFocus && controlKind(target) == ControlKind::Edit) selectAllText(target);
 }
 
-LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT dialogWindowProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd{raw};
     if (message == WM_NCCREATE && pendingProc != nullptr) {
         dialogs()[hwnd].proc = pendingProc;
         pendingProc = nullptr;
     }
     DialogState* state = stateOf(hwnd);
     if (state == nullptr) return defaultWindowProc(hwnd, message, wParam, lParam);
-    BOOL handled = state->proc != nullptr ? state->proc(hwnd, message, wParam, lParam) : FALSE;
+    BOOL handled = state->proc != nullptr ? state->proc(raw, message, wParam, lParam) : FALSE;
     // A dialog procedure's non-zero answer means it handled the message, and
     // is then the message's result; the default handling below is skipped.
     if (message == WM_INITDIALOG || handled != 0) return handled;
@@ -84,11 +85,11 @@ LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             return 1;
         }
         case WM_CLOSE:
-            sendMessage(hwnd, WM_COMMAND, IDCANCEL, MAKELPARAM(dialogItem(hwnd, IDCANCEL), BN_CLICKED));
+            sendMessage(hwnd, WM_COMMAND, IDCANCEL, MAKELPARAM(dialogItem(hwnd, IDCANCEL).raw(), BN_CLICKED));
             return 0;
         case WM_ACTIVATE:
             if (wParam == WA_INACTIVE) {
-                HWND focus = Activation::instance().focus();
+                WindowHandle focus = Activation::instance().focus();
                 if (WindowManager::instance().isWithin(focus, hwnd) && focus != hwnd) state->savedFocus = focus;
             } else {
                 restoreFocus(hwnd, *state);
@@ -124,7 +125,7 @@ const DIALOGRESOURCE* findDialogTemplate(HINSTANCE instance, const char* name) {
     return nullptr;
 }
 
-DialogLayout dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner) {
+DialogLayout dialogFromTemplate(const DIALOGRESOURCE& resource, WindowHandle owner) {
     const Size base = DialogFonts::instance().baseUnits();
     auto x = [&](int units) { return scale(units, base.width, 4); };
     auto y = [&](int units) { return scale(units, base.height, 8); };
@@ -158,41 +159,41 @@ DialogLayout dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner) {
     return layout;
 }
 
-HWND createDialog(const DialogLayout& layout, HWND owner, DLGPROC proc, HINSTANCE instance) {
+WindowHandle createDialog(const DialogLayout& layout, WindowHandle owner, DLGPROC proc, HINSTANCE instance) {
     if (DialogFonts::instance().normal() == nullptr) {
         static bool told = false;
         if (!told)
             std::fprintf(stderr, "sinkwell: dialogs cannot be shown: %s\n", DialogFonts::instance().error().c_str());
         told = true;
-        return 0;
+        return WindowHandle{};
     }
     registerDialogClass();
     pendingProc = proc;
-    HWND dialog =
+    WindowHandle dialog =
         createWindow(0, dialogClassName, layout.caption.c_str(), layout.style, static_cast<INT>(layout.bounds.left),
                      static_cast<INT>(layout.bounds.top), static_cast<INT>(layout.bounds.width()),
                      static_cast<INT>(layout.bounds.height()), owner, 0, instance, nullptr);
     pendingProc = nullptr;
-    if (dialog == 0) return 0;
+    if (dialog.none()) return WindowHandle{};
     DialogState* state = stateOf(dialog);
     for (const DialogItemLayout& item : layout.items) {
-        HWND control = createWindow(0, item.className.c_str(), item.text.c_str(), item.style,
-                                    static_cast<INT>(item.bounds.left), static_cast<INT>(item.bounds.top),
-                                    static_cast<INT>(item.bounds.width()), static_cast<INT>(item.bounds.height()),
-                                    dialog, static_cast<HMENU>(item.id), instance, nullptr);
-        if (control == 0) {
+        WindowHandle control = createWindow(
+            0, item.className.c_str(), item.text.c_str(), item.style, static_cast<INT>(item.bounds.left),
+            static_cast<INT>(item.bounds.top), static_cast<INT>(item.bounds.width()),
+            static_cast<INT>(item.bounds.height()), dialog, static_cast<HMENU>(item.id), instance, nullptr);
+        if (control.none()) {
             destroyWindow(dialog);
-            return 0;
+            return WindowHandle{};
         }
         if (state != nullptr && (item.style & 0x0F) == BS_DEFPUSHBUTTON && item.className == "BUTTON") {
             state->defaultId = static_cast<WORD>(item.id);
         }
     }
-    HWND first = nextTabStop(dialog, 0, TabDirection::Forwards);
-    LRESULT focusFirst = sendMessage(dialog, WM_INITDIALOG, first, 0);
+    WindowHandle first = nextTabStop(dialog, WindowHandle{}, TabDirection::Forwards);
+    LRESULT focusFirst = sendMessage(dialog, WM_INITDIALOG, first.raw(), 0);
     state = stateOf(dialog);
-    if (state == nullptr) return 0;
-    if (focusFirst != 0 && first != 0) {
+    if (state == nullptr) return WindowHandle{};
+    if (focusFirst != 0 && !first.none()) {
         state->savedFocus = first;
         if (Activation::instance().active() == dialog) {
             Activation::instance().setFocus(first);
@@ -202,7 +203,7 @@ HWND createDialog(const DialogLayout& layout, HWND owner, DLGPROC proc, HINSTANC
     return dialog;
 }
 
-INT runModalDialog(HWND dialog, HWND owner) {
+INT runModalDialog(WindowHandle dialog, WindowHandle owner) {
     const bool hadOwner = WindowManager::instance().find(owner) != nullptr;
     if (hadOwner) enableWindow(owner, false);
     Window* window = WindowManager::instance().find(dialog);
@@ -228,59 +229,59 @@ INT runModalDialog(HWND dialog, HWND owner) {
     return result;
 }
 
-bool endDialog(HWND dialog, INT result) {
+bool endDialog(WindowHandle dialog, INT result) {
     DialogState* state = stateOf(dialog);
     if (state == nullptr) return false;
     state->ended = true;
     state->result = result;
     // The loop notices the end after its next message; this one makes sure
     // there is a next message, whoever ended the dialog.
-    MessageQueue::instance().post(MSG{dialog, WM_NULL, 0, 0, 0, {}});
+    MessageQueue::instance().post(MSG{dialog.raw(), WM_NULL, 0, 0, 0, {}});
     return true;
 }
 
-bool isDialog(HWND hwnd) {
+bool isDialog(WindowHandle hwnd) {
     return stateOf(hwnd) != nullptr;
 }
 
-HWND dialogItem(HWND dialog, INT id) {
-    for (HWND child : WindowManager::instance().childrenOf(dialog)) {
+WindowHandle dialogItem(WindowHandle dialog, INT id) {
+    for (WindowHandle child : WindowManager::instance().childrenOf(dialog)) {
         if (WindowManager::instance().find(child)->id == static_cast<WORD>(id)) return child;
     }
-    return 0;
+    return WindowHandle{};
 }
 
-WORD defaultButtonId(HWND dialog) {
+WORD defaultButtonId(WindowHandle dialog) {
     LRESULT answer = sendMessage(dialog, DM_GETDEFID, 0, 0);
     return HIWORD(answer) == DC_HASDEFID ? LOWORD(answer) : static_cast<WORD>(IDOK);
 }
 
-void refreshDefaultButton(HWND dialog) {
+void refreshDefaultButton(WindowHandle dialog) {
     if (!isDialog(dialog)) return;
-    HWND focus = Activation::instance().focus();
+    WindowHandle focus = Activation::instance().focus();
     const bool focusIsButton =
         WindowManager::instance().isWithin(focus, dialog) && controlKind(focus) == ControlKind::PushButton;
     const WORD defaultId = defaultButtonId(dialog);
-    for (HWND child : WindowManager::instance().childrenOf(dialog)) {
+    for (WindowHandle child : WindowManager::instance().childrenOf(dialog)) {
         Window* window = WindowManager::instance().find(child);
         setButtonDefault(child, focusIsButton ? child == focus : window->id == defaultId);
     }
 }
 
-HWND nextTabStop(HWND dialog, HWND from, TabDirection direction) {
-    std::vector<HWND> children = WindowManager::instance().childrenOf(dialog);
-    if (children.empty()) return 0;
+WindowHandle nextTabStop(WindowHandle dialog, WindowHandle from, TabDirection direction) {
+    std::vector<WindowHandle> children = WindowManager::instance().childrenOf(dialog);
+    if (children.empty()) return WindowHandle{};
     if (direction == TabDirection::Backwards) std::reverse(children.begin(), children.end());
     size_t start = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         if (children[i] == from) start = i + 1;
     }
     for (size_t step = 0; step < children.size(); ++step) {
-        HWND candidate = children[(start + step) % children.size()];
+        WindowHandle candidate = children[(start + step) % children.size()];
         Window* window = WindowManager::instance().find(candidate);
         if (window->visible() && window->enabled() && (window->style & WS_TABSTOP) != 0) return candidate;
     }
-    return 0;
+    return WindowHandle{};
 }
 
 }  // namespace platform

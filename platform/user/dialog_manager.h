@@ -7,6 +7,7 @@
 
 #include "platform/api/module.h"
 #include "platform/backend/geometry.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
@@ -27,32 +28,32 @@ struct DialogLayout {
 
 // A template laid out in pixels through the dialog font's base units, placed
 // relative to the owner's client area.
-DialogLayout dialogFromTemplate(const DIALOGRESOURCE& resource, HWND owner);
+DialogLayout dialogFromTemplate(const DIALOGRESOURCE& resource, WindowHandle owner);
 // The module's template by name (an integer resource or a text), nullptr when none.
 const DIALOGRESOURCE* findDialogTemplate(HINSTANCE instance, const char* name);
 
 // Makes the hidden dialog and its controls and sends WM_INITDIALOG; 0 when
 // it cannot be made (no font, no window).
-HWND createDialog(const DialogLayout& layout, HWND owner, DLGPROC proc, HINSTANCE instance);
+WindowHandle createDialog(const DialogLayout& layout, WindowHandle owner, DLGPROC proc, HINSTANCE instance);
 // Runs the dialog's modal loop with the owner disabled, then destroys it;
 // the result given to EndDialog.
-INT runModalDialog(HWND dialog, HWND owner);
-bool endDialog(HWND dialog, INT result);
-bool isDialog(HWND hwnd);
+INT runModalDialog(WindowHandle dialog, WindowHandle owner);
+bool endDialog(WindowHandle dialog, INT result);
+bool isDialog(WindowHandle hwnd);
 // The child with `id`, 0 when none.
-HWND dialogItem(HWND dialog, INT id);
+WindowHandle dialogItem(WindowHandle dialog, INT id);
 
 // The keys a dialog handles itself: Tab, Shift+Tab, Enter, Escape and
 // mnemonics. True when the message was used up.
-bool handleDialogKeys(HWND dialog, const MSG& msg);
+bool handleDialogKeys(WindowHandle dialog, const MSG& msg);
 // Which way Tab moves: Shift+Tab goes back.
 enum class TabDirection { Forwards, Backwards };
 // The next (or previous) enabled, visible control with WS_TABSTOP, wrapping round.
-HWND nextTabStop(HWND dialog, HWND from, TabDirection direction);
+WindowHandle nextTabStop(WindowHandle dialog, WindowHandle from, TabDirection direction);
 // The id Enter presses: DM_GETDEFID's.
-WORD defaultButtonId(HWND dialog);
+WORD defaultButtonId(WindowHandle dialog);
 // Shows the ring of the default button on the right push button: the
 // focused one, or else the dialog's default.
-void refreshDefaultButton(HWND dialog);
+void refreshDefaultButton(WindowHandle dialog);
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 
 using platform::ApiCall;
 using platform::traceText;
+using platform::WindowHandle;
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr const char* hiddenText = "<hidden>";
 
 BOOL CALLBACK messageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
-        platform::endDialog(dialog, IDOK);
+        platform::endDialog(WindowHandle{dialog}, IDOK);
         return TRUE;
     }
     return FALSE;
@@ -48,26 +49,28 @@ INT DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
     const DIALOGRESOURCE* resource = platform::findDialogTemplate(instance, name);
     if (call.failureInjected() || resource == nullptr || proc == nullptr)
         return call.returns("%d", static_cast<INT>(-1));
-    HWND dialog = platform::createDialog(platform::dialogFromTemplate(*resource, owner), owner, proc, instance);
-    if (dialog == 0) return call.returns("%d", static_cast<INT>(-1));
-    return call.returns("%d", platform::runModalDialog(dialog, owner));
+    const WindowHandle ownerWindow{owner};
+    const WindowHandle dialog =
+        platform::createDialog(platform::dialogFromTemplate(*resource, ownerWindow), ownerWindow, proc, instance);
+    if (dialog.none()) return call.returns("%d", static_cast<INT>(-1));
+    return call.returns("%d", platform::runModalDialog(dialog, ownerWindow));
 }
 
 BOOL EndDialog(HWND dialog, INT result) {
     ApiCall call("EndDialog", "0x%04X, %d", dialog, result);
-    return call.returns("%d", static_cast<BOOL>(platform::endDialog(dialog, result)));
+    return call.returns("%d", static_cast<BOOL>(platform::endDialog(WindowHandle{dialog}, result)));
 }
 
 HWND GetDlgItem(HWND dialog, INT id) {
     ApiCall call("GetDlgItem", "0x%04X, %d", dialog, id);
-    return call.returns("0x%04X", platform::dialogItem(dialog, id));
+    return call.returns("0x%04X", platform::dialogItem(WindowHandle{dialog}, id).raw());
 }
 
 INT GetDlgItemText(HWND dialog, INT id, LPSTR buffer, INT capacity) {
     ApiCall call("GetDlgItemText", "0x%04X, %d, %s, %d", dialog, id, hiddenText, capacity);
-    HWND control = platform::dialogItem(dialog, id);
+    const WindowHandle control = platform::dialogItem(WindowHandle{dialog}, id);
     INT copied = 0;
-    if (control != 0) {
+    if (!control.none()) {
         copied = static_cast<INT>(platform::copyWindowText(control, buffer, capacity));
     } else if (buffer != nullptr && capacity > 0) {
         buffer[0] = '\0';
@@ -78,40 +81,43 @@ INT GetDlgItemText(HWND dialog, INT id, LPSTR buffer, INT capacity) {
 
 void SetDlgItemText(HWND dialog, INT id, LPCSTR text) {
     ApiCall call("SetDlgItemText", "0x%04X, %d, %s", dialog, id, hiddenText);
-    HWND control = platform::dialogItem(dialog, id);
-    if (control != 0) platform::setWindowText(control, text);
+    const WindowHandle control = platform::dialogItem(WindowHandle{dialog}, id);
+    if (!control.none()) platform::setWindowText(control, text);
 }
 
 void CheckDlgButton(HWND dialog, INT id, UINT check) {
     ApiCall call("CheckDlgButton", "0x%04X, %d, %u", dialog, id, check);
-    HWND control = platform::dialogItem(dialog, id);
-    if (control != 0) platform::sendMessage(control, BM_SETCHECK, check, 0);
+    const WindowHandle control = platform::dialogItem(WindowHandle{dialog}, id);
+    if (!control.none()) platform::sendMessage(control, BM_SETCHECK, check, 0);
 }
 
 LONG SendDlgItemMessage(HWND dialog, INT id, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("SendDlgItemMessage", "0x%04X, %d, 0x%04X, 0x%04X, 0x%08X", dialog, id, message, wParam,
                  static_cast<DWORD>(lParam));
-    HWND control = platform::dialogItem(dialog, id);
-    return call.returns("%d", control != 0 ? platform::sendMessage(control, message, wParam, lParam) : 0);
+    const WindowHandle control = platform::dialogItem(WindowHandle{dialog}, id);
+    return call.returns("%d", !control.none() ? platform::sendMessage(control, message, wParam, lParam) : 0);
 }
 
 void SetWindowText(HWND hwnd, LPCSTR text) {
-    platform::Window* window = platform::WindowManager::instance().find(hwnd);
+    platform::Window* window = platform::WindowManager::instance().find(WindowHandle{hwnd});
     const bool secret = window == nullptr || window->isChild();
     ApiCall call("SetWindowText", "0x%04X, %s", hwnd, secret ? hiddenText : traceText(text).c_str());
-    platform::setWindowText(hwnd, text);
+    platform::setWindowText(WindowHandle{hwnd}, text);
 }
 
 BOOL MoveWindow(HWND hwnd, INT x, INT y, INT width, INT height, BOOL repaint) {
     ApiCall call("MoveWindow", "0x%04X, %d, %d, %d, %d, %d", hwnd, x, y, width, height, repaint);
     // The window is redrawn where it lands in any case: its surface keeps its pixels.
-    return call.returns("%d", static_cast<BOOL>(platform::moveWindow(hwnd, x, y, width, height)));
+    platform::Window* window = platform::WindowManager::instance().find(WindowHandle{hwnd});
+    if (window != nullptr) platform::moveWindow(*window, x, y, width, height);
+    return call.returns("%d", static_cast<BOOL>(window != nullptr));
 }
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     ApiCall call("GetSystemMenu", "0x%04X, %d", hwnd, revert);
-    return call.returns("0x%04X", platform::systemMenuOf(hwnd, revert != 0 ? platform::SystemMenuRequest::Revert
-                                                                           : platform::SystemMenuRequest::OwnCopy));
+    return call.returns("0x%04X",
+                        platform::systemMenuOf(WindowHandle{hwnd}, revert != 0 ? platform::SystemMenuRequest::Revert
+                                                                               : platform::SystemMenuRequest::OwnCopy));
 }
 
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
@@ -156,11 +162,13 @@ INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         {-1, "STATIC", SS_LEFT | SS_NOPREFIX | WS_CHILD | WS_VISIBLE, parts.text, request.text.data()});
     layout.items.push_back({IDOK, "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, parts.button, "OK"});
 
-    HWND dialog = platform::createDialog(layout, owner, messageBoxProc, platform::programInstance);
-    if (dialog == 0) return call.returns("%d", static_cast<INT>(0));
+    const WindowHandle ownerWindow{owner};
+    const WindowHandle dialog = platform::createDialog(layout, ownerWindow, messageBoxProc, platform::programInstance);
+    if (dialog.none()) return call.returns("%d", static_cast<INT>(0));
     if (icon != 0) {
-        HWND iconControl = platform::WindowManager::instance().childrenOf(dialog).front();
+        platform::Window* dialogWindow = platform::WindowManager::instance().find(dialog);
+        const WindowHandle iconControl = platform::WindowManager::instance().childrenOf(*dialogWindow).front();
         platform::sendMessage(iconControl, STM_SETICON, icon, 0);
     }
-    return call.returns("%d", platform::runModalDialog(dialog, owner));
+    return call.returns("%d", platform::runModalDialog(dialog, ownerWindow));
 }

@@ -18,7 +18,8 @@ constexpr const char* foreignClassName = "#foreign";
 // it, the client area is plain white. It does not act on the program's
 // messages (no WM_CLOSE destroys it, no system command reaches it): the
 // caption follows activation and the client area is repainted when asked.
-LRESULT foreignWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+LRESULT foreignWindowProc(HWND raw, UINT message, WPARAM wParam, LPARAM) {
+    const WindowHandle hwnd{raw};
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return 0;
     switch (message) {
@@ -61,7 +62,7 @@ void adoptForeignWindow(Backend& backend) {
     if (reported->drawing == ForeignWindow::Drawing::ByPlatform) {
         window->surface = backend.createSurface({window->bounds.width(), window->bounds.height()});
         paintFrame(*window, look::ActiveState::Active);
-        foreignWindowProc(window->handle, WM_PAINT, 0, 0);
+        foreignWindowProc(window->handle.raw(), WM_PAINT, 0, 0);
     }
     Activation::instance().adoptForeign(window->handle);
 }

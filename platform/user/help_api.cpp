@@ -52,7 +52,7 @@ BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) {
                 complain(found, helpFile != nullptr ? helpFile : "(none)", data);
                 return call.returns("%d", static_cast<BOOL>(FALSE));
             }
-            const bool shown = platform::showHelpTopic(found.topic, window);
+            const bool shown = platform::showHelpTopic(found.topic, platform::WindowHandle{window});
             return call.returns("%d", static_cast<BOOL>(shown ? TRUE : FALSE));
         }
         case HELP_QUIT: platform::closeHelpWindow(); return call.returns("%d", static_cast<BOOL>(TRUE));

@@ -32,8 +32,8 @@ constexpr Size clientUnits{220, 150};
 constexpr int besideGap = 8;
 
 struct HelpState {
-    HWND window = 0;
-    HWND closeButton = 0;
+    WindowHandle window;
+    WindowHandle closeButton;
     help::Topic topic;
     int top = 0;  // the first line shown
 };
@@ -50,7 +50,7 @@ int scrollBarWidth(const Font& bold) {
     return look::captionBarHeight(bold, unit) - 2 * unit;
 }
 
-look::HelpPage pageOf(HWND hwnd) {
+look::HelpPage pageOf(WindowHandle hwnd) {
     WindowManager& manager = WindowManager::instance();
     DialogFonts& fonts = DialogFonts::instance();
     Window* window = manager.find(hwnd);
@@ -70,11 +70,11 @@ void placeCloseButton(const look::HelpPage& page) {
     if (button == nullptr || window == nullptr) return;
     const Rect client = WindowManager::instance().clientBounds(*window);
     if (button->bounds == page.closeButton.offset(client.left, client.top)) return;
-    moveWindow(button->handle, page.closeButton.left, page.closeButton.top, page.closeButton.width(),
+    moveWindow(*button, page.closeButton.left, page.closeButton.top, page.closeButton.width(),
                page.closeButton.height());
 }
 
-void scrollTo(HWND hwnd, int top) {
+void scrollTo(WindowHandle hwnd, int top) {
     const look::HelpPage page = pageOf(hwnd);
     const int clamped = std::clamp(top, 0, page.lastTop);
     if (clamped == state().top) return;
@@ -82,7 +82,7 @@ void scrollTo(HWND hwnd, int top) {
     invalidateWindow(hwnd);
 }
 
-void paintHelp(HWND hwnd) {
+void paintHelp(WindowHandle hwnd) {
     const look::HelpPage page = pageOf(hwnd);
     state().top = std::clamp(state().top, 0, page.lastTop);
     placeCloseButton(page);
@@ -93,7 +93,7 @@ void paintHelp(HWND hwnd) {
 }
 
 // The keys of a reader: a line, a page, or the whole way up and down.
-bool scrollByKey(HWND hwnd, WPARAM key) {
+bool scrollByKey(WindowHandle hwnd, WPARAM key) {
     const look::HelpPage page = pageOf(hwnd);
     const int pageStep = std::max(1, page.visibleLines - 1);
     const int top = state().top;
@@ -108,7 +108,7 @@ bool scrollByKey(HWND hwnd, WPARAM key) {
     }
 }
 
-void scrollByClick(HWND hwnd, Point at) {
+void scrollByClick(WindowHandle hwnd, Point at) {
     const look::HelpPage page = pageOf(hwnd);
     if (page.scrollBar.empty()) return;
     const look::ScrollBarParts parts = look::scrollBarParts(page.scrollBar, state().top, page.lastTop);
@@ -122,7 +122,8 @@ void scrollByClick(HWND hwnd, Point at) {
     }
 }
 
-LRESULT helpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT helpWindowProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd{raw};
     switch (message) {
         case WM_PAINT:
             paintHelp(hwnd);
@@ -152,9 +153,10 @@ LRESULT helpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // Beside the window that asked, on the right where there is room, else on
 // the left, and always on the screen; centred when nobody asked.
-Point placeBeside(HWND requester, Size size) {
+Point placeBeside(WindowHandle requester, Size size) {
     const Size screen = Session::backend().screenSize();
-    Window* top = WindowManager::instance().topLevelOf(requester);
+    Window* asking = WindowManager::instance().find(requester);
+    Window* top = asking != nullptr ? WindowManager::instance().topLevelOf(*asking) : nullptr;
     Point at{(screen.width - size.width) / 2, (screen.height - size.height) / 2};
     if (top != nullptr) {
         const Rect& beside = top->bounds;
@@ -172,7 +174,7 @@ Point placeBeside(HWND requester, Size size) {
     return at;
 }
 
-HWND createHelpWindow(const help::Topic& topic, HWND requester) {
+WindowHandle createHelpWindow(const help::Topic& topic, WindowHandle requester) {
     WindowManager& manager = WindowManager::instance();
     if (manager.findClass(helpClassName) == nullptr) {
         manager.addClass(platformClass(helpClassName, helpWindowProc));
@@ -184,9 +186,9 @@ HWND createHelpWindow(const help::Topic& topic, HWND requester) {
     const Size size = frameInsets(probe).window(
         Size{(clientUnits.width * base.width + 2) / 4, (clientUnits.height * base.height + 4) / 8});
     const Point at = placeBeside(requester, size);
-    const HWND hwnd = createWindow(0, helpClassName, topic.title.c_str(), helpWindowStyle, at.x, at.y, size.width,
-                                   size.height, 0, 0, programInstance, nullptr);
-    if (hwnd == 0) return 0;
+    const WindowHandle hwnd = createWindow(0, helpClassName, topic.title.c_str(), helpWindowStyle, at.x, at.y,
+                                           size.width, size.height, WindowHandle{}, 0, programInstance, nullptr);
+    if (hwnd.none()) return WindowHandle{};
     state().window = hwnd;
     state().topic = topic;
     state().top = 0;
@@ -195,36 +197,38 @@ HWND createHelpWindow(const help::Topic& topic, HWND requester) {
     state().closeButton =
         createWindow(0, "BUTTON", "Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, button.left, button.top,
                      button.width(), button.height(), hwnd, static_cast<HMENU>(IDCANCEL), programInstance, nullptr);
-    if (state().closeButton == 0) {
+    if (state().closeButton.none()) {
         destroyWindow(hwnd);
-        return 0;
+        return WindowHandle{};
     }
     showWindow(hwnd, SW_SHOWNORMAL);
-    return manager.find(hwnd) != nullptr ? hwnd : 0;
+    return manager.find(hwnd) != nullptr ? hwnd : WindowHandle{};
 }
 
 }  // namespace
 
-bool showHelpTopic(const help::Topic& topic, HWND requester) {
+bool showHelpTopic(const help::Topic& topic, WindowHandle requester) {
     DialogFonts& fonts = DialogFonts::instance();
     if (fonts.normal() == nullptr || fonts.bold() == nullptr) return false;
-    const HWND open = state().window;
-    if (open == 0) return createHelpWindow(topic, requester) != 0;
+    const WindowHandle open = state().window;
+    if (open.none()) return !createHelpWindow(topic, requester).none();
     state().topic = topic;
     state().top = 0;
     setWindowText(open, topic.title.c_str());
     invalidateWindow(open);
-    WindowManager::instance().raise(open);
-    if (Window* window = WindowManager::instance().find(open)) Compositor::instance().invalidate(window->bounds);
+    if (Window* window = WindowManager::instance().find(open)) {
+        WindowManager::instance().raise(*window);
+        Compositor::instance().invalidate(window->bounds);
+    }
     Activation::instance().activate(open);
     return true;
 }
 
 void closeHelpWindow() {
-    if (state().window != 0) destroyWindow(state().window);
+    if (!state().window.none()) destroyWindow(state().window);
 }
 
-HWND helpWindow() {
+WindowHandle helpWindow() {
     return state().window;
 }
 

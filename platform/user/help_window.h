@@ -5,17 +5,18 @@
 
 #include "platform/api/types.h"
 #include "platform/kernel/help_document.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
 // Shows `topic`: opens the window beside `requester`'s top-level window, or
 // gives the open one the topic and brings it to the top, active. False when
 // the window cannot be made (no font, no room in the window table).
-bool showHelpTopic(const help::Topic& topic, HWND requester);
+bool showHelpTopic(const help::Topic& topic, WindowHandle requester);
 // Closes the help window when it is open.
 void closeHelpWindow();
 // The help window, 0 when none is open.
-HWND helpWindow();
+WindowHandle helpWindow();
 // For tests: the index of the first wrapped line the window shows.
 int helpWindowFirstLine();
 

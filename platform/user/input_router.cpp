@@ -38,9 +38,9 @@ WPARAM mouseKeyFlags() {
 
 // A window accepts mouse input when it and every window above it in its
 // parent chain are enabled.
-bool acceptsInput(HWND hwnd) {
+bool acceptsInput(const Window& target) {
     WindowManager& manager = WindowManager::instance();
-    for (Window* window = manager.find(hwnd); window != nullptr; window = manager.find(window->parent)) {
+    for (const Window* window = &target; window != nullptr; window = manager.find(window->parent)) {
         if (!window->enabled()) return false;
         if (!window->isChild()) break;
     }
@@ -63,7 +63,7 @@ std::optional<MSG> InputRouter::route(const InputEvent& event) {
         case InputEvent::Kind::KeyUp: return routeKey(event);
         case InputEvent::Kind::FocusLost: Activation::instance().taskDeactivated(); return std::nullopt;
         case InputEvent::Kind::CloseRequested: return routeClose(event);
-        case InputEvent::Kind::ActivationRequested: activateForDisplay(event.window); return std::nullopt;
+        case InputEvent::Kind::ActivationRequested: activateForDisplay(WindowHandle{event.window}); return std::nullopt;
         case InputEvent::Kind::Reshaped: reshapeForDisplay(event); return std::nullopt;
         case InputEvent::Kind::Exposed:
             Compositor::instance().invalidate(Rect::fromSize(event.position, event.size));
@@ -73,15 +73,20 @@ std::optional<MSG> InputRouter::route(const InputEvent& event) {
 }
 
 void InputRouter::refreshCursor() {
-    HWND under = WindowManager::instance().windowAt(Session::backend().cursorPosition());
-    if (under != 0) sendMessage(under, WM_SETCURSOR, under, MAKELPARAM(HTCLIENT, 0));
+    Window* under = WindowManager::instance().windowAt(Session::backend().cursorPosition());
+    if (under != nullptr) sendMessage(*under, WM_SETCURSOR, under->handle.raw(), MAKELPARAM(HTCLIENT, 0));
 }
 
 std::optional<MSG> InputRouter::routeMouse(const InputEvent& event) {
     WindowManager& manager = WindowManager::instance();
-    if (capture_ != 0 && manager.find(capture_) == nullptr) capture_ = 0;
-    HWND target = capture_ != 0 ? capture_ : manager.windowAt(event.position);
-    if (target == 0) return std::nullopt;
+    // The capture is kept by handle: its window may have gone since.
+    Window* under = capture_.none() ? nullptr : manager.find(capture_);
+    if (under == nullptr) {
+        capture_ = WindowHandle{};
+        under = manager.windowAt(event.position);
+    }
+    if (under == nullptr) return std::nullopt;
+    const WindowHandle target = under->handle;
 
     UINT message = WM_MOUSEMOVE;
     if (event.kind == InputEvent::Kind::ButtonDown) {
@@ -89,15 +94,18 @@ std::optional<MSG> InputRouter::routeMouse(const InputEvent& event) {
     } else if (event.kind == InputEvent::Kind::ButtonUp) {
         message = static_cast<UINT>(downMessage(event.button) + 1);
     }
-    sendMessage(target, WM_SETCURSOR, target, MAKELPARAM(HTCLIENT, message));
+    sendMessage(*under, WM_SETCURSOR, target.raw(), MAKELPARAM(HTCLIENT, message));
     // The cursor message may have destroyed the window or changed its state.
     Window* window = manager.find(target);
-    if (window == nullptr || !acceptsInput(target)) return std::nullopt;
+    if (window == nullptr || !acceptsInput(*window)) return std::nullopt;
 
     if (event.kind == InputEvent::Kind::ButtonDown) {
-        Window* top = manager.topLevelOf(target);
+        Window* top = manager.topLevelOf(*window);
         if (top != nullptr && top->handle != Activation::instance().active()) {
-            Activation::instance().activate(top->handle);
+            Activation::instance().activate(*top);
+            // Activating ran window procedures, which may have destroyed the window.
+            window = manager.find(target);
+            if (window == nullptr) return std::nullopt;
         }
         uint64_t now = Session::backend().now();
         bool wantsDoubleClicks = window->windowClass != nullptr && (window->windowClass->style & CS_DBLCLKS) != 0;
@@ -117,7 +125,7 @@ std::optional<MSG> InputRouter::routeMouse(const InputEvent& event) {
 
     Rect client = manager.clientBounds(*window);
     MSG msg{};
-    msg.hwnd = target;
+    msg.hwnd = target.raw();
     msg.message = message;
     msg.wParam = mouseKeyFlags();
     msg.lParam =
@@ -133,24 +141,24 @@ std::optional<MSG> InputRouter::routeKey(const InputEvent& event) {
 
     // Keys never go nowhere: with no window active (another program took the
     // activation), the topmost window that takes input becomes active again.
-    if (Activation::instance().active() == 0) {
+    if (Activation::instance().active().none()) {
         auto visible = WindowManager::instance().visibleTopLevels();
         for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
             if ((*it)->enabled()) {
-                Activation::instance().activate((*it)->handle);
+                Activation::instance().activate(**it);
                 break;
             }
         }
     }
-    HWND target = Activation::instance().focus();
+    WindowHandle target = Activation::instance().focus();
     const bool altHeld = keys.down(VK_MENU) || (event.virtualKey == VK_MENU && !isDown);
     // Without a focus, keys go to the active window as system keys.
     bool system = altHeld || event.virtualKey == VK_F10;
-    if (target == 0) {
+    if (target.none()) {
         target = Activation::instance().active();
         system = true;
     }
-    if (target == 0) return std::nullopt;
+    if (target.none()) return std::nullopt;
 
     DWORD flags = 1u | (static_cast<DWORD>(event.scanCode) << 16);
     if (keys.down(VK_MENU)) flags |= 1u << 29;
@@ -158,7 +166,7 @@ std::optional<MSG> InputRouter::routeKey(const InputEvent& event) {
     if (!isDown) flags |= 3u << 30;
 
     MSG msg{};
-    msg.hwnd = target;
+    msg.hwnd = target.raw();
     msg.message = isDown ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     msg.wParam = event.virtualKey;
     msg.lParam = static_cast<LPARAM>(flags);
@@ -169,52 +177,52 @@ std::optional<MSG> InputRouter::routeKey(const InputEvent& event) {
 std::optional<MSG> InputRouter::routeClose(const InputEvent& event) {
     // A window manager's close button is the system menu's Close: refused,
     // as a click would be, while the window is disabled under a modal dialog.
-    Window* window = WindowManager::instance().find(event.window);
+    Window* window = WindowManager::instance().find(WindowHandle{event.window});
     if (window == nullptr || window->isChild() || window->foreign || !window->enabled()) return std::nullopt;
     MSG msg{};
-    msg.hwnd = window->handle;
+    msg.hwnd = window->handle.raw();
     msg.message = WM_SYSCOMMAND;
     msg.wParam = SC_CLOSE;
     return msg;
 }
 
-void InputRouter::activateForDisplay(HWND hwnd) {
+void InputRouter::activateForDisplay(WindowHandle hwnd) {
     WindowManager& manager = WindowManager::instance();
     Window* window = manager.find(hwnd);
     if (window == nullptr || window->isChild() || window->foreign || !window->visible()) return;
     // A window disabled under its modal dialog hands the activation on to
     // the topmost enabled window it owns, as a click on it would.
-    HWND target = hwnd;
+    Window* target = window;
     if (!window->enabled()) {
-        target = 0;
+        target = nullptr;
         auto visible = manager.visibleTopLevels();
-        for (auto it = visible.rbegin(); it != visible.rend() && target == 0; ++it) {
+        for (auto it = visible.rbegin(); it != visible.rend() && target == nullptr; ++it) {
             for (Window* owner = manager.find((*it)->owner); owner != nullptr; owner = manager.find(owner->owner)) {
-                if (owner->handle == hwnd && (*it)->enabled()) {
-                    target = (*it)->handle;
+                if (owner == window && (*it)->enabled()) {
+                    target = *it;
                     break;
                 }
             }
         }
-        if (target == 0) return;
+        if (target == nullptr) return;
     }
-    if (target == Activation::instance().active()) {
+    if (target->handle == Activation::instance().active()) {
         // Already active here: the display only needs its keyboard back.
-        if (target != hwnd) Session::backend().windowActivated(target);
+        if (target != window) Session::backend().windowActivated(target->handle.raw());
         return;
     }
-    Activation::instance().activate(target);
+    Activation::instance().activate(*target);
 }
 
 void InputRouter::reshapeForDisplay(const InputEvent& event) {
     // The program's idea of the window follows what the display did with it,
     // so that what it places beside the window lands beside it, and a sized
     // window lays itself out anew.
-    Window* window = WindowManager::instance().find(event.window);
+    Window* window = WindowManager::instance().find(WindowHandle{event.window});
     if (window == nullptr || window->isChild() || window->foreign) return;
     const Rect bounds = frameInsets(*window).outside(Rect::fromSize(event.position, event.size));
     if (bounds == window->bounds) return;
-    moveWindow(window->handle, bounds.left, bounds.top, bounds.width(), bounds.height());
+    moveWindow(*window, bounds.left, bounds.top, bounds.width(), bounds.height());
 }
 
 bool InputRouter::translate(const MSG& msg) {

@@ -8,6 +8,7 @@
 
 #include "platform/api/types.h"
 #include "platform/backend/input_event.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
@@ -23,23 +24,23 @@ class InputRouter {
     void refreshCursor();
     // Sends every mouse message to `hwnd` (0 ends it), as a button does
     // between its press and its release.
-    void capture(HWND hwnd) { capture_ = hwnd; }
+    void capture(WindowHandle hwnd) { capture_ = hwnd; }
 
   private:
     std::optional<MSG> routeMouse(const InputEvent& event);
     std::optional<MSG> routeKey(const InputEvent& event);
     std::optional<MSG> routeClose(const InputEvent& event);
-    void activateForDisplay(HWND hwnd);
+    void activateForDisplay(WindowHandle hwnd);
     void reshapeForDisplay(const InputEvent& event);
 
     struct LastClick {
         UINT message = 0;
-        HWND hwnd = 0;
+        WindowHandle hwnd;
         uint64_t time = 0;
         Point position;
     };
     LastClick lastClick_;
-    HWND capture_ = 0;
+    WindowHandle capture_;
     // What each key typed when its key-down was taken from the queue.
     std::array<uint8_t, 256> typed_{};
 };

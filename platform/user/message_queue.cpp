@@ -71,8 +71,8 @@ bool MessageQueue::next(MSG& msg) {
             }
             continue;
         }
-        if (HWND dirty = windowNeedingPaint()) {
-            msg = stamped(MSG{dirty, WM_PAINT, 0, 0, 0, {}});
+        if (const WindowHandle dirty = windowNeedingPaint(); !dirty.none()) {
+            msg = stamped(MSG{dirty.raw(), WM_PAINT, 0, 0, 0, {}});
             return true;
         }
         // What the last tick drew is presented before the next one starts,
@@ -91,19 +91,25 @@ bool MessageQueue::next(MSG& msg) {
 }
 
 LRESULT MessageQueue::dispatch(const MSG& msg) {
+    // A message names its window as the program does, by the classic handle.
+    const WindowHandle hwnd{msg.hwnd};
     if (msg.message == WM_TIMER) {
-        if (TIMERPROC proc = Timers::instance().procOf(msg.hwnd, msg.wParam)) {
+        if (TIMERPROC proc = Timers::instance().procOf(hwnd, msg.wParam)) {
             proc(msg.hwnd, WM_TIMER, msg.wParam, msg.time);
             return 0;
         }
     }
-    return sendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    return sendMessage(hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
-LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT sendMessage(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window.proc == nullptr) return 0;
+    return window.proc(window.handle.raw(), message, wParam, lParam);
+}
+
+LRESULT sendMessage(WindowHandle hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr || window->proc == nullptr) return 0;
-    return window->proc(hwnd, message, wParam, lParam);
+    return window != nullptr ? sendMessage(*window, message, wParam, lParam) : 0;
 }
 
 }  // namespace platform
@@ -114,7 +120,7 @@ using platform::MessageQueue;
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("PostMessage", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
     BOOL posted = FALSE;
-    if (platform::WindowManager::instance().find(hwnd) != nullptr) {
+    if (platform::WindowManager::instance().find(platform::WindowHandle{hwnd}) != nullptr) {
         posted = MessageQueue::instance().post(MSG{hwnd, message, wParam, lParam, 0, {}});
     }
     return call.returns("%d", posted);
@@ -122,7 +128,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("SendMessage", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
-    return call.returns("%d", platform::sendMessage(hwnd, message, wParam, lParam));
+    return call.returns("%d", platform::sendMessage(platform::WindowHandle{hwnd}, message, wParam, lParam));
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {

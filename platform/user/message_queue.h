@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/api/types.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
@@ -34,7 +35,12 @@ class MessageQueue {
     INT quitCode_ = 0;
 };
 
+struct Window;
+
 // Sends a message to a window procedure at once; 0 when the window is gone.
-LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT sendMessage(WindowHandle hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The same for a window in hand. The procedure may destroy it: look it up
+// again by its handle before using it afterwards.
+LRESULT sendMessage(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform

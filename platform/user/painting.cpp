@@ -9,38 +9,38 @@
 
 namespace platform {
 
-void invalidateWindow(HWND hwnd) {
+void invalidateWindow(WindowHandle hwnd) {
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return;
     window->needsPaint = true;
     window->needsErase = true;
     // Erasing a window paints over its children, so they are painted again after it.
-    for (HWND child : WindowManager::instance().childrenOf(hwnd)) invalidateWindow(child);
+    for (WindowHandle child : WindowManager::instance().childrenOf(*window)) invalidateWindow(child);
 }
 
-void validateWindow(HWND hwnd) {
+void validateWindow(WindowHandle hwnd) {
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return;
     window->needsPaint = false;
     window->needsErase = false;
 }
 
-HWND windowNeedingPaint() {
+WindowHandle windowNeedingPaint() {
     // Asked on every turn of the message loop: it walks the table in place.
     WindowManager& manager = WindowManager::instance();
-    for (HWND handle : manager.stacking()) {
+    for (WindowHandle handle : manager.stacking()) {
         const Window* top = manager.find(handle);
         if (top == nullptr || !top->visible()) continue;
         if (top->needsPaint) return top->handle;
-        for (HWND child : top->children) {
+        for (WindowHandle child : top->children) {
             const Window* childWindow = manager.find(child);
             if (!childWindow->destroying && childWindow->visible() && childWindow->needsPaint) return child;
         }
     }
-    return 0;
+    return WindowHandle{};
 }
 
-void paintByDefault(HWND hwnd) {
+void paintByDefault(WindowHandle hwnd) {
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return;
     if (window->needsErase) {
@@ -49,7 +49,7 @@ void paintByDefault(HWND hwnd) {
         // surface showed: the saver relies on this to keep the screen image.
         if (!context.none()) {
             sendMessage(hwnd, WM_ERASEBKGND, context.raw(), 0);
-            DeviceContexts::instance().release(WindowHandle{hwnd}, context);
+            DeviceContexts::instance().release(hwnd, context);
         }
     }
     window = WindowManager::instance().find(hwnd);

@@ -2,17 +2,18 @@
 #pragma once
 
 #include "platform/api/types.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
 // Marks a window, and the windows inside it, for WM_PAINT with the background to be erased.
-void invalidateWindow(HWND hwnd);
+void invalidateWindow(WindowHandle hwnd);
 // Marks a window painted without erasing: for windows that paint all of themselves.
-void validateWindow(HWND hwnd);
+void validateWindow(WindowHandle hwnd);
 // A visible window waiting for WM_PAINT, 0 when none.
-HWND windowNeedingPaint();
+WindowHandle windowNeedingPaint();
 // The default handling of WM_PAINT: offers WM_ERASEBKGND when the background
 // is to be erased, then marks the window painted.
-void paintByDefault(HWND hwnd);
+void paintByDefault(WindowHandle hwnd);
 
 }  // namespace platform

@@ -23,7 +23,7 @@ void SunkPictureWatch::presented(const std::vector<Layer>& layers) {
         // it is known to be black. Contexts open on it keep it up to date too.
         saverSurface_ = saver->surface;
         black_.emplace(saver->surface->size());
-        if (Window* window = WindowManager::instance().find(saver->window)) retargetContexts(*window);
+        if (Window* window = WindowManager::instance().find(WindowHandle{saver->window})) retargetContexts(*window);
     }
     // A dialog over the black picture is something to see.
     shownBlack_ = layers.size() == 1 && black_->allBlack();

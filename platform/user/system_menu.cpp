@@ -42,7 +42,7 @@ const Entry entries[] = {
 constexpr int entryCount = sizeof(entries) / sizeof(entries[0]);
 
 struct MenuState {
-    HWND window = 0;
+    WindowHandle window;
     UINT closeFlags = MF_ENABLED;
 };
 std::map<HMENU, MenuState>& menus() {
@@ -58,7 +58,7 @@ bool entryEnabled(const MenuState& menu, const Entry& entry) {
 
 // The open menu: which entry is lit, and what was chosen.
 struct OpenMenu {
-    HWND popup = 0;
+    WindowHandle popup;
     const MenuState* state = nullptr;
     int selected = 1;
     bool done = false;
@@ -75,7 +75,7 @@ int entryHeight(const Font& font, const Entry& entry) {
     return entry.label != nullptr ? font.height() + 5 * unit() : 9 * unit();
 }
 
-void paintMenu(HWND hwnd) {
+void paintMenu(WindowHandle hwnd) {
     ClientPainter painter(WindowManager::instance().find(hwnd));
     const Font* font = DialogFonts::instance().normal();
     if (painter.canvas() == nullptr || font == nullptr || openMenu == nullptr) return;
@@ -112,7 +112,8 @@ void paintMenu(HWND hwnd) {
     }
 }
 
-LRESULT menuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT menuWindowProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd{raw};
     switch (message) {
         case WM_PAINT:
             paintMenu(hwnd);
@@ -199,7 +200,7 @@ bool handleMenuInput(const MSG& msg) {
 
 }  // namespace
 
-HMENU systemMenuOf(HWND hwnd, SystemMenuRequest request) {
+HMENU systemMenuOf(WindowHandle hwnd, SystemMenuRequest request) {
     const bool revert = request == SystemMenuRequest::Revert;
     auto& all = menus();
     for (auto& [handle, menu] : all) {
@@ -225,14 +226,14 @@ int setMenuItemFlags(HMENU menu, UINT item, UINT flags) {
     return previous;
 }
 
-bool closeAllowed(HWND hwnd) {
+bool closeAllowed(WindowHandle hwnd) {
     for (const auto& [handle, menu] : menus()) {
         if (menu.window == hwnd) return (menu.closeFlags & (MF_GRAYED | MF_DISABLED)) == 0;
     }
     return true;
 }
 
-void runSystemMenu(HWND hwnd) {
+void runSystemMenu(WindowHandle hwnd) {
     WindowManager& manager = WindowManager::instance();
     Window* window = manager.find(hwnd);
     const Font* font = DialogFonts::instance().normal();
@@ -265,7 +266,7 @@ void runSystemMenu(HWND hwnd) {
         createWindow(0, menuClassName, "", WS_POPUP, static_cast<INT>(window->bounds.left + frame.left - unit()),
                      static_cast<INT>(window->bounds.top + frame.top - unit()), static_cast<INT>(width),
                      static_cast<INT>(height), hwnd, 0, window->instance, nullptr);
-    if (open.popup == 0) {
+    if (open.popup.none()) {
         openMenu = nullptr;
         return;
     }

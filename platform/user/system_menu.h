@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/api/types.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
@@ -11,13 +12,13 @@ namespace platform {
 enum class SystemMenuRequest { OwnCopy, Revert };
 // The window's own menu (made on first use); with Revert, back to the
 // default and 0 is returned.
-HMENU systemMenuOf(HWND hwnd, SystemMenuRequest request);
+HMENU systemMenuOf(WindowHandle hwnd, SystemMenuRequest request);
 // The entry's previous flags, or -1 when the menu has no such entry.
 int setMenuItemFlags(HMENU menu, UINT item, UINT flags);
 // False when the Close entry is disabled or greyed.
-bool closeAllowed(HWND hwnd);
+bool closeAllowed(WindowHandle hwnd);
 // Opens the menu below the window's system-menu box and runs it until an
 // entry is chosen (its WM_SYSCOMMAND then goes to the window) or it is closed.
-void runSystemMenu(HWND hwnd);
+void runSystemMenu(WindowHandle hwnd);
 
 }  // namespace platform

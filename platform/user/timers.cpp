@@ -14,7 +14,7 @@ namespace {
 constexpr size_t timerCapacity = 32;
 }
 
-bool Timers::start(HWND hwnd, UINT id, UINT interval, TIMERPROC proc, uint64_t now) {
+bool Timers::start(WindowHandle hwnd, UINT id, UINT interval, TIMERPROC proc, uint64_t now) {
     // An interval of 0 would fire on every turn of the loop; the classic
     // platform treats it as the shortest one it has.
     const UINT effective = std::max<UINT>(interval, 1);
@@ -29,7 +29,7 @@ bool Timers::start(HWND hwnd, UINT id, UINT interval, TIMERPROC proc, uint64_t n
     return true;
 }
 
-bool Timers::stop(HWND hwnd, UINT id) {
+bool Timers::stop(WindowHandle hwnd, UINT id) {
     auto found =
         std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (found == timers_.end()) return false;
@@ -37,7 +37,7 @@ bool Timers::stop(HWND hwnd, UINT id) {
     return true;
 }
 
-void Timers::stopAll(HWND hwnd) {
+void Timers::stopAll(WindowHandle hwnd) {
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
                   timers_.end());
 }
@@ -51,13 +51,13 @@ std::optional<MSG> Timers::takeDue(uint64_t now) {
     earliest->due += earliest->interval;
     if (earliest->due <= now) earliest->due = now + earliest->interval;
     MSG msg{};
-    msg.hwnd = earliest->hwnd;
+    msg.hwnd = earliest->hwnd.raw();
     msg.message = WM_TIMER;
     msg.wParam = earliest->id;
     return msg;
 }
 
-TIMERPROC Timers::procOf(HWND hwnd, UINT id) const {
+TIMERPROC Timers::procOf(WindowHandle hwnd, UINT id) const {
     for (const Timer& timer : timers_) {
         if (timer.hwnd == hwnd && timer.id == id) return timer.proc;
     }
@@ -79,8 +79,9 @@ using platform::ApiCall;
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc) {
     ApiCall call("SetTimer", "0x%04X, %u, %u, %s", hwnd, id, elapse, proc != nullptr ? "proc" : "NULL");
     UINT result = 0;
-    if (!call.failureInjected() && platform::WindowManager::instance().find(hwnd) != nullptr &&
-        platform::Timers::instance().start(hwnd, id, elapse, proc, platform::Session::backend().now())) {
+    const platform::WindowHandle window{hwnd};
+    if (!call.failureInjected() && platform::WindowManager::instance().find(window) != nullptr &&
+        platform::Timers::instance().start(window, id, elapse, proc, platform::Session::backend().now())) {
         // The result only has to be non-zero on success; an id of 0 is a valid id.
         result = id != 0 ? id : 1;
     }
@@ -89,5 +90,5 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT id) {
     ApiCall call("KillTimer", "0x%04X, %u", hwnd, id);
-    return call.returns("%d", static_cast<BOOL>(platform::Timers::instance().stop(hwnd, id)));
+    return call.returns("%d", static_cast<BOOL>(platform::Timers::instance().stop(platform::WindowHandle{hwnd}, id)));
 }

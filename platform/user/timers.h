@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/api/types.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
@@ -18,20 +19,20 @@ class Timers {
     }
 
     // Starts or restarts timer (hwnd, id); false when the table is full.
-    bool start(HWND hwnd, UINT id, UINT interval, TIMERPROC proc, uint64_t now);
-    bool stop(HWND hwnd, UINT id);
-    void stopAll(HWND hwnd);
+    bool start(WindowHandle hwnd, UINT id, UINT interval, TIMERPROC proc, uint64_t now);
+    bool stop(WindowHandle hwnd, UINT id);
+    void stopAll(WindowHandle hwnd);
     // The WM_TIMER of the first due timer, which becomes due again one
     // interval later (missed intervals are not made up).
     std::optional<MSG> takeDue(uint64_t now);
     // The procedure a timer calls instead of posting to its window, if any.
-    TIMERPROC procOf(HWND hwnd, UINT id) const;
+    TIMERPROC procOf(WindowHandle hwnd, UINT id) const;
     // When the next timer falls due; none when no timer runs.
     std::optional<uint64_t> nextDeadline() const;
 
   private:
     struct Timer {
-        HWND hwnd;
+        WindowHandle hwnd;
         UINT id;
         UINT interval;
         TIMERPROC proc;

@@ -14,8 +14,12 @@ namespace platform {
 
 namespace {
 
-constexpr HWND firstHandle = 0x0100;
+constexpr uint16_t firstHandle = 0x0100;
 constexpr size_t windowCapacity = 1024;
+
+void forget(std::vector<WindowHandle>& handles, WindowHandle handle) {
+    handles.erase(std::remove(handles.begin(), handles.end(), handle), handles.end());
+}
 
 }  // namespace
 
@@ -37,52 +41,45 @@ Window* WindowManager::add(Window window) {
     // Handles are handed out round the table so that a destroyed window's
     // handle is not reused at once.
     for (size_t tries = 0; tries < windowCapacity; ++tries) {
-        size_t slot = (nextHandle_ + tries) % windowCapacity;
+        size_t slot = (nextSlot_ + tries) % windowCapacity;
         if (windows_[slot] != nullptr) continue;
-        nextHandle_ = static_cast<HWND>((slot + 1) % windowCapacity);
-        window.handle = static_cast<HWND>(firstHandle + slot);
+        nextSlot_ = (slot + 1) % windowCapacity;
+        window.handle = WindowHandle{static_cast<uint16_t>(firstHandle + slot)};
         windows_[slot] = std::make_unique<Window>(std::move(window));
         Window* added = windows_[slot].get();
         if (added->isChild()) {
             find(added->parent)->children.push_back(added->handle);
         } else {
             stacking_.push_back(added->handle);
-            raise(added->handle);
+            raise(*added);
         }
         return added;
     }
     return nullptr;
 }
 
-void WindowManager::remove(HWND handle) {
-    Window* window = find(handle);
-    if (window == nullptr) return;
-    if (Window* parent = window->isChild() ? find(window->parent) : nullptr) {
-        parent->children.erase(std::remove(parent->children.begin(), parent->children.end(), handle),
-                               parent->children.end());
-    }
-    stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), handle), stacking_.end());
-    windows_[handle - firstHandle].reset();
+void WindowManager::remove(Window& window) {
+    const WindowHandle handle = window.handle;
+    // The parent may be gone already: it can be destroyed from inside the
+    // child's own destruction.
+    if (Window* parent = window.isChild() ? find(window.parent) : nullptr) forget(parent->children, handle);
+    forget(stacking_, handle);
+    windows_[handle.raw() - firstHandle].reset();
 }
 
-Window* WindowManager::find(HWND handle) {
-    if (handle < firstHandle || static_cast<size_t>(handle - firstHandle) >= windows_.size()) {
+Window* WindowManager::find(WindowHandle handle) {
+    if (handle.raw() < firstHandle || static_cast<size_t>(handle.raw() - firstHandle) >= windows_.size()) {
         return nullptr;
     }
-    return windows_[handle - firstHandle].get();
+    return windows_[handle.raw() - firstHandle].get();
 }
 
-bool WindowManager::isWithin(HWND hwnd, HWND ancestor) {
-    for (Window* window = find(hwnd); window != nullptr; window = find(window->parent)) {
+bool WindowManager::isWithin(WindowHandle inner, WindowHandle ancestor) {
+    for (Window* window = find(inner); window != nullptr; window = find(window->parent)) {
         if (window->handle == ancestor) return true;
         if (!window->isChild()) break;
     }
     return false;
-}
-
-Window* WindowManager::topLevelOf(HWND handle) {
-    Window* window = find(handle);
-    return window != nullptr ? topLevelOf(*window) : nullptr;
 }
 
 Window* WindowManager::topLevelOf(Window& window) {
@@ -119,41 +116,43 @@ DrawTarget WindowManager::drawTargetOf(Window& window) {
 
 void WindowManager::shift(Window& window, int dx, int dy) {
     window.bounds = window.bounds.offset(dx, dy);
-    for (HWND child : childrenOf(window.handle)) shift(*find(child), dx, dy);
+    for (WindowHandle child : childrenOf(window)) shift(*find(child), dx, dy);
 }
 
-std::vector<HWND> WindowManager::childrenOf(HWND parent) {
-    std::vector<HWND> children;
-    if (Window* window = find(parent)) {
-        for (HWND child : window->children) {
-            if (!find(child)->destroying) children.push_back(child);
-        }
+std::vector<WindowHandle> WindowManager::childrenOf(const Window& parent) {
+    std::vector<WindowHandle> children;
+    for (WindowHandle child : parent.children) {
+        if (!find(child)->destroying) children.push_back(child);
     }
     return children;
 }
 
+std::vector<WindowHandle> WindowManager::childrenOf(WindowHandle parent) {
+    Window* window = find(parent);
+    return window != nullptr ? childrenOf(*window) : std::vector<WindowHandle>{};
+}
+
 std::vector<Window*> WindowManager::visibleTopLevels() {
     std::vector<Window*> visible;
-    for (HWND handle : stacking_) {
+    for (WindowHandle handle : stacking_) {
         Window* window = find(handle);
         if (window != nullptr && window->visible()) visible.push_back(window);
     }
     return visible;
 }
 
-void WindowManager::raise(HWND handle) {
-    Window* window = find(handle);
-    if (window == nullptr || window->isChild()) return;
-    stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), handle), stacking_.end());
+void WindowManager::raise(Window& window) {
+    if (window.isChild()) return;
+    forget(stacking_, window.handle);
     // A plain window goes just below the first topmost one; a topmost one on top.
     auto place = stacking_.end();
-    if (!inTopmostBand(*window)) {
-        place = std::find_if(stacking_.begin(), stacking_.end(), [this](HWND other) {
+    if (!inTopmostBand(window)) {
+        place = std::find_if(stacking_.begin(), stacking_.end(), [this](WindowHandle other) {
             Window* otherWindow = find(other);
             return otherWindow != nullptr && inTopmostBand(*otherWindow);
         });
     }
-    stacking_.insert(place, handle);
+    stacking_.insert(place, window.handle);
 }
 
 bool WindowManager::inTopmostBand(const Window& window) {
@@ -164,21 +163,21 @@ bool WindowManager::inTopmostBand(const Window& window) {
     return false;
 }
 
-HWND WindowManager::windowAt(Point point) {
+Window* WindowManager::windowAt(Point point) {
     std::vector<Window*> topLevels = visibleTopLevels();
     for (auto it = topLevels.rbegin(); it != topLevels.rend(); ++it) {
         if (!(*it)->bounds.contains(point)) continue;
-        HWND found = (*it)->handle;
+        Window* found = *it;
         // Descend into the visible child under the point, as deep as it goes.
         for (bool descended = true; descended;) {
             descended = false;
-            for (HWND child : childrenOf(found)) {
+            for (WindowHandle child : childrenOf(*found)) {
                 Window* childWindow = find(child);
                 // A group box only frames the controls inside it: the mouse
                 // goes through it to them, or to the dialog around them.
                 if (childWindow->visible() && childWindow->bounds.contains(point) &&
-                    controlKind(child) != ControlKind::GroupBox) {
-                    found = child;
+                    controlKind(*childWindow) != ControlKind::GroupBox) {
+                    found = childWindow;
                     descended = true;
                     break;
                 }
@@ -186,12 +185,12 @@ HWND WindowManager::windowAt(Point point) {
         }
         return found;
     }
-    return 0;
+    return nullptr;
 }
 
 Layer WindowManager::layerOf(const Window& window) {
     Layer layer;
-    layer.window = window.handle;
+    layer.window = window.handle.raw();
     layer.bounds = window.bounds;
     layer.surface = window.surface.get();
     layer.topmost = window.topmost();
@@ -202,7 +201,7 @@ Layer WindowManager::layerOf(const Window& window) {
     layer.resizable = (window.style & sizingFrameStyle) != 0;
     layer.dialog = (window.style & DS_MODALFRAME) != 0;
     if (Window* owner = find(window.owner)) {
-        layer.owner = owner->handle;
+        layer.owner = owner->handle.raw();
         if (owner->foreign) layer.foreignOwner = owner->foreignDisplayId;
     }
     return layer;

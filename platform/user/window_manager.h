@@ -12,6 +12,7 @@
 #include "platform/backend/surface.h"
 #include "platform/gdi/draw_target.h"
 #include "platform/look/look_colors.h"
+#include "platform/runtime/handle.h"
 #include "platform/user/cursor_state.h"
 
 namespace platform {
@@ -33,14 +34,14 @@ inline WindowClass platformClass(const char* name, WNDPROC proc) {
 }
 
 struct Window {
-    HWND handle = 0;
+    WindowHandle handle;
     const WindowClass* windowClass = nullptr;
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
     Rect bounds;  // screen pixels, for child windows too
-    HWND parent = 0;
-    HWND owner = 0;
+    WindowHandle parent;
+    WindowHandle owner;
     HINSTANCE instance = 0;
     WORD id = 0;
     std::string text;
@@ -54,7 +55,7 @@ struct Window {
     bool foreign = false;
     uint64_t foreignDisplayId = 0;
     // The child windows in the order they were made, which is the tab order.
-    std::vector<HWND> children;
+    std::vector<WindowHandle> children;
     // Top-level windows only: the pixels the window shows.
     std::unique_ptr<Surface> surface;
 
@@ -77,13 +78,13 @@ class WindowManager {
 
     // A new window with a fresh handle; nullptr when the table is full.
     Window* add(Window window);
-    void remove(HWND handle);
-    Window* find(HWND handle);
+    void remove(Window& window);
+    // The window a handle names, nullptr when there is none (any more).
+    Window* find(WindowHandle handle);
 
-    // True when hwnd is ancestor or lies inside it (children of children included).
-    bool isWithin(HWND hwnd, HWND ancestor);
-    // The top-level window that hwnd belongs to (hwnd itself when top-level).
-    Window* topLevelOf(HWND handle);
+    // True when `window` is `ancestor` or lies inside it (children of children included).
+    bool isWithin(WindowHandle window, WindowHandle ancestor);
+    // The top-level window that `window` belongs to (itself when top-level).
     Window* topLevelOf(Window& window);
     // The client area in screen pixels.
     Rect clientBounds(const Window& window) const;
@@ -97,26 +98,28 @@ class WindowManager {
     // Moves a window and everything inside it by (dx, dy).
     void shift(Window& window, int dx, int dy);
     // Children of a window in creation order.
-    std::vector<HWND> childrenOf(HWND parent);
+    std::vector<WindowHandle> childrenOf(const Window& parent);
+    // None when the parent is gone.
+    std::vector<WindowHandle> childrenOf(WindowHandle parent);
     // Visible top-level windows, bottom to top.
     std::vector<Window*> visibleTopLevels();
     // Top-level windows, visible or not, bottom to top.
-    const std::vector<HWND>& stacking() const { return stacking_; }
+    const std::vector<WindowHandle>& stacking() const { return stacking_; }
     // Puts a top-level window at the top of its band (topmost windows above the others).
-    void raise(HWND handle);
+    void raise(Window& window);
     // Topmost itself, or owned by a window that is: owned windows stay above their owner.
     bool inTopmostBand(const Window& window);
     // The deepest visible window under a screen point that takes the mouse
-    // (a group box does not), 0 for none.
-    HWND windowAt(Point point);
+    // (a group box does not), nullptr for none.
+    Window* windowAt(Point point);
     // A top-level window as the backend is told of it.
     Layer layerOf(const Window& window);
 
   private:
     std::deque<WindowClass> classes_;
     std::vector<std::unique_ptr<Window>> windows_;  // index = handle - firstHandle
-    std::vector<HWND> stacking_;                    // top-level windows, bottom to top
-    HWND nextHandle_ = 0;
+    std::vector<WindowHandle> stacking_;            // top-level windows, bottom to top
+    size_t nextSlot_ = 0;
 };
 
 }  // namespace platform

@@ -4,22 +4,25 @@
 #pragma once
 
 #include "platform/api/types.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
 // 0 when there is no such class, the parent is missing, creation is refused
 // or the table is full.
-HWND createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y, INT width,
-                  INT height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-void destroyWindow(HWND hwnd);
+WindowHandle createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y,
+                          INT width, INT height, WindowHandle parent, HMENU menu, HINSTANCE instance, LPVOID param);
+void destroyWindow(WindowHandle hwnd);
 // SW_HIDE hides; SW_SHOWNA shows without activating; anything else shows and activates.
 // The previous visibility.
-bool showWindow(HWND hwnd, INT command);
+bool showWindow(WindowHandle hwnd, INT command);
 // Whether it was disabled before.
-bool enableWindow(HWND hwnd, bool enable);
+bool enableWindow(WindowHandle hwnd, bool enable);
 // Focuses hwnd, activating its top-level window first; the old focus.
-HWND focusWindow(HWND hwnd);
-// Moves and sizes; children in the parent's client pixels. False for no window.
-bool moveWindow(HWND hwnd, INT x, INT y, INT width, INT height);
+WindowHandle focusWindow(WindowHandle hwnd);
+struct Window;
+
+// Moves and sizes; children in the parent's client pixels.
+void moveWindow(Window& window, INT x, INT y, INT width, INT height);
 
 }  // namespace platform

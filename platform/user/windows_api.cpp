@@ -19,6 +19,7 @@
 using platform::ApiCall;
 using platform::traceText;
 using platform::Window;
+using platform::WindowHandle;
 using platform::WindowManager;
 
 namespace platform {
@@ -31,9 +32,9 @@ enum class OnShow { Activate, LeaveActivation };
 // Shows a hidden window: it is raised, painted, and (unless asked not to)
 // activated; the window under the pointer is told to set its cursor.
 void showWindow(Window& window, OnShow onShow) {
-    HWND hwnd = window.handle;
+    const WindowHandle hwnd = window.handle;
     window.style |= WS_VISIBLE;
-    sendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    sendMessage(window, WM_SHOWWINDOW, TRUE, 0);
     Window* shown = WindowManager::instance().find(hwnd);
     if (shown == nullptr) return;
     invalidateWindow(hwnd);
@@ -42,27 +43,27 @@ void showWindow(Window& window, OnShow onShow) {
         // A window activated while hidden (a dialog that sets the focus in
         // WM_INITDIALOG) is shown with the active caption it already has.
         paintFrame(*shown, frameStateOf(Activation::instance().active() == hwnd));
-        WindowManager::instance().raise(hwnd);
+        WindowManager::instance().raise(*shown);
         Session::backend().windowShown(WindowManager::instance().layerOf(*shown));
-        if (onShow == OnShow::Activate) Activation::instance().activate(hwnd);
+        if (onShow == OnShow::Activate) Activation::instance().activate(*shown);
     }
     InputRouter::instance().refreshCursor();
 }
 
 void hideWindow(Window& window) {
-    HWND hwnd = window.handle;
+    const WindowHandle hwnd = window.handle;
     window.style &= ~WS_VISIBLE;
-    sendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+    sendMessage(window, WM_SHOWWINDOW, FALSE, 0);
     Window* hidden = WindowManager::instance().find(hwnd);
     if (hidden == nullptr) return;
     Compositor::instance().invalidate(hidden->bounds);
-    if (!hidden->isChild()) Session::backend().windowHidden(hwnd);
+    if (!hidden->isChild()) Session::backend().windowHidden(hwnd.raw());
     Activation::instance().windowLeaving(hwnd);
 }
 
 }  // namespace
 
-void destroyWindow(HWND hwnd) {
+void destroyWindow(WindowHandle hwnd) {
     WindowManager& manager = WindowManager::instance();
     Window* window = manager.find(hwnd);
     if (window == nullptr || window->destroying) return;
@@ -74,21 +75,21 @@ void destroyWindow(HWND hwnd) {
     if (window->visible()) hideWindow(*window);
     Activation::instance().windowLeaving(hwnd);
     sendMessage(hwnd, WM_DESTROY, 0, 0);
-    for (HWND child : manager.childrenOf(hwnd)) destroyWindow(child);
+    for (WindowHandle child : manager.childrenOf(*window)) destroyWindow(child);
     sendMessage(hwnd, WM_NCDESTROY, 0, 0);
     Timers::instance().stopAll(hwnd);
     reclaimContexts(*window);
-    manager.remove(hwnd);
+    manager.remove(*window);
 }
 
-HWND createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y, INT width,
-                  INT height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+WindowHandle createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y,
+                          INT width, INT height, WindowHandle parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     WindowManager& manager = WindowManager::instance();
     const WindowClass* windowClass =
         className != nullptr && !IS_INTRESOURCE(className) ? manager.findClass(className) : nullptr;
     Window* parentWindow = manager.find(parent);
     const bool child = (style & WS_CHILD) != 0;
-    if (windowClass == nullptr || (child && parentWindow == nullptr)) return 0;
+    if (windowClass == nullptr || (child && parentWindow == nullptr)) return WindowHandle{};
 
     Window prototype;
     prototype.windowClass = windowClass;
@@ -98,13 +99,13 @@ HWND createWindow(DWORD exStyle, const char* className, const char* windowName, 
     Rect origin = child ? manager.clientBounds(*parentWindow) : Rect{};
     prototype.bounds =
         Rect::fromSize({origin.left + x, origin.top + y}, {width > 0 ? width : 0, height > 0 ? height : 0});
-    prototype.parent = child ? parent : 0;
-    prototype.owner = child ? 0 : parent;
+    prototype.parent = child ? parent : WindowHandle{};
+    prototype.owner = child ? WindowHandle{} : parent;
     prototype.instance = instance;
     prototype.id = child ? menu : 0;
     Window* window = manager.add(std::move(prototype));
-    if (window == nullptr) return 0;
-    const HWND hwnd = window->handle;
+    if (window == nullptr) return WindowHandle{};
+    const WindowHandle hwnd = window->handle;
 
     if (!child) {
         // A new top-level window starts out showing the screen beneath it;
@@ -115,12 +116,12 @@ HWND createWindow(DWORD exStyle, const char* className, const char* windowName, 
         backend.captureScreen(*window->surface, window->bounds);
     }
 
-    FarRecord<CREATESTRUCT> create(CREATESTRUCT{param, instance, menu, parent, height, width, y, x,
+    FarRecord<CREATESTRUCT> create(CREATESTRUCT{param, instance, menu, parent.raw(), height, width, y, x,
                                                 static_cast<LONG>(style), windowName, className, exStyle});
     if (!create.valid() || sendMessage(hwnd, WM_NCCREATE, 0, create.param()) == 0 ||
         sendMessage(hwnd, WM_CREATE, 0, create.param()) == -1) {
         destroyWindow(hwnd);
-        return 0;
+        return WindowHandle{};
     }
     window = manager.find(hwnd);
     if (window != nullptr && (style & WS_VISIBLE) != 0) {
@@ -130,10 +131,10 @@ HWND createWindow(DWORD exStyle, const char* className, const char* windowName, 
             window->style |= WS_VISIBLE;  // shown with its parent
         }
     }
-    return manager.find(hwnd) != nullptr ? hwnd : 0;
+    return manager.find(hwnd) != nullptr ? hwnd : WindowHandle{};
 }
 
-bool showWindow(HWND hwnd, INT command) {
+bool showWindow(WindowHandle hwnd, INT command) {
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return false;
     const bool wasVisible = window->visible();
@@ -145,7 +146,7 @@ bool showWindow(HWND hwnd, INT command) {
     return wasVisible;
 }
 
-bool enableWindow(HWND hwnd, bool enable) {
+bool enableWindow(WindowHandle hwnd, bool enable) {
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return false;
     const bool wasDisabled = !window->enabled();
@@ -154,28 +155,28 @@ bool enableWindow(HWND hwnd, bool enable) {
             window->style &= ~WS_DISABLED;
         } else {
             window->style |= WS_DISABLED;
-            if (Activation::instance().focus() == hwnd) Activation::instance().setFocus(0);
+            if (Activation::instance().focus() == hwnd) Activation::instance().setFocus(WindowHandle{});
         }
-        sendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+        sendMessage(*window, WM_ENABLE, enable ? TRUE : FALSE, 0);
         // Disabled windows look different: grey text, no focus.
         invalidateWindow(hwnd);
     }
     return wasDisabled;
 }
 
-HWND focusWindow(HWND hwnd) {
-    if (hwnd != 0) {
-        Window* top = WindowManager::instance().topLevelOf(hwnd);
-        if (top == nullptr) return 0;
-        if (top->handle != Activation::instance().active()) Activation::instance().activate(top->handle);
+WindowHandle focusWindow(WindowHandle hwnd) {
+    if (!hwnd.none()) {
+        Window* window = WindowManager::instance().find(hwnd);
+        Window* top = window != nullptr ? WindowManager::instance().topLevelOf(*window) : nullptr;
+        if (top == nullptr) return WindowHandle{};
+        if (top->handle != Activation::instance().active()) Activation::instance().activate(*top);
     }
     return Activation::instance().setFocus(hwnd);
 }
 
-bool moveWindow(HWND hwnd, INT x, INT y, INT width, INT height) {
+void moveWindow(Window& moved, INT x, INT y, INT width, INT height) {
     WindowManager& manager = WindowManager::instance();
-    Window* window = manager.find(hwnd);
-    if (window == nullptr) return false;
+    Window* window = &moved;
     Rect origin = window->isChild() ? manager.clientBounds(*manager.find(window->parent)) : Rect{};
     const Rect old = window->bounds;
     const Size size{width > 0 ? width : 0, height > 0 ? height : 0};
@@ -189,11 +190,10 @@ bool moveWindow(HWND hwnd, INT x, INT y, INT width, INT height) {
     if (window->visible()) {
         Compositor::instance().invalidate(old);
         Compositor::instance().invalidate(window->bounds);
-        invalidateWindow(hwnd);
+        invalidateWindow(window->handle);
         if (!window->isChild()) paintFrame(*window, window->frameState);
     }
-    sendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
-    return true;
+    sendMessage(*window, WM_MOVE, 0, MAKELPARAM(x, y));
 }
 
 }  // namespace platform
@@ -217,27 +217,30 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     ApiCall call("CreateWindowEx", "0x%08X, %s, %s, 0x%08X, %d, %d, %d, %d, 0x%04X, 0x%04X, 0x%04X", exStyle,
                  traceText(className).c_str(), traceText(windowName).c_str(), style, x, y, width, height, parent, menu,
                  instance);
-    HWND hwnd = call.failureInjected() ? 0
-                                       : platform::createWindow(exStyle, className, windowName, style, x, y, width,
-                                                                height, parent, menu, instance, param);
-    return call.returns("0x%04X", hwnd);
+    const WindowHandle hwnd = call.failureInjected()
+                                  ? WindowHandle{}
+                                  : platform::createWindow(exStyle, className, windowName, style, x, y, width, height,
+                                                           WindowHandle{parent}, menu, instance, param);
+    return call.returns("0x%04X", hwnd.raw());
 }
 
 BOOL DestroyWindow(HWND hwnd) {
     ApiCall call("DestroyWindow", "0x%04X", hwnd);
-    if (WindowManager::instance().find(hwnd) == nullptr) return call.returns("%d", static_cast<BOOL>(FALSE));
-    platform::destroyWindow(hwnd);
+    if (WindowManager::instance().find(WindowHandle{hwnd}) == nullptr) {
+        return call.returns("%d", static_cast<BOOL>(FALSE));
+    }
+    platform::destroyWindow(WindowHandle{hwnd});
     return call.returns("%d", static_cast<BOOL>(TRUE));
 }
 
 BOOL IsWindow(HWND hwnd) {
     ApiCall call("IsWindow", "0x%04X", hwnd);
-    return call.returns("%d", static_cast<BOOL>(WindowManager::instance().find(hwnd) != nullptr));
+    return call.returns("%d", static_cast<BOOL>(WindowManager::instance().find(WindowHandle{hwnd}) != nullptr));
 }
 
 LONG GetWindowLong(HWND hwnd, INT index) {
     ApiCall call("GetWindowLong", "0x%04X, %d", hwnd, index);
-    Window* window = WindowManager::instance().find(hwnd);
+    Window* window = WindowManager::instance().find(WindowHandle{hwnd});
     LONG value = 0;
     if (window != nullptr && index == GWL_STYLE) value = static_cast<LONG>(window->style);
     if (window != nullptr && index == GWL_EXSTYLE) value = static_cast<LONG>(window->exStyle);
@@ -246,11 +249,11 @@ LONG GetWindowLong(HWND hwnd, INT index) {
 
 WORD GetWindowWord(HWND hwnd, INT index) {
     ApiCall call("GetWindowWord", "0x%04X, %d", hwnd, index);
-    Window* window = WindowManager::instance().find(hwnd);
+    Window* window = WindowManager::instance().find(WindowHandle{hwnd});
     WORD value = 0;
     if (window != nullptr) {
         if (index == GWW_HINSTANCE) value = window->instance;
-        if (index == GWW_HWNDPARENT) value = window->isChild() ? window->parent : window->owner;
+        if (index == GWW_HWNDPARENT) value = (window->isChild() ? window->parent : window->owner).raw();
         if (index == GWW_ID) value = window->id;
     }
     return call.returns("0x%04X", value);
@@ -258,7 +261,7 @@ WORD GetWindowWord(HWND hwnd, INT index) {
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     ApiCall call("GetWindowRect", "0x%04X, rect", hwnd);
-    Window* window = WindowManager::instance().find(hwnd);
+    Window* window = WindowManager::instance().find(WindowHandle{hwnd});
     if (window == nullptr || rect == nullptr) return call.returns("%d", static_cast<BOOL>(FALSE));
     *rect = RECT{static_cast<INT>(window->bounds.left), static_cast<INT>(window->bounds.top),
                  static_cast<INT>(window->bounds.right), static_cast<INT>(window->bounds.bottom)};
@@ -267,7 +270,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     ApiCall call("GetClientRect", "0x%04X, rect", hwnd);
-    Window* window = WindowManager::instance().find(hwnd);
+    Window* window = WindowManager::instance().find(WindowHandle{hwnd});
     if (window == nullptr || rect == nullptr) return call.returns("%d", static_cast<BOOL>(FALSE));
     platform::Rect client = WindowManager::instance().clientBounds(*window);
     *rect = RECT{0, 0, static_cast<INT>(client.width()), static_cast<INT>(client.height())};
@@ -276,31 +279,31 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
 
 BOOL ShowWindow(HWND hwnd, INT command) {
     ApiCall call("ShowWindow", "0x%04X, %d", hwnd, command);
-    return call.returns("%d", static_cast<BOOL>(platform::showWindow(hwnd, command)));
+    return call.returns("%d", static_cast<BOOL>(platform::showWindow(WindowHandle{hwnd}, command)));
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     ApiCall call("EnableWindow", "0x%04X, %d", hwnd, enable);
-    return call.returns("%d", static_cast<BOOL>(platform::enableWindow(hwnd, enable != 0)));
+    return call.returns("%d", static_cast<BOOL>(platform::enableWindow(WindowHandle{hwnd}, enable != 0)));
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
     ApiCall call("IsWindowEnabled", "0x%04X", hwnd);
-    Window* window = WindowManager::instance().find(hwnd);
+    Window* window = WindowManager::instance().find(WindowHandle{hwnd});
     return call.returns("%d", static_cast<BOOL>(window != nullptr && window->enabled()));
 }
 
 HWND GetActiveWindow(void) {
     ApiCall call("GetActiveWindow", "%s", "");
-    return call.returns("0x%04X", platform::Activation::instance().active());
+    return call.returns("0x%04X", platform::Activation::instance().active().raw());
 }
 
 HWND SetFocus(HWND hwnd) {
     ApiCall call("SetFocus", "0x%04X", hwnd);
-    return call.returns("0x%04X", platform::focusWindow(hwnd));
+    return call.returns("0x%04X", platform::focusWindow(WindowHandle{hwnd}).raw());
 }
 
 HWND GetFocus(void) {
     ApiCall call("GetFocus", "%s", "");
-    return call.returns("0x%04X", platform::Activation::instance().focus());
+    return call.returns("0x%04X", platform::Activation::instance().focus().raw());
 }

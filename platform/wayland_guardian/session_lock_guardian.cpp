@@ -30,6 +30,12 @@ class SessionLockGuardian final : public guardian::GuardianLoop {
         if (packet.type == lock::PacketType::LockEnded) locked_ = false;
     }
     bool giveBack(guardian::ChildRun* child) override;
+    // The compositor keeps a lock it granted; before that, nothing would
+    // lock the session while the guardian waited.
+    std::optional<int> held() override {
+        if (locked_) return std::nullopt;
+        return lock::exitCode(lock::ExitStatus::NotLocked);
+    }
 
     // The compositor locked the session for a child; it stays locked, for
     // the children after it too, until one of them gives it back or the
@@ -53,8 +59,7 @@ bool SessionLockGuardian::giveBack(guardian::ChildRun* child) {
 std::optional<int> guardSessionLock(char** argv, const std::string& socketName) {
     lock::InstanceLock instance(wayland::instanceLockPath(socketName));
     if (instance.heldElsewhere()) {
-        std::fputs("sinkwell: another saver runs on this display already; this one ends without covering the screen\n",
-                   stderr);
+        std::fputs(lock::anotherSaverRuns, stderr);
         return lock::exitCode(lock::ExitStatus::Finished);
     }
     if (!guardian::EndingSignals::install()) return std::nullopt;

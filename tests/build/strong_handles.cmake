@@ -1,5 +1,6 @@
 # Holds the platform's handles apart: compiles a few calls of the device
-# contexts with the include folders of a core source (read from the build's
+# contexts, the window table, the message functions, the timers and the
+# activation with the include folders of a core source (read from the build's
 # compile_commands.json) and checks that a call with a window's handle and a
 # context's swapped, or with bare 16-bit numbers, does not compile, while the
 # call written right does.
@@ -16,7 +17,18 @@ set(cases
   "contexts.release(hwnd, hdc)|no"
   "contexts.fill(window, platform::Rect{}, 0)|no"
   "contexts.copy(context, platform::Rect{}, window, platform::Point{})|no"
-  "contexts.releaseAll(context)|no")
+  "contexts.releaseAll(context)|no"
+  "manager.find(window)|yes"
+  "manager.find(context)|no"
+  "manager.find(hwnd)|no"
+  "manager.isWithin(window, context)|no"
+  "manager.childrenOf(hdc)|no"
+  "platform::sendMessage(window, WM_PAINT, 0, 0)|yes"
+  "platform::sendMessage(context, WM_PAINT, 0, 0)|no"
+  "platform::sendMessage(hdc, WM_PAINT, hwnd, 0)|no"
+  "platform::Timers::instance().stop(context, 1)|no"
+  "platform::Activation::instance().setFocus(context)|no"
+  "platform::InputRouter::instance().capture(hdc)|no")
 
 file(READ ${COMMANDS} commands)
 string(JSON count LENGTH "${commands}")
@@ -48,10 +60,17 @@ foreach(case IN LISTS cases)
   list(GET fields 1 compiles)
   math(EXPR number "${number} + 1")
   set(file ${scratch}/call${number}.cpp)
-  file(WRITE ${file} "#include \"platform/gdi/device_contexts.h\"
+  file(WRITE ${file} "#include \"platform/api/messages.h\"
+#include \"platform/gdi/device_contexts.h\"
+#include \"platform/user/activation.h\"
+#include \"platform/user/input_router.h\"
+#include \"platform/user/message_queue.h\"
+#include \"platform/user/timers.h\"
+#include \"platform/user/window_manager.h\"
 void probe(platform::WindowHandle window, platform::ContextHandle context, HWND hwnd, HDC hdc) {
     platform::DeviceContexts& contexts = platform::DeviceContexts::instance();
-    (void)window; (void)context; (void)hwnd; (void)hdc;
+    platform::WindowManager& manager = platform::WindowManager::instance();
+    (void)window; (void)context; (void)hwnd; (void)hdc; (void)contexts; (void)manager;
     ${call};
 }
 ")

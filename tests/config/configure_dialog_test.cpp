@@ -127,7 +127,7 @@ TEST(ConfigureDialog, TheLauncherStopsWithoutItsProcedureInstanceAndSetPasswordW
         scenario.faults = {{"MakeProcInstance", 3}};
         scenario.script = "wait 200\nkey Tab\nkey Tab\nkey Space\nwait 200\nkey Escape\n";
         scenario.steps.emplace_back(300,
-                                    [] { note(platform::WindowManager::instance().find(GetActiveWindow())->text); });
+                                    [] { note(platform::WindowManager::instance().find(platform::WindowHandle{GetActiveWindow()})->text); });
         Outcome outcome = runScenario(scenario);
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.notes, std::vector<std::string>{"Configure Sinkwell"});
@@ -177,7 +177,7 @@ enum class Spot { CheckSquare, CheckText, Middle, LeftEdge, Title };
 
 platform::Point spotOn(int id, Spot spot) {
     platform::WindowManager& manager = platform::WindowManager::instance();
-    const platform::Rect r = manager.find(GetDlgItem(GetActiveWindow(), id))->bounds;
+    const platform::Rect r = manager.find(platform::WindowHandle{GetDlgItem(GetActiveWindow(), id)})->bounds;
     const int middle = (r.top + r.bottom) / 2;
     switch (spot) {
         case Spot::CheckSquare: return {r.left + 6, middle};
@@ -199,7 +199,7 @@ void clickAt(platform::Point at) {
 
 // Which dialog is in front; for the configure dialog, its check box and "Set Password...".
 void noteDialogState() {
-    const std::string caption = platform::WindowManager::instance().find(GetActiveWindow())->text;
+    const std::string caption = platform::WindowManager::instance().find(platform::WindowHandle{GetActiveWindow()})->text;
     note(caption);
     if (caption == "Configure Sinkwell") noteProtection();
 }
@@ -273,7 +273,7 @@ TEST(ConfigureDialog, ItsClientAreaAndTheChangePasswordDialogsSitAtTheirTemplate
         if (c.owned) scenario.headless.activeWindow = platform::Rect::fromSize({20, 10}, {400, 300});
         auto noteClient = [](const char* name) {
             platform::WindowManager& manager = platform::WindowManager::instance();
-            const platform::Rect client = manager.clientBounds(*manager.find(GetActiveWindow()));
+            const platform::Rect client = manager.clientBounds(*manager.find(platform::WindowHandle{GetActiveWindow()}));
             note(std::string(name) + " " + std::to_string(client.left) + "," + std::to_string(client.top));
         };
         scenario.steps.emplace_back(100, [noteClient] { noteClient("configure"); });

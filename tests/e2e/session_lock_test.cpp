@@ -227,6 +227,22 @@ TEST_F(e2eSessionLock, ASecondLockerIsRefusedAndTheFirstKeepsTheLock) {
     EXPECT_EQ(compositor_->lockState(), "locked");
 }
 
+// One saver per session, held by its guardian across its runs: a second
+// one ends at once, with 0, and asks for no lock.
+TEST_F(e2eSessionLock, ASecondSaverEndsWithoutAskingForTheLock) {
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> first = startSaver();
+    expectLockedOnEveryOutput();
+    const pid_t killed = killTheChild(first->pid());
+    ASSERT_TRUE(newChildLocks(first->pid(), killed)) << saverOutput();
+    std::unique_ptr<e2e::ChildProcess> second = startSaver("second.log");
+    EXPECT_EQ(second->waitForExit(5s), 0) << saverOutput("second.log");
+    EXPECT_NE(saverOutput("second.log").find("another saver runs on this display already"), std::string::npos)
+        << saverOutput("second.log");
+    EXPECT_TRUE(first->running());
+    EXPECT_EQ(compositor_->command("state"), "locked early-commits=0 unlocks=0");
+}
+
 TEST_F(e2eSessionLock, ALockTheCompositorEndsEndsTheSaverAsNotLocked) {
     startCompositor();
     std::unique_ptr<e2e::ChildProcess> saver = startSaver();
@@ -311,6 +327,32 @@ TEST_F(e2eSessionLock, TheChildOfAKilledGuardianGoesOnHoldingTheLock) {
     unlockWith("sinkwell");
     EXPECT_TRUE(eventually([&] { return compositor_->lockState() == "unlocked"; }, 5s)) << saverOutput();
     EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
+}
+
+// Runs that die before the compositor has locked the session leave
+// nothing locked: after five the guardian ends as a saver that locked
+// nothing, rather than wait with the session open.
+TEST_F(e2eSessionLock, FiveCrashesBeforeTheLockEndTheSaverAsNotLocked) {
+    startCompositor();
+    ASSERT_EQ(compositor_->command("hold"), "ok");
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    std::optional<pid_t> killed;
+    for (int crash = 0; crash < 5; ++crash) {
+        std::optional<pid_t> child;
+        ASSERT_TRUE(eventually(
+            [&] {
+                child = e2e::childOf(saver->pid());
+                return child && child != killed && compositor_->lockState() == "pending";
+            },
+            5s))
+            << "crash " << crash << ": " << saverOutput();
+        ASSERT_EQ(kill(*child, SIGKILL), 0);
+        killed = child;
+    }
+    EXPECT_EQ(saver->waitForExit(5s), 1) << saverOutput();
+    EXPECT_NE(saverOutput().find("it is not started again, and nothing locks the screen"), std::string::npos)
+        << saverOutput();
+    EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=0");
 }
 
 struct EndCase {

@@ -36,7 +36,7 @@ const char* const dismissAndCancel = "key Return\nwait 100\nkey Escape\nwait 100
 const char* const dismissAndRetry = "key Return\nwait 100\nkey Return\nwait 100\nkey Escape\n";
 
 std::string activeCaption() {
-    return platform::WindowManager::instance().find(GetActiveWindow())->text;
+    return platform::WindowManager::instance().find(platform::WindowHandle{GetActiveWindow()})->text;
 }
 
 struct Write {

@@ -63,9 +63,10 @@ DIALOGRESOURCE dialogAt(INT x, INT y) {
 }
 
 INT runDialog(const DIALOGRESOURCE& resource, HWND owner) {
-    HWND dialog = platform::createDialog(platform::dialogFromTemplate(resource, owner), owner, NotedDialogProc,
-                                         platform::programInstance);
-    return dialog != 0 ? platform::runModalDialog(dialog, owner) : -100;
+    const platform::WindowHandle ownerWindow{owner};
+    const platform::WindowHandle dialog = platform::createDialog(platform::dialogFromTemplate(resource, ownerWindow),
+                                                                 ownerWindow, NotedDialogProc, platform::programInstance);
+    return !dialog.none() ? platform::runModalDialog(dialog, ownerWindow) : -100;
 }
 
 // The caption bar's colour just right of the system-menu box.
@@ -153,7 +154,7 @@ TEST(ForeignOwner, AnotherProgramsWindowIsActiveOwnsTheDialogAndGetsActivationBa
     static platform::HeadlessBackend& backend = testing_support::startHeadless(options);
     const HWND foreign = GetActiveWindow();
     ASSERT_NE(foreign, 0);
-    platform::Window* window = platform::WindowManager::instance().find(foreign);
+    platform::Window* window = platform::WindowManager::instance().find(platform::WindowHandle{foreign});
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->foreign);
     EXPECT_EQ(captionColour(backend, foreign), platform::look::activeCaption);
@@ -161,7 +162,7 @@ TEST(ForeignOwner, AnotherProgramsWindowIsActiveOwnsTheDialogAndGetsActivationBa
 
     stepAt(backend, 100, [foreign] {
         platform::WindowManager& manager = platform::WindowManager::instance();
-        const platform::Rect client = manager.clientBounds(*manager.find(running));
+        const platform::Rect client = manager.clientBounds(*manager.find(platform::WindowHandle{running}));
         // Ten dialog units are 15 pixels across and 16 down, from the owner's
         // client area to the dialog's: 1 pixel of border at the left, and the
         // caption bar of 20 pixels (its upper line is the border) at the top.
@@ -188,7 +189,7 @@ TEST(DialogPlace, ADialogIsKeptOnTheScreen) {
     // The place is the client area's: 30 units are 45 pixels across and 49
     // down, less 5 and 24 for the modal frame and the caption bar.
     for (const Case& c : {Case{400, 30, -1, 25}, Case{30, 400, 40, -1}, Case{500, 500, -1, -1}, Case{0, 0, 0, 0}}) {
-        platform::DialogLayout layout = platform::dialogFromTemplate(dialogAt(c.x, c.y), 0);
+        platform::DialogLayout layout = platform::dialogFromTemplate(dialogAt(c.x, c.y), platform::WindowHandle{});
         const platform::Rect& b = layout.bounds;
         EXPECT_EQ(b.left, c.left >= 0 ? c.left : 320 - b.width()) << c.x << "," << c.y;
         EXPECT_EQ(b.top, c.top >= 0 ? c.top : 240 - b.height()) << c.x << "," << c.y;

@@ -75,9 +75,10 @@ INT runTestDialog(platform::HeadlessBackend& backend, uint64_t end) {
     RegisterClass(&wndClass);
     HWND owner = CreateWindowEx(0, "Owner", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, NULL);
     step(backend, end, [] { EndDialog(running, 7); });
-    HWND dialog = platform::createDialog(testDialog(), owner, RecordingDialogProc, platform::programInstance);
+    HWND dialog =
+        platform::createDialog(testDialog(), platform::WindowHandle{owner}, RecordingDialogProc, platform::programInstance).raw();
     if (dialog == 0) return -100;
-    INT result = platform::runModalDialog(dialog, owner);
+    INT result = platform::runModalDialog(platform::WindowHandle{dialog}, platform::WindowHandle{owner});
     events.push_back("owner enabled " + std::to_string(IsWindowEnabled(owner)) + ", dialog gone " +
                      std::to_string(!IsWindow(dialog)));
     return result;
@@ -228,9 +229,9 @@ TEST(DialogTrace, KeysTypedIntoAPasswordEditShowNoKey) {
         events.push_back(text);
         EndDialog(running, 0);
     });
-    HWND dialog = platform::createDialog(layout, 0, RecordingDialogProc, platform::programInstance);
+    HWND dialog = platform::createDialog(layout, platform::WindowHandle{}, RecordingDialogProc, platform::programInstance).raw();
     ASSERT_NE(dialog, 0);
-    platform::runModalDialog(dialog, 0);
+    platform::runModalDialog(platform::WindowHandle{dialog}, platform::WindowHandle{});
     ASSERT_EQ(events.size(), 3u);
     EXPECT_NE(events[0].find(", 0x0102, <hidden>, <hidden>)"), std::string::npos) << events[0];
     EXPECT_NE(events[1].find(", 0x0102, 0x0072, 0x00000000)"), std::string::npos) << events[1];
@@ -259,9 +260,10 @@ TEST(SystemCommands, NextAndPreviousWindowSwitchAmongTheProgramsOwnWindows) {
         events.push_back("active is the dialog " + std::to_string(GetActiveWindow() == running));
         EndDialog(running, 0);
     });
-    HWND dialog = platform::createDialog(testDialog(), second, RecordingDialogProc, platform::programInstance);
+    HWND dialog =
+        platform::createDialog(testDialog(), platform::WindowHandle{second}, RecordingDialogProc, platform::programInstance).raw();
     ShowWindow(first, SW_HIDE);
-    platform::runModalDialog(dialog, second);
+    platform::runModalDialog(platform::WindowHandle{dialog}, platform::WindowHandle{second});
     EXPECT_EQ(events, std::vector<std::string>{"active is the dialog 1"});
     EXPECT_EQ(GetActiveWindow(), second);
 }
@@ -329,9 +331,9 @@ TEST(DialogTrace, TheCoresOwnCallsLeaveNoLineOfTheirOwn) {
         }
         EndDialog(running, 0);
     });
-    HWND dialog = platform::createDialog(testDialog(), 0, RecordingDialogProc, platform::programInstance);
+    HWND dialog = platform::createDialog(testDialog(), platform::WindowHandle{}, RecordingDialogProc, platform::programInstance).raw();
     ASSERT_NE(dialog, 0);
-    platform::runModalDialog(dialog, 0);
+    platform::runModalDialog(platform::WindowHandle{dialog}, platform::WindowHandle{});
     EXPECT_EQ(events,
               (std::vector<std::string>{"edit focused 1", "button focused 1", "spare erased 1", "spare gone 1"}));
 }

@@ -58,9 +58,9 @@ TEST(DisplayRequests, CloseAndActivationReachTheModalDialogNotItsDisabledOwner) 
     });
     const platform::DialogLayout layout = testing_support::oneButtonDialog(IDCANCEL, "Cancel");
     stepAt(backend, 500, [] { EndDialog(dialog, 3); });
-    const HWND made = platform::createDialog(layout, owner, RecordingProc, platform::programInstance);
+    const HWND made = platform::createDialog(layout, platform::WindowHandle{owner}, RecordingProc, platform::programInstance).raw();
     ASSERT_NE(made, 0);
-    platform::runModalDialog(made, owner);
+    platform::runModalDialog(platform::WindowHandle{made}, platform::WindowHandle{owner});
     EXPECT_EQ(seen, (std::vector<std::string>{"owner kept, active other", "active dialog", "active other"}));
     EXPECT_EQ(commands, std::vector<std::string>{"command 2"}) << "the close request pressed Cancel";
 }
@@ -83,7 +83,7 @@ TEST(DisplayRequests, APartOfTheScreenTheDisplayLostIsPresentedAgainThereOnly) {
     platform::Color outside = 0;
     stepAt(backend, 100, [&] {
         ASSERT_NE(backend.screen().pixel(0, 0), changed);
-        platform::WindowManager::instance().find(window)->surface->fill(platform::Rect{0, 0, 40, 30}, changed);
+        platform::WindowManager::instance().find(platform::WindowHandle{window})->surface->fill(platform::Rect{0, 0, 40, 30}, changed);
         platform::InputEvent lost;
         lost.kind = platform::InputEvent::Kind::Exposed;
         lost.position = {10, 10};

@@ -25,7 +25,7 @@ std::string longTopic(const char* header) {
 }
 
 std::string captionOf(HWND hwnd) {
-    platform::Window* window = platform::WindowManager::instance().find(hwnd);
+    platform::Window* window = platform::WindowManager::instance().find(platform::WindowHandle{hwnd});
     return window != nullptr ? window->text : "<no window>";
 }
 
@@ -67,15 +67,15 @@ TEST(WinHelp, GivesZeroWhenTheTopicCannotBeShown) {
     };
     for (const Case& test : cases) {
         EXPECT_EQ(WinHelp(0, test.file, test.command, test.context), FALSE) << test.name;
-        EXPECT_EQ(platform::helpWindow(), 0) << test.name;
+        EXPECT_EQ(platform::helpWindow().raw(), 0) << test.name;
     }
 
     platform::FaultInjector::failCall("WinHelp", 1);
     EXPECT_EQ(WinHelp(0, "good.hlp", HELP_CONTEXT, 1), FALSE) << "an injected failure";
-    EXPECT_EQ(platform::helpWindow(), 0);
+    EXPECT_EQ(platform::helpWindow().raw(), 0);
 
     EXPECT_EQ(WinHelp(0, "good.hlp", HELP_CONTEXT, 1), TRUE) << "found among the installed files";
-    EXPECT_EQ(captionOf(platform::helpWindow()), "Installed");
+    EXPECT_EQ(captionOf(platform::helpWindow().raw()), "Installed");
 }
 
 TEST(WinHelp, TheSettingsDirectoryComesFirst) {
@@ -85,7 +85,7 @@ TEST(WinHelp, TheSettingsDirectoryComesFirst) {
     testing_support::startHeadless({}, files.session());
     testing_support::TraceRecorder trace;
     EXPECT_EQ(WinHelp(0, "control.hlp", HELP_CONTEXT, 9000), TRUE);
-    EXPECT_EQ(captionOf(platform::helpWindow()), "The user's own");
+    EXPECT_EQ(captionOf(platform::helpWindow().raw()), "The user's own");
     EXPECT_EQ(trace.calls("WinHelp"), std::vector<std::string>{"WinHelp(0x0000, \"control.hlp\", 0x0001, 9000) -> 1"});
 }
 
@@ -94,7 +94,7 @@ TEST(HelpWindow, ScrollsByKeysAndClicksTakesASecondTopicAndCloses) {
     files.settings.write("test.hlp", longTopic("[1] Long topic") + "[2] Short topic\nOne line.\n");
     platform::HeadlessBackend& backend = testing_support::startHeadless({}, files.session());
     ASSERT_EQ(WinHelp(0, "test.hlp", HELP_CONTEXT, 1), TRUE);
-    const HWND help = platform::helpWindow();
+    const HWND help = platform::helpWindow().raw();
     ASSERT_NE(help, 0);
     EXPECT_EQ(captionOf(help), "Long topic");
     EXPECT_EQ(GetWindowWord(help, GWW_HWNDPARENT), 0) << "owned by nobody";
@@ -112,8 +112,8 @@ TEST(HelpWindow, ScrollsByKeysAndClicksTakesASecondTopicAndCloses) {
     }
     // The scroll bar along the right of the client area, above the button row.
     platform::WindowManager& manager = platform::WindowManager::instance();
-    const platform::Rect client = manager.clientBounds(*manager.find(help));
-    const platform::Rect close = manager.find(manager.childrenOf(help).front())->bounds;
+    const platform::Rect client = manager.clientBounds(*manager.find(platform::WindowHandle{help}));
+    const platform::Rect close = manager.find(manager.childrenOf(platform::WindowHandle{help}).front())->bounds;
     const int barX = client.right - 5;
     const int barBottom = close.top - 7;  // the 4-unit margin above the button
     const std::string clicks[] = {
@@ -130,7 +130,7 @@ TEST(HelpWindow, ScrollsByKeysAndClicksTakesASecondTopicAndCloses) {
     stepAt(backend, at, [&] {
         SetFocus(0);
         EXPECT_EQ(WinHelp(0, "test.hlp", HELP_CONTEXT, 2), TRUE);
-        reused = platform::helpWindow();
+        reused = platform::helpWindow().raw();
         note();
     });
     stepAt(backend, at + 20, [] { EXPECT_EQ(WinHelp(0, "test.hlp", HELP_QUIT, 0), TRUE); });
@@ -148,7 +148,7 @@ TEST(HelpWindow, ScrollsByKeysAndClicksTakesASecondTopicAndCloses) {
     EXPECT_EQ(tops, expected);
     EXPECT_EQ(reused, help) << "the second topic reuses the window";
     EXPECT_FALSE(IsWindow(help));
-    EXPECT_EQ(platform::helpWindow(), 0);
+    EXPECT_EQ(platform::helpWindow().raw(), 0);
 }
 
 HWND runningDialog = 0;
@@ -168,9 +168,9 @@ TEST(HelpWindow, IsUsableWhileAModalDialogIsUpAndItsCloseButtonCloses) {
     std::vector<std::string> seen;
     stepAt(backend, 100, [&] {
         EXPECT_EQ(WinHelp(runningDialog, "test.hlp", HELP_CONTEXT, 1), TRUE);
-        help = platform::helpWindow();
-        platform::Window* window = platform::WindowManager::instance().find(help);
-        platform::Window* dialog = platform::WindowManager::instance().find(runningDialog);
+        help = platform::helpWindow().raw();
+        platform::Window* window = platform::WindowManager::instance().find(platform::WindowHandle{help});
+        platform::Window* dialog = platform::WindowManager::instance().find(platform::WindowHandle{runningDialog});
         EXPECT_GE(window->bounds.left, dialog->bounds.right) << "beside the dialog, not over it";
     });
     scriptAt(backend, 200, "key Down\nkey Down\n");
@@ -178,7 +178,7 @@ TEST(HelpWindow, IsUsableWhileAModalDialogIsUpAndItsCloseButtonCloses) {
         seen.push_back("active " + std::string(GetActiveWindow() == help ? "help" : "other") + ", line " +
                        std::to_string(platform::helpWindowFirstLine()));
         platform::Window* button =
-            platform::WindowManager::instance().find(platform::WindowManager::instance().childrenOf(help).front());
+            platform::WindowManager::instance().find(platform::WindowManager::instance().childrenOf(platform::WindowHandle{help}).front());
         const platform::Point middle{button->bounds.left + button->bounds.width() / 2,
                                      button->bounds.top + button->bounds.height() / 2};
         for (auto kind : {platform::InputEvent::Kind::ButtonDown, platform::InputEvent::Kind::ButtonUp}) {
@@ -190,9 +190,9 @@ TEST(HelpWindow, IsUsableWhileAModalDialogIsUpAndItsCloseButtonCloses) {
                        (IsWindow(runningDialog) ? "open" : "closed"));
         EndDialog(runningDialog, 5);
     });
-    HWND dialog = platform::createDialog(layout, 0, PlainDialogProc, platform::programInstance);
+    HWND dialog = platform::createDialog(layout, platform::WindowHandle{}, PlainDialogProc, platform::programInstance).raw();
     ASSERT_NE(dialog, 0);
-    EXPECT_EQ(platform::runModalDialog(dialog, 0), 5);
+    EXPECT_EQ(platform::runModalDialog(platform::WindowHandle{dialog}, platform::WindowHandle{}), 5);
     EXPECT_EQ(seen, (std::vector<std::string>{"active help, line 2", "help closed, dialog open"}));
 }
 
@@ -205,7 +205,7 @@ TEST(HelpWindow, FollowsTheDisplayWhenItIsMovedAndSized) {
     files.settings.write("test.hlp", longTopic("[1] Long topic"));
     platform::HeadlessBackend& backend = testing_support::startHeadless({}, files.session());
     ASSERT_EQ(WinHelp(0, "test.hlp", HELP_CONTEXT, 1), TRUE);
-    const HWND help = platform::helpWindow();
+    const HWND help = platform::helpWindow().raw();
     platform::WindowManager& manager = platform::WindowManager::instance();
     scriptAt(backend, 100, "key End\n");
     stepAt(backend, 200, [&] {
@@ -222,12 +222,12 @@ TEST(HelpWindow, FollowsTheDisplayWhenItIsMovedAndSized) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    platform::Window* window = manager.find(help);
+    platform::Window* window = manager.find(platform::WindowHandle{help});
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(manager.clientBounds(*window), platform::Rect::fromSize({30, 40}, {400, 400}));
     // The Close button stays in the middle of the bottom row, and a taller
     // window shows more lines, so its last page starts earlier.
-    const platform::Rect close = manager.find(manager.childrenOf(help).front())->bounds;
+    const platform::Rect close = manager.find(manager.childrenOf(platform::WindowHandle{help}).front())->bounds;
     EXPECT_EQ(close.left + close.width() / 2, 30 + 200);
     EXPECT_EQ(close.bottom, 40 + 400 - 7);
     EXPECT_EQ(platform::helpWindowFirstLine(), 119 - (400 - 7 - 23 - 7 - 7) / 13);

@@ -28,8 +28,8 @@ struct ButtonState {
     bool showsDefault = false;
 };
 
-std::map<HWND, ButtonState>& buttons() {
-    static std::map<HWND, ButtonState> all;
+std::map<WindowHandle, ButtonState>& buttons() {
+    static std::map<WindowHandle, ButtonState> all;
     return all;
 }
 
@@ -64,7 +64,7 @@ void paintButton(Window& window, const ButtonState& state) {
     }
 }
 
-void setPressed(HWND hwnd, bool pressed) {
+void setPressed(WindowHandle hwnd, bool pressed) {
     ButtonState& state = buttons()[hwnd];
     if (state.pressed == pressed) return;
     state.pressed = pressed;
@@ -73,7 +73,7 @@ void setPressed(HWND hwnd, bool pressed) {
 
 }  // namespace
 
-void clickButton(HWND button) {
+void clickButton(WindowHandle button) {
     Window* window = WindowManager::instance().find(button);
     if (window == nullptr || !window->enabled()) return;
     const ControlKind kind = controlKind(button);
@@ -82,10 +82,10 @@ void clickButton(HWND button) {
         buttons()[button].checked = !buttons()[button].checked;
         invalidateWindow(button);
     }
-    sendMessage(window->parent, WM_COMMAND, window->id, MAKELPARAM(button, BN_CLICKED));
+    sendMessage(window->parent, WM_COMMAND, window->id, MAKELPARAM(button.raw(), BN_CLICKED));
 }
 
-void setButtonDefault(HWND button, bool isDefault) {
+void setButtonDefault(WindowHandle button, bool isDefault) {
     if (controlKind(button) != ControlKind::PushButton) return;
     ButtonState& state = buttons()[button];
     if (state.showsDefault == isDefault) return;
@@ -93,7 +93,8 @@ void setButtonDefault(HWND button, bool isDefault) {
     invalidateWindow(button);
 }
 
-LRESULT buttonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT buttonControlProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd{raw};
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return 0;
     switch (message) {
@@ -110,7 +111,7 @@ LRESULT buttonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_LBUTTONUP: {
             ButtonState& state = buttons()[hwnd];
-            InputRouter::instance().capture(0);
+            InputRouter::instance().capture(WindowHandle{});
             if (!state.pressed) return 0;
             setPressed(hwnd, false);
             // A release outside the button takes the press back.

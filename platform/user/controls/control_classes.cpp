@@ -13,14 +13,18 @@ void registerControlClasses() {
     manager.addClass(platformClass("BUTTON", buttonControlProc));
 }
 
-ControlKind controlKind(HWND hwnd) {
-    Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr || window->windowClass == nullptr) return ControlKind::Other;
-    const WNDPROC proc = window->windowClass->proc;
+ControlKind controlKind(WindowHandle hwnd) {
+    const Window* window = WindowManager::instance().find(hwnd);
+    return window != nullptr ? controlKind(*window) : ControlKind::Other;
+}
+
+ControlKind controlKind(const Window& window) {
+    if (window.windowClass == nullptr) return ControlKind::Other;
+    const WNDPROC proc = window.windowClass->proc;
     if (proc == staticControlProc) return ControlKind::Static;
     if (proc == editControlProc) return ControlKind::Edit;
     if (proc != buttonControlProc) return ControlKind::Other;
-    switch (window->style & 0x0F) {
+    switch (window.style & 0x0F) {
         case BS_PUSHBUTTON:
         case BS_DEFPUSHBUTTON: return ControlKind::PushButton;
         case BS_AUTOCHECKBOX: return ControlKind::CheckBox;

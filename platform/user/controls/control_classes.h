@@ -3,8 +3,11 @@
 #pragma once
 
 #include "platform/api/types.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
+
+struct Window;
 
 void registerControlClasses();
 
@@ -14,13 +17,15 @@ LRESULT buttonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 // What the dialog manager asks of a control.
 enum class ControlKind { Static, Edit, PushButton, CheckBox, GroupBox, Other };
-ControlKind controlKind(HWND hwnd);
+ControlKind controlKind(const Window& window);
+// Other for no window.
+ControlKind controlKind(WindowHandle hwnd);
 // Selects all of an edit's text, as when the Tab key moves into it.
-void selectAllText(HWND edit);
+void selectAllText(WindowHandle edit);
 // Presses a button as a click would: a check box toggles, then the parent
 // hears WM_COMMAND.
-void clickButton(HWND button);
+void clickButton(WindowHandle button);
 // Shows or stops showing a push button as the one Enter presses.
-void setButtonDefault(HWND button, bool isDefault);
+void setButtonDefault(WindowHandle button, bool isDefault);
 
 }  // namespace platform

@@ -39,12 +39,12 @@ struct EditState {
     bool caretShown = false;
 };
 
-std::map<HWND, EditState>& edits() {
-    static std::map<HWND, EditState> all;
+std::map<WindowHandle, EditState>& edits() {
+    static std::map<WindowHandle, EditState> all;
     return all;
 }
 
-EditState* stateOf(HWND hwnd) {
+EditState* stateOf(WindowHandle hwnd) {
     auto found = edits().find(hwnd);
     return found != edits().end() ? &found->second : nullptr;
 }
@@ -63,7 +63,7 @@ look::EditView viewOf(const Window& window, const EditState& edit) {
 }
 
 // Keeps the caret in view after any change.
-void scrollToCaret(HWND hwnd, EditState& edit) {
+void scrollToCaret(WindowHandle hwnd, EditState& edit) {
     Window* window = WindowManager::instance().find(hwnd);
     const Font* font = DialogFonts::instance().normal();
     if (window == nullptr || font == nullptr) return;
@@ -78,10 +78,10 @@ void scrollToCaret(HWND hwnd, EditState& edit) {
 // Tells the dialog (the parent) what happened to the edit, as WM_COMMAND with
 // the edit's id. Sent last in each handler: the parent may do anything, even
 // destroy the edit.
-void notifyParent(HWND hwnd, WORD code) {
+void notifyParent(WindowHandle hwnd, WORD code) {
     Window* window = WindowManager::instance().find(hwnd);
-    if (window != nullptr && window->parent != 0) {
-        sendMessage(window->parent, WM_COMMAND, window->id, MAKELPARAM(hwnd, code));
+    if (window != nullptr && !window->parent.none()) {
+        sendMessage(window->parent, WM_COMMAND, window->id, MAKELPARAM(hwnd.raw(), code));
     }
 }
 
@@ -95,7 +95,7 @@ bool deleteSelection(EditState& edit) {
 }
 
 // True when the text changed.
-bool typeCharacter(HWND hwnd, EditState& edit, uint8_t character) {
+bool typeCharacter(WindowHandle hwnd, EditState& edit, uint8_t character) {
     bool changed = false;
     if (character == 0x08) {
         if (edit.caret == edit.anchor && edit.caret > 0) edit.anchor = edit.caret - 1;
@@ -116,7 +116,7 @@ bool typeCharacter(HWND hwnd, EditState& edit, uint8_t character) {
 
 // Handles an editing or moving key: false for a key that is not one, else
 // true, with `changed` telling whether the text changed.
-bool pressKey(HWND hwnd, EditState& edit, WPARAM key, bool& changed) {
+bool pressKey(WindowHandle hwnd, EditState& edit, WPARAM key, bool& changed) {
     const size_t length = edit.text.size();
     const bool extend = KeyState::instance().down(VK_SHIFT);
     changed = false;
@@ -146,7 +146,7 @@ void paintEdit(Window& window, EditState& edit) {
 
 }  // namespace
 
-void selectAllText(HWND edit) {
+void selectAllText(WindowHandle edit) {
     if (EditState* state = stateOf(edit)) {
         state->anchor = 0;
         state->caret = state->text.size();
@@ -154,7 +154,7 @@ void selectAllText(HWND edit) {
     }
 }
 
-int copyEditText(HWND hwnd, char* buffer, int capacity) {
+int copyEditText(WindowHandle hwnd, char* buffer, int capacity) {
     EditState* edit = stateOf(hwnd);
     if (edit == nullptr || buffer == nullptr || capacity <= 0) return 0;
     size_t count = std::min(edit->text.size(), static_cast<size_t>(capacity - 1));
@@ -163,16 +163,16 @@ int copyEditText(HWND hwnd, char* buffer, int capacity) {
     return static_cast<int>(count);
 }
 
-bool isEdit(HWND hwnd) {
+bool isEdit(WindowHandle hwnd) {
     return stateOf(hwnd) != nullptr;
 }
 
-size_t editTextLength(HWND hwnd) {
+size_t editTextLength(WindowHandle hwnd) {
     EditState* edit = stateOf(hwnd);
     return edit != nullptr ? edit->text.size() : 0;
 }
 
-void setEditText(HWND hwnd, const char* text) {
+void setEditText(WindowHandle hwnd, const char* text) {
     EditState* edit = stateOf(hwnd);
     if (edit == nullptr) return;
     edit->text.assign(text != nullptr ? text : "");
@@ -183,7 +183,8 @@ void setEditText(HWND hwnd, const char* text) {
     notifyParent(hwnd, EN_CHANGE);
 }
 
-LRESULT editControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT editControlProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd{raw};
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return 0;
     if (message == WM_CREATE) {

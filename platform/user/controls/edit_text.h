@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/api/types.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
@@ -40,9 +41,9 @@ class EditText {
 };
 
 // The edit's side of the window-text functions.
-bool isEdit(HWND hwnd);
-int copyEditText(HWND hwnd, char* buffer, int capacity);
-size_t editTextLength(HWND hwnd);
-void setEditText(HWND hwnd, const char* text);
+bool isEdit(WindowHandle hwnd);
+int copyEditText(WindowHandle hwnd, char* buffer, int capacity);
+size_t editTextLength(WindowHandle hwnd);
+void setEditText(WindowHandle hwnd, const char* text);
 
 }  // namespace platform

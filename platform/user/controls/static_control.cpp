@@ -17,8 +17,8 @@ namespace platform {
 
 namespace {
 
-std::map<HWND, HICON>& icons() {
-    static std::map<HWND, HICON> shown;
+std::map<WindowHandle, HICON>& icons() {
+    static std::map<WindowHandle, HICON> shown;
     return shown;
 }
 
@@ -52,7 +52,8 @@ void paintStatic(Window& window) {
 
 }  // namespace
 
-LRESULT staticControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT staticControlProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd{raw};
     Window* window = WindowManager::instance().find(hwnd);
     if (window == nullptr) return 0;
     switch (message) {
