@@ -42,7 +42,13 @@ class LayerShellGuardian final : public guardian::GuardianLoop {
     }
     void afterReports() override { relayInput(); }
     void crashed() override { hold_->childGone(); }
-    void held() override { hold_->blackOut(); }
+    // Covered, the outputs go black and stay locked; before that, the
+    // inhibitor would keep the user from a desktop that no lock shows.
+    std::optional<int> held() override {
+        if (!hold_->covered()) return lock::exitCode(lock::ExitStatus::NotLocked);
+        hold_->blackOut();
+        return std::nullopt;
+    }
     bool giveBack(guardian::ChildRun*) override {
         stopChild();
         hold_->release();
