@@ -169,6 +169,6 @@ void setWindowText(WindowHandle hwnd, const char* text) {
 }  // namespace platform
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    platform::ApiCall call("DefWindowProc", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
+    platform::ApiCall call("DefWindowProc", "%s", platform::TracedMessage{hwnd, message, wParam, lParam});
     return call.returns("%d", platform::defaultWindowProc(platform::WindowHandle{hwnd}, message, wParam, lParam));
 }

@@ -104,15 +104,15 @@ void GuardedBackend::tellDamage() {
     damage_.count = 0;
 }
 
-void GuardedBackend::wait(std::optional<uint64_t> deadline) {
-    if (!pending_.empty()) return;
+bool GuardedBackend::wait(std::optional<uint64_t> deadline, uint64_t now) {
+    if (!pending_.empty()) return true;
     long long timeout = -1;
-    if (deadline) {
-        const uint64_t time = now();
-        timeout = *deadline > time ? static_cast<long long>(*deadline - time) : 0;
-    }
+    if (deadline) timeout = *deadline > now ? static_cast<long long>(*deadline - now) : 0;
     pollfd link{link_->descriptor(), POLLIN, 0};
-    if (::poll(&link, 1, static_cast<int>(std::min<long long>(timeout, INT_MAX))) > 0) link_->takeInput(pending_);
+    // Only the guardian's link brings anything: input, or its end.
+    if (::poll(&link, 1, static_cast<int>(std::min<long long>(timeout, INT_MAX))) == 0) return false;
+    link_->takeInput(pending_);
+    return true;
 }
 
 std::optional<InputEvent> GuardedBackend::takeInput() {

@@ -24,18 +24,6 @@ constexpr uint64_t releasePatience = 1000;  // milliseconds
 
 }  // namespace
 
-std::unique_ptr<LayerHold> LayerHold::take(std::unique_ptr<WaylandConnection> connection, std::string& error) {
-    std::unique_ptr<LayerHold> hold(new LayerHold(std::move(connection)));
-    // The keyboard and the pointer first: no key pressed while the saver
-    // starts goes elsewhere.
-    hold->inhibitor_ = InputInhibitor::take(*hold->connection_);
-    if (!hold->inhibitor_) {
-        error = inhibitorHeldElsewhere;
-        return nullptr;
-    }
-    return hold;
-}
-
 LayerHold::LayerHold(std::unique_ptr<WaylandConnection> connection)
     : connection_(std::move(connection)),
       sinking_(&sinkingOutput(*connection_)),
@@ -98,11 +86,11 @@ bool LayerHold::dispatch() {
     return wl_display_flush(display) >= 0 || errno == EAGAIN;
 }
 
-void LayerHold::report(const lock::Packet& packet, int link) {
+bool LayerHold::report(const lock::Packet& packet, int link) {
     switch (packet.type) {
         case lock::PacketType::WantScreen: shareScreen(link); break;
         case lock::PacketType::WantWindow:
-            if (!covers_) cover();
+            if (!covers_ && !cover()) return false;
             // Typed before the cover was up, into nothing anyone saw: dropped.
             input_.clear();
             childDraws_ = lock::sendPacket(link, lock::PacketType::SaverWindow);
@@ -122,6 +110,7 @@ void LayerHold::report(const lock::Packet& packet, int link) {
         case lock::PacketType::Woke: childDraws_ = false; break;
         default: break;
     }
+    return true;
 }
 
 void LayerHold::shareScreen(int link) {
@@ -156,12 +145,20 @@ void LayerHold::shareScreen(int link) {
     lock::sendValue(link, lock::PacketType::Screen, shape_, screenMemory_);
 }
 
-void LayerHold::cover() {
+bool LayerHold::cover() {
+    // The keyboard and the pointer first: no key pressed at the moment the
+    // saver appears goes elsewhere.
+    inhibitor_ = InputInhibitor::take(*connection_);
+    if (!inhibitor_) {
+        std::fprintf(stderr, "sinkwell: %s\n", inhibitorHeldElsewhere);
+        return false;
+    }
     covers_ = std::make_unique<OutputCovers>(*connection_, sinking_, nullptr);
     covers_->coverAll();
     connection_->roundtrip();
     if (screen_) covers_->showAll(screen_->size());
     showChanges();
+    return true;
 }
 
 void LayerHold::showChanges() {

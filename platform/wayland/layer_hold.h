@@ -30,9 +30,9 @@ namespace platform::wayland {
 
 class LayerHold {
   public:
-    // Takes the input inhibitor on `connection`; none, with `error` saying
-    // why, when another client holds it.
-    static std::unique_ptr<LayerHold> take(std::unique_ptr<WaylandConnection> connection, std::string& error);
+    // Holds nothing yet: the lock is taken when the child asks for the
+    // saver's window, its checks passed.
+    explicit LayerHold(std::unique_ptr<WaylandConnection> connection);
     // Gives the outputs and the input back.
     ~LayerHold();
     LayerHold(const LayerHold&) = delete;
@@ -53,7 +53,9 @@ class LayerHold {
     // A new run starts: it gets input only once it has the saver's window.
     void runStarting() { childDraws_ = false; }
     // A packet of the child's that concerns the lock, answered on `link`.
-    void report(const lock::Packet& packet, int link);
+    // False when the lock cannot be taken, having said why: another client
+    // holds the input inhibitor.
+    bool report(const lock::Packet& packet, int link);
     // Input for the child, once it has the saver's window; none before.
     std::vector<InputEvent> takeInput();
     // The child died: the screen keeps its last frame, but not its dialogs.
@@ -66,9 +68,8 @@ class LayerHold {
     void release();
 
   private:
-    explicit LayerHold(std::unique_ptr<WaylandConnection> connection);
     void shareScreen(int link);
-    void cover();
+    bool cover();
     void showChanges();
 
     std::unique_ptr<WaylandConnection> connection_;

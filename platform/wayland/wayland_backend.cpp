@@ -219,22 +219,22 @@ void WaylandBackend::updateScreen() {
     if (covers_) covers_->update(screen_);
 }
 
-void WaylandBackend::wait(std::optional<uint64_t> deadline) {
+bool WaylandBackend::wait(std::optional<uint64_t> deadline, uint64_t now) {
     wl_display* display = connection_->display();
-    seat_.repeatKey(now());
-    if (!pending_.empty()) return;
+    seat_.repeatKey(now);
+    if (!pending_.empty()) return true;
     while (wl_display_prepare_read(display) != 0) {
         if (wl_display_dispatch_pending(display) < 0) connectionLost();
     }
     if (!pending_.empty()) {
         wl_display_cancel_read(display);
-        return;
+        return true;
     }
     if (wl_display_flush(display) < 0 && errno != EAGAIN) {
         wl_display_cancel_read(display);
         connectionLost();
     }
-    const uint64_t time = now();
+    const uint64_t time = now;
     std::optional<uint64_t> until = deadline;
     if (std::optional<uint64_t> repeat = seat_.repeatDeadline()) until = until ? std::min(*until, *repeat) : *repeat;
     long long timeout = -1;
@@ -256,7 +256,9 @@ void WaylandBackend::wait(std::optional<uint64_t> deadline) {
     reportFocusLoss();
     // A frame callback may have come: what waited for it goes out now.
     updateScreen();
-    seat_.repeatKey(now());
+    seat_.repeatKey(this->now());
+    // What came in was handled here already, and may have changed anything.
+    return true;
 }
 
 std::optional<InputEvent> WaylandBackend::takeInput() {

@@ -50,9 +50,9 @@ void WaylandBackend::awaitKeysReleased() {
     // still down: its release would go to the window that gets the keyboard
     // next. It is waited for, a second at most, with the screen still covered.
     const uint64_t until = now() + 1000;
-    while (seat_.keysHeld() && now() < until) {
+    for (uint64_t time = now(); seat_.keysHeld() && time < until; time = now()) {
         pending_.clear();
-        wait(until);
+        wait(until, time);
     }
     pending_.clear();
 }

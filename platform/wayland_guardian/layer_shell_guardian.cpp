@@ -33,12 +33,13 @@ class LayerShellGuardian final : public guardian::GuardianLoop {
   private:
     bool locked() const override { return hold_->covered(); }
     void runStarting() override { hold_->runStarting(); }
-    bool nothingAtHand() override { return hold_->readyToWait(); }
+    bool nothingAtHand() override { return !end_ && hold_->readyToWait(); }
     void watch(std::vector<pollfd>& watched) override { watched.push_back({hold_->descriptor(), POLLIN, 0}); }
     int idleTimeout() const override { return hold_->timeout(); }
     std::optional<int> beforeReports() override;
     void report(const lock::Packet& packet) override {
-        if (child() != nullptr && child()->link() >= 0) hold_->report(packet, child()->link());
+        if (child() == nullptr || child()->link() < 0) return;
+        if (!hold_->report(packet, child()->link())) end_ = lock::exitCode(lock::ExitStatus::NotLocked);
     }
     void afterReports() override { relayInput(); }
     void crashed() override { hold_->childGone(); }
@@ -57,9 +58,12 @@ class LayerShellGuardian final : public guardian::GuardianLoop {
     void relayInput();
 
     std::unique_ptr<wayland::LayerHold> hold_;
+    // The status to end with, decided in the middle of a turn.
+    std::optional<int> end_;
 };
 
 std::optional<int> LayerShellGuardian::beforeReports() {
+    if (end_) return end_;
     if (!hold_->dispatch()) {
         // Nothing of the lock is left to hold.
         std::fputs("sinkwell: the Wayland compositor went away\n", stderr);
@@ -87,12 +91,7 @@ std::optional<int> guardLayerShell(char** argv, std::unique_ptr<wayland::Wayland
                    stderr);
         return lock::exitCode(lock::ExitStatus::Finished);
     }
-    std::string error;
-    std::unique_ptr<wayland::LayerHold> hold = wayland::LayerHold::take(std::move(connection), error);
-    if (!hold) {
-        std::fprintf(stderr, "sinkwell: %s\n", error.c_str());
-        return lock::exitCode(lock::ExitStatus::NotLocked);
-    }
+    auto hold = std::make_unique<wayland::LayerHold>(std::move(connection));
     // The program reaches the compositor only through the guardian: its
     // children cannot connect to it by themselves.
     ::unsetenv("WAYLAND_DISPLAY");
