@@ -112,7 +112,10 @@ class Backend {
     virtual bool showsDrawingAsDrawn() const { return false; }
     // Sleeps until input may be waiting or the monotonic clock reaches
     // `deadline` (milliseconds, as now()); no deadline waits for input alone.
-    virtual void wait(std::optional<uint64_t> deadline) = 0;
+    // `now` is the clock as the caller has just read it. False when the
+    // deadline came and nothing else did: no input, nothing changed, so that
+    // only the timers need looking at again.
+    virtual bool wait(std::optional<uint64_t> deadline, uint64_t now) = 0;
     // The next input event, if one is waiting.
     virtual std::optional<InputEvent> takeInput() = 0;
     // Milliseconds on the monotonic clock since the system started.

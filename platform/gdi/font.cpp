@@ -106,19 +106,31 @@ std::vector<Match> sansFonts(FcConfig* config, FontWeight weight) {
     return found;
 }
 
+// Fontconfig's configuration with the aliases above, loaded once for every
+// font of the process: reading it takes milliseconds, the rest of a match
+// far less. None, with the reason, when it cannot be had.
+FcConfig* configuration(std::string& error) {
+    static Config loaded;
+    if (loaded) return loaded.get();
+    Config config(FcInitLoadConfigAndFonts());
+    if (!config) {
+        error = "fontconfig could not load its configuration";
+        return nullptr;
+    }
+    if (!FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(familyAliases), FcTrue)) {
+        error = "fontconfig refused the font family aliases";
+        return nullptr;
+    }
+    loaded = std::move(config);
+    return loaded.get();
+}
+
 // The fonts to try, best first: fontconfig's match for the request, then,
 // when that is a stand-in for the intended families, every sans it lists.
 std::vector<Match> candidateFonts(const FontRequest& request, int pixelSize, std::string& error) {
     std::vector<Match> candidates;
-    Config config(FcInitLoadConfigAndFonts());
-    if (!config) {
-        error = "fontconfig could not load its configuration";
-        return candidates;
-    }
-    if (!FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(familyAliases), FcTrue)) {
-        error = "fontconfig refused the font family aliases";
-        return candidates;
-    }
+    FcConfig* config = configuration(error);
+    if (config == nullptr) return candidates;
     Pattern pattern(FcPatternCreate());
     if (!pattern) {
         error = "out of memory asking fontconfig for a font";
@@ -129,14 +141,14 @@ std::vector<Match> candidateFonts(const FontRequest& request, int pixelSize, std
                         request.weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelSize);
-    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    Pattern matched(FcFontMatch(config.get(), pattern.get(), &result));
+    Pattern matched(FcFontMatch(config, pattern.get(), &result));
     std::optional<Match> best = matched ? matchOf(matched.get()) : std::nullopt;
     // A match outside the intended families is whatever fontconfig ranks
     // first, a serif or a symbol font as likely as not: a sans comes first.
-    if (!best || !isIntendedFamily(best->family)) candidates = sansFonts(config.get(), request.weight);
+    if (!best || !isIntendedFamily(best->family)) candidates = sansFonts(config, request.weight);
     if (best) candidates.insert(best && isIntendedFamily(best->family) ? candidates.begin() : candidates.end(), *best);
     if (candidates.empty()) error = "no font is installed that could stand in for \"" + request.family + "\"";
     return candidates;

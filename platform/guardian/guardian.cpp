@@ -56,14 +56,13 @@ class Guardian final : public GuardianLoop {
 
   private:
     bool locked() const override { return cover_->covered(); }
-    std::optional<int> beforeFirstRun() override;
     void runStarting() override {
         keysDown_.clear();
         childDraws_ = false;
     }
     // Another client or the server ended a connection: a new one takes its
     // place, and nothing of the lock lets go meanwhile.
-    std::optional<int> beforeReports() override { return replaceLostConnections(); }
+    std::optional<int> beforeReports() override { return end_ ? end_ : replaceLostConnections(); }
     void afterReports() override;
     void report(const lock::Packet& packet) override;
     void watch(std::vector<pollfd>& watched) override;
@@ -74,11 +73,17 @@ class Guardian final : public GuardianLoop {
     void crashed() override { cover_->blackOut(std::exchange(overlaid_, Rect{})); }
     // The screen stays black and grabbed until a signal ends the guardian.
     std::optional<int> held() override {
+        // Held before anything was covered: the lock is taken now, black.
+        if (!cover_->covered() && !takeTheScreen(None)) return end_;
         cover_->blackOut();
         // Black and grabbed: locked, and the machine may sleep.
         sleepLock_.release();
         return std::nullopt;
     }
+    // Takes both grabs and covers the screen, showing `picture` (a pixmap)
+    // or else the screen as it was; false, with the status to end with in
+    // end_, when another program keeps the keyboard or the pointer.
+    bool takeTheScreen(Pixmap picture);
 
     void relayInput();
     void relay(const InputEvent& event);
@@ -107,12 +112,24 @@ class Guardian final : public GuardianLoop {
     Rect overlaid_;
     // The keys the child was told of as pressed and not yet released.
     std::map<uint8_t, InputEvent> keysDown_;
+    // The status to end with, decided in the middle of a turn.
+    std::optional<int> end_;
 };
 
-std::optional<int> Guardian::beforeFirstRun() {
-    if (relay_->grab(lock::grabPatience)) return std::nullopt;
-    std::fprintf(stderr, "sinkwell: another program holds %s: not locking\n", relay_->heldElsewhere().c_str());
-    return lock::exitCode(lock::ExitStatus::NotLocked);
+bool Guardian::takeTheScreen(Pixmap picture) {
+    if (!relay_->grab(lock::grabPatience)) {
+        std::fprintf(stderr, "sinkwell: another program holds %s: not locking\n", relay_->heldElsewhere().c_str());
+        end_ = lock::exitCode(lock::ExitStatus::NotLocked);
+        return false;
+    }
+    cover_->cover(picture);
+    // What the server took in before the cover was up, and Xlib has not
+    // read yet, was typed into nothing anyone saw: it is read now and
+    // dropped, before the child gets input.
+    XSync(input_->display(), False);
+    std::vector<InputEvent> before = relay_->take();
+    if (!before.empty()) explicit_bzero(before.data(), before.size() * sizeof(InputEvent));
+    return true;
 }
 
 void Guardian::afterReports() {
@@ -126,15 +143,8 @@ void Guardian::afterReports() {
 void Guardian::report(const lock::Packet& packet) {
     switch (packet.type) {
         case lock::PacketType::WantWindow:
-            if (!cover_->covered()) {
-                cover_->cover(packet.as<uint32_t>().value_or(None));
-                // What the server took in before the cover was up, and
-                // Xlib has not read yet, was typed into nothing anyone
-                // saw: it is read now and dropped, before the child
-                // gets input.
-                XSync(input_->display(), False);
-                relayInput();
-            }
+            // The program's checks have passed: the lock is taken now.
+            if (!cover_->covered() && !takeTheScreen(packet.as<uint32_t>().value_or(None))) return;
             childDraws_ = lock::sendValue(child()->link(), lock::PacketType::SaverWindow,
                                           static_cast<uint32_t>(cover_->saverWindow()));
             break;
@@ -154,7 +164,7 @@ void Guardian::report(const lock::Packet& packet) {
 
 void Guardian::relayInput() {
     // Input from before the screen is covered is dropped, never replayed:
-    // nobody saw what it was typed into.
+    // nobody saw what it was typed into. Nothing is grabbed before then.
     std::vector<InputEvent> events = relay_->take();
     for (const InputEvent& event : events) relay(event);
     // The keys may be the password, typed.
@@ -183,6 +193,7 @@ void Guardian::releaseKeysHeld() {
 }
 
 bool Guardian::nothingAtHand() {
+    if (end_) return false;
     // Xlib may hold events it read already; they do not wake poll().
     if (windows_->lost() || input_->lost()) return false;
     return XPending(windows_->display()) == 0 && XPending(input_->display()) == 0;
@@ -217,7 +228,7 @@ void Guardian::replaceInputConnection(std::unique_ptr<Connection> connection) {
     relay_.reset();
     input_ = std::move(connection);
     relay_ = std::make_unique<InputRelay>(input_->display(), layout_);
-    relay_->grabsMayBeLost();
+    if (cover_->covered()) relay_->grabsMayBeLost();
     releaseKeysHeld();
     std::fputs(
         "sinkwell: another client ended the saver's hold on the keyboard and the pointer; the saver takes "

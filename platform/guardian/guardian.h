@@ -2,10 +2,12 @@
 // parent that holds the lock and runs the program in a child. It draws
 // nothing, shows no dialog and reads no settings; the child draws and asks.
 //
-// Before the first child starts, the guardian takes the display's instance
-// lock, the sleep lock and both grabs (refusing, with nothing shown, when
-// another program keeps one for 3 s). Once the child has checked its
-// settings and its font, the guardian maps the saver's window over the
+// The guardian takes the display's instance lock and the sleep lock and
+// starts the first child at once, so that the program starts while the
+// guardian gets ready. Once the child has checked its settings and its font
+// and asks for its window, the guardian takes both grabs (refusing, with
+// nothing shown, when another program keeps one for 3 s; a child that
+// refuses ends before anything is grabbed), maps the saver's window over the
 // screen, in its backdrop, with black covers over the rest, and tells the
 // child the window's id: the child draws into it and gets its input from the
 // guardian. So a crash of the child moves nothing on the screen: the window

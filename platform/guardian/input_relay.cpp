@@ -22,6 +22,7 @@ InputRelay::InputRelay(Display* display, const lock::MonitorLayout& layout)
 }
 
 bool InputRelay::grab(int patience) {
+    wanted_ = true;
     if (!grab_.take()) {
         std::fprintf(stderr, "sinkwell: another program holds %s; waiting up to %d s for it to let go\n",
                      grab_.heldElsewhere().c_str(), patience / 1000);
@@ -90,12 +91,14 @@ std::vector<InputEvent> InputRelay::take() {
             default: continue;
         }
     }
+    if (!wanted_) return taken;
     if (!grab_.held()) grab_.take();
     if (!deviceGrabs_.held()) keepDeviceGrabs();
     return taken;
 }
 
 void InputRelay::grabsMayBeLost() {
+    wanted_ = true;
     grab_.mayBeLost();
     deviceGrabs_.mayBeLost();
 }

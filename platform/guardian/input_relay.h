@@ -23,6 +23,7 @@ class InputRelay {
 
     // Takes both grabs, asking again for up to `patience` milliseconds while
     // another program holds one, and says once on stderr what it waits for.
+    // Nothing is asked for before: a saver that refuses to start grabs nothing.
     bool grab(int patience);
     // What another program holds: "the keyboard", "the pointer" or both.
     std::string heldElsewhere() const { return grab_.heldElsewhere(); }
@@ -35,8 +36,8 @@ class InputRelay {
     // The server let go of the grabs (a grab broken from the keyboard):
     // take() asks for all of them again.
     void grabsMayBeLost();
-    // Every grab is held: nothing is to be asked for again.
-    bool holdsEveryDevice() const { return grab_.held() && deviceGrabs_.held(); }
+    // Every grab is held, or none is wanted yet: nothing is to be asked for again.
+    bool holdsEveryDevice() const { return !wanted_ || (grab_.held() && deviceGrabs_.held()); }
 
   private:
     // Asks for the devices not held yet; says once when another client keeps one.
@@ -48,6 +49,8 @@ class InputRelay {
     // Every device under the core keyboard and pointer too, so that no other
     // client can grab one of them and read the keys.
     lock::DeviceGrabs deviceGrabs_;
+    // grab() was asked for: from then on every grab lost is asked for again.
+    bool wanted_ = false;
     bool deviceComplaintMade_ = false;
     bool detectableAutoRepeat_ = false;
 };

@@ -115,8 +115,8 @@ void HeadlessBackend::composePending() const {
     pendingPieces_.clear();
 }
 
-void HeadlessBackend::wait(std::optional<uint64_t> deadline) {
-    if (!input_.empty()) return;
+bool HeadlessBackend::wait(std::optional<uint64_t> deadline, uint64_t /*now: the virtual clock is now_*/) {
+    if (!input_.empty()) return true;
     const uint64_t limit = options_.clockStart + options_.timeLimit;
     // One action a turn, so the program handles each action's input before
     // the next one happens, even when they share a moment.
@@ -128,11 +128,12 @@ void HeadlessBackend::wait(std::optional<uint64_t> deadline) {
             now_ = std::max(now_, due);
             ++nextAction_;
             perform(action);
-            return;
+            return true;
         }
     }
     if (!deadline || *deadline > limit) stopAtTimeLimit();
     now_ = std::max(now_, *deadline);
+    return false;
 }
 
 std::optional<InputEvent> HeadlessBackend::takeInput() {

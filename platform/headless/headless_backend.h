@@ -52,7 +52,7 @@ class HeadlessBackend final : public Backend {
     void windowShown(const Layer&) override {}
     void windowHidden(uint16_t) override { composePending(); }
     void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) override;
-    void wait(std::optional<uint64_t> deadline) override;
+    bool wait(std::optional<uint64_t> deadline, uint64_t now) override;
     std::optional<InputEvent> takeInput() override;
     uint64_t now() override { return now_; }
     // The real time of day when the run started, and the virtual clock's since.

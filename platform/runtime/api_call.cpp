@@ -36,28 +36,30 @@ std::string formatText(const char* format, ...) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 
-void ApiCall::begin(const char* argumentFormat, ...) {
-    failed_ = FaultInjector::shouldFail(name_);
-    tracing_ = Trace::enabled();
-    if (!tracing_) return;
+void ApiCall::begin(const char* name, const char* argumentFormat, ...) {
+    observed_ = std::make_unique<Observed>();
+    observed_->name = name;
+    observed_->failed = FaultInjector::shouldFail(name);
+    observed_->tracing = Trace::enabled();
+    if (!observed_->tracing) return;
     va_list arguments;
     va_start(arguments, argumentFormat);
-    arguments_ = formatList(argumentFormat, arguments);
+    observed_->arguments = formatList(argumentFormat, arguments);
     va_end(arguments);
 }
 
 void ApiCall::replaceArguments(const char* argumentFormat, ...) {
     va_list arguments;
     va_start(arguments, argumentFormat);
-    arguments_ = formatList(argumentFormat, arguments);
+    observed_->arguments = formatList(argumentFormat, arguments);
     va_end(arguments);
 }
 
 #pragma GCC diagnostic pop
 
 void ApiCall::finish(const char* result) {
-    written_ = true;
-    std::string line = std::string(name_) + "(" + arguments_ + ")";
+    observed_->written = true;
+    std::string line = std::string(observed_->name) + "(" + observed_->arguments + ")";
     if (result != nullptr) line += std::string(" -> ") + result;
     Trace::write(line);
 }

@@ -2,7 +2,9 @@
 // injection and writes its trace line when it returns.
 #pragma once
 
+#include <concepts>
 #include <cstdarg>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -56,10 +58,35 @@ class ResultFormat {
     Shown shown_;
 };
 
+// An argument that the trace shows as a text made only while the trace is on
+// (a message's parameters, say): it has `std::string traced() const`.
+template <typename Argument>
+concept TracedAsText = requires(const Argument& argument) {
+    { argument.traced() } -> std::same_as<std::string>;
+};
+
+// The form an argument is formatted in: a text argument's text, made now.
+template <typename Argument>
+auto formed(const Argument& argument) {
+    if constexpr (TracedAsText<Argument>) {
+        return argument.traced();
+    } else {
+        return argument;
+    }
+}
+inline const char* passed(const std::string& text) {
+    return text.c_str();
+}
+template <typename Argument>
+Argument passed(Argument argument) {
+    return argument;
+}
+
 // How the trace shows a call's arguments, printf-style, checked when the
 // call is compiled against the arguments' types: %d, %u and %X (with flags
-// and a width) take an integer of at most 32 bits, %s a text; every
-// conversion has its argument and every argument its conversion.
+// and a width) take an integer of at most 32 bits, %s a text (or an argument
+// traced as one); every conversion has its argument and every argument its
+// conversion.
 template <typename... Arguments>
 class ArgumentFormat {
   public:
@@ -71,7 +98,8 @@ class ArgumentFormat {
 
     template <typename Argument>
     static consteval Kind kindOf() {
-        if constexpr (std::is_same_v<Argument, const char*> || std::is_same_v<Argument, char*>) {
+        if constexpr (std::is_same_v<Argument, const char*> || std::is_same_v<Argument, char*> ||
+                      TracedAsText<Argument>) {
             return Kind::Text;
         } else {
             static_assert(std::is_integral_v<Argument> && sizeof(Argument) <= sizeof(int),
@@ -107,27 +135,28 @@ class ArgumentFormat {
 class ApiCall {
   public:
     // The arguments are formatted only while the trace is on; with neither
-    // trace nor fault injection a call costs one test of a flag here.
+    // trace nor fault injection a call costs one test of a flag here, and
+    // one of a pointer when it returns.
     template <typename... Arguments>
-    ApiCall(const char* name, ArgumentFormat<std::type_identity_t<Arguments>...> argumentFormat, Arguments... arguments)
-        : name_(name) {
+    ApiCall(const char* name, ArgumentFormat<std::type_identity_t<Arguments>...> argumentFormat,
+            Arguments... arguments) {
         if (callObservers != 0) [[unlikely]]
-            begin(argumentFormat.text(), arguments...);
+            begin(name, argumentFormat.text(), passed(formed(arguments))...);
     }
     ApiCall(const ApiCall&) = delete;
     ApiCall& operator=(const ApiCall&) = delete;
     ~ApiCall() {
-        if (tracing_ && !written_) [[unlikely]]
+        if (observed_ != nullptr && observed_->tracing && !observed_->written) [[unlikely]]
             finish(nullptr);
     }
 
     // True when fault injection makes this call fail.
-    bool failureInjected() const { return failed_; }
+    bool failureInjected() const { return observed_ != nullptr && observed_->failed; }
 
     // Writes the trace line with the result and passes the result through.
     template <typename Result>
     Result returns(ResultFormat<std::type_identity_t<Result>> resultFormat, Result result) {
-        if (tracing_) [[unlikely]]
+        if (tracing()) [[unlikely]]
             finish(resultFormat.format(result).c_str());
         return result;
     }
@@ -135,7 +164,7 @@ class ApiCall {
     // The same, for a result that the trace shows as a word ("NULL", "hook").
     template <typename Result>
     Result returnsShown(Result result, const char* shown) {
-        if (tracing_) [[unlikely]]
+        if (tracing()) [[unlikely]]
             finish(shown);
         return result;
     }
@@ -144,23 +173,29 @@ class ApiCall {
     // (an out parameter) or that must not be shown.
     template <typename... Arguments>
     void setArguments(ArgumentFormat<std::type_identity_t<Arguments>...> argumentFormat, Arguments... arguments) {
-        if (tracing_) [[unlikely]]
-            replaceArguments(argumentFormat.text(), arguments...);
+        if (tracing()) [[unlikely]]
+            replaceArguments(argumentFormat.text(), passed(formed(arguments))...);
     }
 
   private:
+    // What a call that is watched keeps for its trace line.
+    struct Observed {
+        const char* name = nullptr;
+        bool failed = false;
+        bool tracing = false;
+        bool written = false;
+        std::string arguments;
+    };
+
+    bool tracing() const { return observed_ != nullptr && observed_->tracing; }
     // Counts the call for fault injection and, with the trace on, formats
     // its arguments. The format was checked where the call was compiled.
-    void begin(const char* argumentFormat, ...);
+    void begin(const char* name, const char* argumentFormat, ...);
     void replaceArguments(const char* argumentFormat, ...);
     // Writes the trace line; without a result when `result` is null.
     void finish(const char* result);
 
-    const char* name_;
-    bool failed_ = false;
-    bool tracing_ = false;
-    bool written_ = false;
-    std::string arguments_;
+    std::unique_ptr<Observed> observed_;
 };
 
 // How a text argument appears in the trace: quoted, or NULL, or #id for an

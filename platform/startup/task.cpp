@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/api/module.h"
 #include "platform/api/user.h"
@@ -157,6 +158,8 @@ int runTask(int argc, char** argv) {
     if (!line) return refuse(error);
     const bool saver = isSaverCommandLine(line->words);
     if (saver) keepSecretsInProcess();
+    // Started by its guardian, which made sure of the display before.
+    const bool guardedChild = std::getenv(lock::linkVariable) != nullptr;
 
     for (const auto& [name, value] : line->options) {
         if (name == "--help") {
@@ -185,7 +188,7 @@ int runTask(int argc, char** argv) {
         // lock. Tried by default, a backend that cannot leaves the saver to
         // the next one (X11 on Xwayland, to Wayland), and its refusal is said
         // when no other runs.
-        if (saver && entry->saverRefusal != nullptr) {
+        if (saver && !guardedChild && entry->saverRefusal != nullptr) {
             if (std::optional<std::string> refusal = entry->saverRefusal()) {
                 if (chosen != nullptr) return refuse(*refusal);
                 if (!refused) refused = refusal;

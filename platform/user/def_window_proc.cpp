@@ -168,7 +168,7 @@ void setWindowText(WindowHandle hwnd, const char* text) {
 }  // namespace platform
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    platform::ApiCall call("DefWindowProc", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
+    platform::ApiCall call("DefWindowProc", "%s", platform::TracedMessage{hwnd, message, wParam, lParam});
     platform::Window* window = platform::WindowManager::instance().find(platform::WindowHandle{hwnd});
     return call.returns("%d", window != nullptr ? platform::defaultWindowProc(*window, message, wParam, lParam) : 0);
 }

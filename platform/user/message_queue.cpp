@@ -79,14 +79,19 @@ bool MessageQueue::next(MSG& msg) {
         // even when that one is due already (a busy machine runs late):
         // else a saver behind its timers would never show a frame.
         Compositor::instance().present();
-        // The clock is read once for the timers and the message's time.
-        const uint64_t now = backend.now();
-        if (auto timer = Timers::instance().takeDue(now)) {
-            SunkPictureWatch::instance().ticked(backend);
-            msg = stamped(*timer, now);
-            return true;
+        // Until something comes in, only the clock moves on: nothing of the
+        // above can have changed while the backend waited.
+        Timers& timers = Timers::instance();
+        for (;;) {
+            // The clock is read once for the timers, the message's time and the wait.
+            const uint64_t now = backend.now();
+            if (auto timer = timers.takeDue(now)) {
+                SunkPictureWatch::instance().ticked(backend);
+                msg = stamped(*timer, now);
+                return true;
+            }
+            if (backend.wait(timers.nextDeadline(), now)) break;
         }
-        backend.wait(Timers::instance().nextDeadline());
     }
 }
 
@@ -119,7 +124,7 @@ using platform::ApiCall;
 using platform::MessageQueue;
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ApiCall call("PostMessage", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
+    ApiCall call("PostMessage", "%s", platform::TracedMessage{hwnd, message, wParam, lParam});
     BOOL posted = FALSE;
     if (platform::WindowManager::instance().find(platform::WindowHandle{hwnd}) != nullptr) {
         posted = MessageQueue::instance().post(MSG{hwnd, message, wParam, lParam, 0, {}});
@@ -128,7 +133,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    ApiCall call("SendMessage", "%s", platform::traceMessage(hwnd, message, wParam, lParam).c_str());
+    ApiCall call("SendMessage", "%s", platform::TracedMessage{hwnd, message, wParam, lParam});
     return call.returns("%d", platform::sendMessage(platform::WindowHandle{hwnd}, message, wParam, lParam));
 }
 
@@ -136,11 +141,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
     ApiCall call("GetMessage", "msg, 0x%04X, 0x%04X, 0x%04X", hwnd, first, last);
     // The filters narrow nothing here: the program's loops take every message.
     BOOL more = MessageQueue::instance().next(*msg);
-    if (platform::Trace::enabled()) {
-        call.setArguments("{%s}, 0x%04X, 0x%04X, 0x%04X",
-                          platform::traceMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam).c_str(), hwnd,
-                          first, last);
-    }
+    call.setArguments("{%s}, 0x%04X, 0x%04X, 0x%04X",
+                      platform::TracedMessage{msg->hwnd, msg->message, msg->wParam, msg->lParam}, hwnd, first, last);
     return call.returns("%d", more);
 }
 
@@ -150,8 +152,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LONG DispatchMessage(const MSG* msg) {
-    ApiCall call("DispatchMessage", "{%s}",
-                 platform::traceMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam).c_str());
+    ApiCall call("DispatchMessage", "{%s}", platform::TracedMessage{msg->hwnd, msg->message, msg->wParam, msg->lParam});
     return call.returns("%d", MessageQueue::instance().dispatch(*msg));
 }
 

@@ -21,9 +21,8 @@ bool typingIntoPassword() {
 
 }  // namespace
 
-std::string traceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    // Every message passes through here on its way to a window, trace or
-    // not: without a trace there is nothing to format.
+std::string TracedMessage::traced() const {
+    // Fault injection alone watches calls without a trace: nothing to format.
     if (!Trace::enabled()) return {};
     if (isKeyboardMessage(message) && typingIntoPassword()) {
         return formatText("0x%04X, 0x%04X, <hidden>, <hidden>", hwnd, message);

@@ -8,8 +8,16 @@
 
 namespace platform {
 
-// "hwnd, message, wParam, lParam" in hexadecimal, or with "<hidden>" for the
-// parameters of a secret key.
-std::string traceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A message as a call's argument: "hwnd, message, wParam, lParam" in
+// hexadecimal, or with "<hidden>" for the parameters of a secret key, made
+// only while the trace is on.
+struct TracedMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+
+    std::string traced() const;
+};
 
 }  // namespace platform

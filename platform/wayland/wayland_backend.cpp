@@ -278,22 +278,22 @@ void WaylandBackend::updateScreen() {
     }
 }
 
-void WaylandBackend::wait(std::optional<uint64_t> deadline) {
+bool WaylandBackend::wait(std::optional<uint64_t> deadline, uint64_t now) {
     wl_display* display = connection_->display();
     repeatKey();
-    if (!pending_.empty()) return;
+    if (!pending_.empty()) return true;
     while (wl_display_prepare_read(display) != 0) {
         if (wl_display_dispatch_pending(display) < 0) connectionLost();
     }
     if (!pending_.empty()) {
         wl_display_cancel_read(display);
-        return;
+        return true;
     }
     if (wl_display_flush(display) < 0 && errno != EAGAIN) {
         wl_display_cancel_read(display);
         connectionLost();
     }
-    const uint64_t time = now();
+    const uint64_t time = now;
     std::optional<uint64_t> until = deadline;
     if (std::optional<uint64_t> repeat = repeatDeadline()) until = until ? std::min(*until, *repeat) : *repeat;
     long long timeout = -1;
@@ -316,6 +316,8 @@ void WaylandBackend::wait(std::optional<uint64_t> deadline) {
     // A frame callback may have come: what waited for it goes out now.
     updateScreen();
     repeatKey();
+    // What came in was handled here already, and may have changed anything.
+    return true;
 }
 
 std::optional<InputEvent> WaylandBackend::takeInput() {

@@ -51,7 +51,7 @@ class WaylandBackend final : public Backend {
     void windowShown(const Layer& layer) override;
     void windowHidden(uint16_t window) override;
     void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) override;
-    void wait(std::optional<uint64_t> deadline) override;
+    bool wait(std::optional<uint64_t> deadline, uint64_t now) override;
     std::optional<InputEvent> takeInput() override;
     uint64_t now() override;
     Point cursorPosition() override { return cursor_; }

@@ -192,9 +192,9 @@ void WaylandBackend::awaitKeysReleased() {
     // still down: its release would go to the window that gets the keyboard
     // next. It is waited for, a second at most, with the screen still covered.
     const uint64_t until = now() + 1000;
-    while (!heldKeys_.empty() && now() < until) {
+    for (uint64_t time = now(); !heldKeys_.empty() && time < until; time = now()) {
         pending_.clear();
-        wait(until);
+        wait(until, time);
     }
     pending_.clear();
 }

@@ -69,16 +69,20 @@ void HackBackend::present(const std::vector<Layer>& layers, const std::vector<Sc
     if (presenter_) presenter_->present(layers, changed);
 }
 
-void HackBackend::wait(std::optional<uint64_t> deadline) {
+bool HackBackend::wait(std::optional<uint64_t> deadline, uint64_t now) {
     Display* d = display();
-    if (std::exchange(sizeChanged_, false)) restart_();
-    if (!pending_.empty() || XEventsQueued(d, QueuedAfterFlush) > 0) return;
-    const uint64_t time = now();
+    if (std::exchange(sizeChanged_, false)) {
+        restart_();
+        return true;
+    }
+    if (!pending_.empty() || XEventsQueued(d, QueuedAfterFlush) > 0) return true;
     long long timeout = -1;
-    if (deadline) timeout = *deadline > time ? static_cast<long long>(*deadline - time) : 0;
-    if (timeout == 0) return;
+    if (deadline) timeout = *deadline > now ? static_cast<long long>(*deadline - now) : 0;
+    if (timeout == 0) return false;
     pollfd connection{ConnectionNumber(d), POLLIN, 0};
-    if (poll(&connection, 1, static_cast<int>(std::min<long long>(timeout, INT_MAX))) > 0) connectionReadable_ = true;
+    const int ready = poll(&connection, 1, static_cast<int>(std::min<long long>(timeout, INT_MAX)));
+    if (ready > 0) connectionReadable_ = true;
+    return ready != 0;
 }
 
 std::optional<InputEvent> HackBackend::takeInput() {

@@ -127,8 +127,12 @@ void PixmapSurface::copyTo(Drawable target, GC gc, const Rect& source, Point des
     if (clipped.empty()) return;
     destination.x += clipped.left - source.left;
     destination.y += clipped.top - source.top;
-    XCopyArea(format_->display, this->target(), target, gc, clipped.left, clipped.top,
-              static_cast<unsigned>(clipped.width()), static_cast<unsigned>(clipped.height()), destination.x,
+    copyClipped(target, gc, clipped, destination);
+}
+
+void PixmapSurface::copyClipped(Drawable target, GC gc, const Rect& source, Point destination) const {
+    XCopyArea(format_->display, this->target(), target, gc, source.left, source.top,
+              static_cast<unsigned>(source.width()), static_cast<unsigned>(source.height()), destination.x,
               destination.y);
 }
 
@@ -137,7 +141,7 @@ void PixmapSurface::copyWithin(const Rect& source, Point destination) {
     if (!clipCopy(clipped, destination, bounds(), bounds())) return;
     beforeDrawing();
     // The server reads the whole source before it writes, overlap or not.
-    copyTo(target(), gc_.get(), clipped, destination);
+    copyClipped(target(), gc_.get(), clipped, destination);
 }
 
 void PixmapSurface::copyFrom(const Surface& from, const Rect& source, Point destination) {
@@ -146,7 +150,7 @@ void PixmapSurface::copyFrom(const Surface& from, const Rect& source, Point dest
     Rect clipped = source;
     if (!clipCopy(clipped, destination, other->bounds(), bounds())) return;
     beforeDrawing();
-    other->copyTo(target(), gc_.get(), clipped, destination);
+    other->copyClipped(target(), gc_.get(), clipped, destination);
 }
 
 void PixmapSurface::fill(const Rect& area, Color color) {

@@ -86,6 +86,8 @@ class PixmapSurface final : public Surface {
     };
 
     Rect bounds() const { return Rect::fromSize({}, size_); }
+    // copyTo() for a source that lies within the surface.
+    void copyClipped(Drawable target, GC gc, const Rect& source, Point destination) const;
     Drawable target() const { return window_ != None ? window_ : pixmap(); }
     void makePixmap(Start start) const;
     void copyFromScreen(const Capture& capture) const;

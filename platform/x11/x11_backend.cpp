@@ -133,19 +133,18 @@ int X11Backend::dotsPerInch() {
     return dpi >= 72 && dpi <= 384 ? dpi : 96;
 }
 
-void X11Backend::wait(std::optional<uint64_t> deadline) {
+bool X11Backend::wait(std::optional<uint64_t> deadline, uint64_t now) {
     Display* d = display();
-    if (!pending_.empty()) return;
+    if (!pending_.empty()) return true;
     // The turn's one flush; it asks the server for nothing. While Xlib
     // writes it also takes in what the server has sent meanwhile, and events
     // taken in then would not wake poll(): they wait in Xlib's queue.
     XFlush(d);
-    if (QLength(d) > 0) return;
+    if (QLength(d) > 0) return true;
 
-    const uint64_t time = now();
     long long timeout = -1;
-    if (deadline) timeout = *deadline > time ? static_cast<long long>(*deadline - time) : 0;
-    if (timeout == 0) return;
+    if (deadline) timeout = *deadline > now ? static_cast<long long>(*deadline - now) : 0;
+    if (timeout == 0) return false;
     // The input comes from the guardian's link while the saver runs.
     pollfd watched[2] = {{ConnectionNumber(d), POLLIN, 0}, {guardian_.descriptor(), POLLIN, 0}};
     const nfds_t count = guardian_.active() ? 2 : 1;
@@ -154,6 +153,8 @@ void X11Backend::wait(std::optional<uint64_t> deadline) {
     // and end the program through its I/O error handler.
     if (ready > 0 && watched[0].revents != 0) connectionReadable_ = true;
     if (ready > 0 && count == 2 && watched[1].revents != 0) linkReadable_ = true;
+    // Woken by a signal, the loop looks at everything again too.
+    return ready != 0;
 }
 
 void X11Backend::saverPictureSunk() {

@@ -45,7 +45,7 @@ class X11Backend final : public Backend {
     void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) override;
     void presentChanges(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) override;
     bool showsDrawingAsDrawn() const override;
-    void wait(std::optional<uint64_t> deadline) override;
+    bool wait(std::optional<uint64_t> deadline, uint64_t now) override;
     std::optional<InputEvent> takeInput() override;
     uint64_t now() override;
     Point cursorPosition() override { return cursor_; }

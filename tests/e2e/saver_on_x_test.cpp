@@ -115,6 +115,14 @@ class e2eSaverOnX : public testing::Test {
 
     std::string saverOutput() const { return readFile(scratch_.file("saver.log")); }
 
+    // A font configuration that knows no font at all; its path.
+    std::string fontlessConfiguration() {
+        scratch_.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + scratch_.file("no-fonts") +
+                                         "</dir><cachedir>" + scratch_.file("font-cache") +
+                                         "</cachedir></fontconfig>\n");
+        return scratch_.file("fonts.conf");
+    }
+
     // True when the saver is the topmost mapped window.
     bool saverOnTop() {
         std::vector<::Window> stack = client_->mappedTopLevels();
@@ -281,11 +289,8 @@ TEST_F(e2eSaverOnX, DoesNotLockWhileAnotherProgramKeepsTheKeyboard) {
 }
 
 TEST_F(e2eSaverOnX, WithoutAnyFontCoversNothingAndSaysWhy) {
-    // A font configuration that knows no font at all.
-    scratch_.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + scratch_.file("no-fonts") +
-                                     "</dir><cachedir>" + scratch_.file("font-cache") + "</cachedir></fontconfig>\n");
     ChildOptions options = saverOptions("saver.log");
-    options.environment["FONTCONFIG_FILE"] = scratch_.file("fonts.conf");
+    options.environment["FONTCONFIG_FILE"] = fontlessConfiguration();
     saver_ = std::make_unique<ChildProcess>(saverCommand(), options);
     bool shown = false;
     eventually(
@@ -297,6 +302,19 @@ TEST_F(e2eSaverOnX, WithoutAnyFontCoversNothingAndSaysWhy) {
     EXPECT_FALSE(shown) << "the saver covered the screen without a font for its password dialog";
     EXPECT_EQ(saver_->waitForExit(0ms), 2) << saverOutput();
     EXPECT_NE(saverOutput().find("sinkwell: no font for the password dialog"), std::string::npos) << saverOutput();
+}
+
+// The checks come before the grabs: held by another program all the while,
+// the keyboard is never even asked for, and the refusal is the font's.
+TEST_F(e2eSaverOnX, WithoutAnyFontRefusesBeforeItAsksForTheKeyboard) {
+    ASSERT_TRUE(client_->grabKeyboard());
+    ChildOptions options = saverOptions("saver.log");
+    options.environment["FONTCONFIG_FILE"] = fontlessConfiguration();
+    saver_ = std::make_unique<ChildProcess>(saverCommand(), options);
+    EXPECT_EQ(saver_->waitForExit(5s), 2) << saverOutput();
+    client_->ungrabKeyboard();
+    EXPECT_NE(saverOutput().find("sinkwell: no font for the password dialog"), std::string::npos) << saverOutput();
+    EXPECT_EQ(saverOutput().find("holds the keyboard"), std::string::npos) << saverOutput();
 }
 
 TEST_F(e2eSaverOnX, DoesNotLockWhileTheWindowManagersMenuIsOpen) {
