@@ -112,15 +112,15 @@ void paintMenu(WindowHandle hwnd) {
     }
 }
 
-LRESULT menuWindowProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WindowHandle hwnd{raw};
+LRESULT menuWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd = window.handle;
     switch (message) {
         case WM_PAINT:
             paintMenu(hwnd);
-            validateWindow(hwnd);
+            validateWindow(window);
             return 0;
         case WM_ERASEBKGND: return 1;
-        default: return defaultWindowProc(hwnd, message, wParam, lParam);
+        default: return defaultWindowProc(window, message, wParam, lParam);
     }
 }
 
