@@ -25,7 +25,7 @@ namespace platform {
 
 namespace {
 
-Color brushColor(HBRUSH brush);
+Color brushColor(BrushHandle brush);
 
 void sendToTopLevel(Window& window, WPARAM command, LPARAM lParam) {
     Window* top = WindowManager::instance().topLevelOf(window);
@@ -51,15 +51,15 @@ void switchWindow(WindowHandle hwnd, SwitchDirection direction) {
 }
 
 LRESULT eraseBackground(Window& window, ContextHandle context) {
-    HBRUSH brush = window.windowClass != nullptr ? window.windowClass->background : 0;
-    if (brush == 0) return 0;
+    const BrushHandle brush = window.windowClass != nullptr ? window.windowClass->background : BrushHandle{};
+    if (brush.none()) return 0;
     const Rect client = WindowManager::instance().clientBounds(window);
     DeviceContexts::instance().fill(context, Rect{0, 0, client.width(), client.height()}, brushColor(brush));
     return 1;
 }
 
-Color brushColor(HBRUSH brush) {
-    switch (brush - stockObjectBase) {
+Color brushColor(BrushHandle brush) {
+    switch (brush.raw() - stockObjectBase) {
         case WHITE_BRUSH: return 0xFFFFFF;
         case LTGRAY_BRUSH: return 0xC0C0C0;
         case GRAY_BRUSH: return 0x808080;
@@ -97,7 +97,7 @@ LRESULT defaultWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lP
             }
             // Then the class cursor, when the class has one; a class without
             // one leaves the cursor as the window procedure set it.
-            if (window.windowClass != nullptr && window.windowClass->cursor != 0) {
+            if (window.windowClass != nullptr && !window.windowClass->cursor.none()) {
                 CursorState::instance().set(window.windowClass->cursor);
                 return TRUE;
             }

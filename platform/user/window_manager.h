@@ -29,15 +29,15 @@ struct WindowClass {
     UINT style = 0;
     WNDPROC proc = nullptr;  // the program's classes
     HINSTANCE instance = 0;
-    HICON icon = 0;
-    HCURSOR cursor = 0;
-    HBRUSH background = 0;
+    IconHandle icon;
+    CursorHandle cursor;
+    BrushHandle background;
     WindowProcedure platformProc = nullptr;  // the platform's own classes
 };
 
 // A class of the platform's own windows: the pointer shows as the arrow over them.
 inline WindowClass platformClass(const char* name, WindowProcedure proc) {
-    return WindowClass{name, 0, nullptr, 0, 0, arrowCursor, 0, proc};
+    return WindowClass{name, 0, nullptr, 0, IconHandle{}, arrowCursor, BrushHandle{}, proc};
 }
 
 struct Window {

@@ -203,9 +203,13 @@ BOOL RegisterClass(const WNDCLASS* wndClass) {
     BOOL registered = FALSE;
     if (!call.failureInjected() && wndClass != nullptr && wndClass->lpszClassName != nullptr &&
         !IS_INTRESOURCE(wndClass->lpszClassName) && wndClass->lpfnWndProc != nullptr) {
-        platform::WindowClass added{wndClass->lpszClassName, wndClass->style, wndClass->lpfnWndProc,
-                                    wndClass->hInstance,     wndClass->hIcon, wndClass->hCursor,
-                                    wndClass->hbrBackground};
+        platform::WindowClass added{wndClass->lpszClassName,
+                                    wndClass->style,
+                                    wndClass->lpfnWndProc,
+                                    wndClass->hInstance,
+                                    platform::IconHandle{wndClass->hIcon},
+                                    platform::CursorHandle{wndClass->hCursor},
+                                    platform::BrushHandle{wndClass->hbrBackground}};
         registered = WindowManager::instance().addClass(std::move(added)) != nullptr;
     }
     return call.returns("%d", registered);

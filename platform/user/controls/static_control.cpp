@@ -17,8 +17,8 @@ namespace platform {
 
 namespace {
 
-std::map<WindowHandle, HICON>& icons() {
-    static std::map<WindowHandle, HICON> shown;
+std::map<WindowHandle, IconHandle>& icons() {
+    static std::map<WindowHandle, IconHandle> shown;
     return shown;
 }
 
@@ -61,15 +61,15 @@ LRESULT staticControlProc(Window& window, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         case STM_SETICON: {
             if ((window.style & 0x0F) != SS_ICON) return 0;
-            HICON previous = icons()[hwnd];
-            icons()[hwnd] = static_cast<HICON>(wParam);
+            const IconHandle previous = icons()[hwnd];
+            icons()[hwnd] = IconHandle{wParam};
             // An icon control takes the icon's size, whatever its template
             // says: 32 pixels, a whole multiple of that on a fine screen.
             const int side = systemMetric(SM_CXICON);
             window.bounds.right = window.bounds.left + side;
             window.bounds.bottom = window.bounds.top + side;
             invalidateWindow(hwnd);
-            return previous;
+            return previous.raw();
         }
         case WM_NCDESTROY: icons().erase(hwnd); return 0;
         default: return defaultWindowProc(window, message, wParam, lParam);
