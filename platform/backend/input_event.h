@@ -36,6 +36,14 @@ struct InputEvent {
     uint8_t character = 0;
     uint16_t window = 0;  // CloseRequested, ActivationRequested, Reshaped: a top-level window
     Size size{};          // Reshaped, Exposed
+
+    // The pointer's motion to `to`.
+    static InputEvent motionTo(Point to) {
+        InputEvent event;
+        event.kind = Kind::MouseMove;
+        event.position = to;
+        return event;
+    }
 };
 
 }  // namespace platform

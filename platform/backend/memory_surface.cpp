@@ -5,7 +5,20 @@
 namespace platform {
 
 MemorySurface::MemorySurface(Size size, Color fillColor)
-    : size_(size), pixels_(static_cast<size_t>(size.width) * size.height, fillColor) {}
+    : size_(size), owned_(static_cast<size_t>(size.width) * size.height, fillColor), pixels_(owned_.data()) {}
+
+MemorySurface::MemorySurface(const MemorySurface& other)
+    : size_(other.size_),
+      owned_(other.pixels_, other.pixels_ + static_cast<size_t>(other.size_.width) * other.size_.height),
+      pixels_(owned_.data()) {}
+
+MemorySurface& MemorySurface::operator=(const MemorySurface& other) {
+    if (this == &other) return *this;
+    size_ = other.size_;
+    owned_.assign(other.pixels_, other.pixels_ + static_cast<size_t>(other.size_.width) * other.size_.height);
+    pixels_ = owned_.data();
+    return *this;
+}
 
 void MemorySurface::copyRows(const Color* from, int fromStride, const Rect& source, Point destination) {
     const size_t rowBytes = static_cast<size_t>(source.width()) * sizeof(Color);
@@ -23,7 +36,7 @@ void MemorySurface::copyRows(const Color* from, int fromStride, const Rect& sour
 }
 
 void MemorySurface::copyWithinClipped(const Rect& source, Point destination) {
-    copyRows(pixels_.data(), size_.width, source, destination);
+    copyRows(pixels_, size_.width, source, destination);
 }
 
 void MemorySurface::copyFrom(const Surface& from, const Rect& source, Point destination) {
@@ -35,7 +48,7 @@ void MemorySurface::copyFrom(const Surface& from, const Rect& source, Point dest
     }
     Rect clipped = source;
     if (!clipCopy(clipped, destination, memory->bounds(), bounds())) return;
-    copyRows(memory->pixels_.data(), memory->size_.width, clipped, destination);
+    copyRows(memory->pixels_, memory->size_.width, clipped, destination);
 }
 
 void MemorySurface::fillClipped(const Rect& area, Color color) {

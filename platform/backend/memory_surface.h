@@ -1,6 +1,8 @@
 // A surface of 32-bit pixels in memory: the headless and the Wayland backend's, and the tests'.
 #pragma once
 
+#include <vector>
+
 #include "platform/backend/surface.h"
 
 namespace platform {
@@ -8,6 +10,13 @@ namespace platform {
 class MemorySurface final : public Surface {
   public:
     explicit MemorySurface(Size size, Color fillColor = 0);
+    // A surface over `pixels` (size.width * size.height of them, row by
+    // row), which the caller keeps for the surface's life: memory shared
+    // with another process, say.
+    MemorySurface(Size size, Color* pixels) : size_(size), pixels_(pixels) {}
+    // A copy has pixels of its own, whatever the original's are.
+    MemorySurface(const MemorySurface& other);
+    MemorySurface& operator=(const MemorySurface& other);
 
     Size size() const override { return size_; }
     void copyWithinClipped(const Rect& source, Point destination) override;
@@ -27,7 +36,8 @@ class MemorySurface final : public Surface {
     void copyRows(const Color* from, int fromStride, const Rect& source, Point destination);
 
     Size size_;
-    std::vector<Color> pixels_;
+    std::vector<Color> owned_;
+    Color* pixels_;
 };
 
 }  // namespace platform

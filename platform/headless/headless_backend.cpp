@@ -166,10 +166,7 @@ std::optional<ForeignWindow> HeadlessBackend::activeForeignWindow() {
 
 void HeadlessBackend::moveCursor(Point position) {
     cursor_ = position;
-    InputEvent event;
-    event.kind = InputEvent::Kind::MouseMove;
-    event.position = position;
-    input_.push_back(event);
+    input_.push_back(InputEvent::motionTo(position));
 }
 
 void HeadlessBackend::appendAction(ScriptAction action) {

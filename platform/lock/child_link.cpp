@@ -1,9 +1,11 @@
 #include "platform/lock/child_link.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/backend/run_end.h"
@@ -58,13 +60,18 @@ void ChildLink::woke() {
     send(PacketType::Woke);
 }
 
-void ChildLink::send(PacketType type) {
-    if (active()) sent(sendPacket(descriptor_, type));
+void ChildLink::send(PacketType type, std::span<const std::byte> payload) {
+    while (active() && !sendPacket(descriptor_, type, payload)) {
+        pollfd writable{descriptor_, POLLOUT, 0};
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || (::poll(&writable, 1, -1) < 0 && errno != EINTR)) {
+            guardianGone();
+        }
+    }
 }
 
-bool ChildLink::waitFor(Packet& packet) {
+bool ChildLink::waitFor(Packet& packet, int* descriptor) {
     if (!active()) return false;
-    if (waitForPacket(descriptor_, packet) == Received::Packet) return true;
+    if (waitForPacket(descriptor_, packet, descriptor) == Received::Packet) return true;
     guardianGone();
     return false;
 }

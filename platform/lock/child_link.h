@@ -5,7 +5,10 @@
 // guardian, it is inactive and sends nothing.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
+#include <type_traits>
 
 #include "platform/backend/protection_state.h"
 #include "platform/lock/link_protocol.h"
@@ -47,14 +50,17 @@ class ChildLink {
     void woke();
 
     // Sends a packet; a guardian that is gone is dealt with as it was asked.
-    void send(PacketType type);
+    // A link that is full is waited on: the guardian reads it a moment later.
+    void send(PacketType type, std::span<const std::byte> payload = {});
     template <typename T>
     void sendValue(PacketType type, const T& value) {
-        if (active()) sent(lock::sendValue(descriptor_, type, value));
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= maxPayload);
+        send(type, std::as_bytes(std::span<const T, 1>(&value, 1)));
     }
     // Waits for the next packet from the guardian; false when it is gone
-    // (and the run goes on alone).
-    bool waitFor(Packet& packet);
+    // (and the run goes on alone). A descriptor that came with it goes to
+    // `descriptor`, where the caller takes one.
+    bool waitFor(Packet& packet, int* descriptor = nullptr);
     // Takes the next packet without waiting; false when none waits, or
     // when the guardian is gone (and the run goes on alone).
     bool take(Packet& packet);
@@ -62,10 +68,6 @@ class ChildLink {
     void guardianGone();
 
   private:
-    void sent(bool sent) {
-        if (!sent) guardianGone();
-    }
-
     WhenGuardianGoes whenGone_;
     int descriptor_ = -1;
     std::optional<ProtectionState> resumed_;

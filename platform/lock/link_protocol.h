@@ -15,6 +15,8 @@
 #include <span>
 #include <type_traits>
 
+#include "platform/backend/geometry.h"
+
 namespace platform::lock {
 
 // The name of the environment variable that tells the child its descriptor.
@@ -90,6 +92,36 @@ enum class PacketType : uint8_t {
     // lock itself, and the session is not locked any more. The run ends
     // (status 1), and no other run locks it again. No payload.
     LockEnded = 12,
+    // Where the guardian holds the compositor's surfaces (a Wayland
+    // compositor's layer shell), the child has no connection of its own: it
+    // asks for the screen it is to draw into, with no payload...
+    WantScreen = 13,
+    // ...and the guardian answers with a ScreenShape and, as the packet's
+    // descriptor, shared memory of that many pixels (0x00RRGGBB, row by
+    // row), which holds the screen as it was, or after a crash the last
+    // frame. The guardian shows it once the child has the saver's window.
+    Screen = 14,
+    // Child to guardian: a Damage, the parts of the shared screen it drew
+    // since it last said, for the guardian to show.
+    Damage = 15,
+    // Child to guardian: the pointer shows over the screen (a uint8_t, 1) or
+    // is hidden (0).
+    CursorShown = 16,
+};
+
+// The shared screen of a Screen packet.
+struct ScreenShape {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t dotsPerInch = 96;
+};
+
+// The areas of a Damage packet, in the shared screen's pixels; more than
+// fit go in the next packet.
+struct Damage {
+    static constexpr size_t mostAreas = 32;
+    uint32_t count = 0;
+    std::array<Rect, mostAreas> areas{};
 };
 
 inline constexpr size_t maxPayload = 1024;
@@ -110,22 +142,24 @@ struct Packet {
     }
 };
 
-// Sends one packet without blocking; false when the peer is gone or the link
-// is full.
-bool sendPacket(int socket, PacketType type, std::span<const std::byte> payload = {});
+// Sends one packet without blocking, with a copy of `descriptor` when it is
+// one (>= 0); false when the peer is gone or the link is full.
+bool sendPacket(int socket, PacketType type, std::span<const std::byte> payload = {}, int descriptor = -1);
 
 template <typename T>
-bool sendValue(int socket, PacketType type, const T& value) {
+bool sendValue(int socket, PacketType type, const T& value, int descriptor = -1) {
     static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= maxPayload);
-    return sendPacket(socket, type, std::as_bytes(std::span<const T, 1>(&value, 1)));
+    return sendPacket(socket, type, std::as_bytes(std::span<const T, 1>(&value, 1)), descriptor);
 }
 
 enum class Received { Packet, Nothing, Closed };
 
 // Takes one packet, without blocking: Nothing when none waits, Closed when
-// the peer is gone or sent what is no packet of this link.
-Received receivePacket(int socket, Packet& packet);
+// the peer is gone or sent what is no packet of this link. A descriptor that
+// came with it goes to `descriptor` (close-on-exec, the caller's to close),
+// or is closed when the caller takes none; `descriptor` is -1 for none.
+Received receivePacket(int socket, Packet& packet, int* descriptor = nullptr);
 // Waits for the next packet: Packet, or Closed.
-Received waitForPacket(int socket, Packet& packet);
+Received waitForPacket(int socket, Packet& packet, int* descriptor = nullptr);
 
 }  // namespace platform::lock

@@ -13,43 +13,34 @@
 #include "platform/wayland/lock_path.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/output_resolution.h"
-#include "platform/wayland/pointer_arrow.h"
+#include "platform/wayland/scene_composition.h"
 
 namespace platform::wayland {
-
-namespace {
-
-Output& firstOutput(const WaylandConnection& connection) {
-    for (const auto& output : connection.outputs()) {
-        if (output->described && output->pixels.width > 0) return *output;
-    }
-    return *connection.outputs().front();
-}
-
-}  // namespace
 
 WaylandBackend::WaylandBackend(std::unique_ptr<WaylandConnection> connection)
     : connection_(std::move(connection)),
       guardian_(lockPathOf(*connection_) == LockPath::SessionLock ? lock::ChildLink::WhenGuardianGoes::RunGoesOnAlone
                                                                   : lock::ChildLink::WhenGuardianGoes::RunEnds),
-      sinking_(&firstOutput(*connection_)),
+      sinking_(&sinkingOutput(*connection_)),
       screen_(Size{std::max(1, sinking_->pixels.width), std::max(1, sinking_->pixels.height)}),
-      cursor_{screen_.size().width / 2, screen_.size().height / 2} {
+      seat_(*connection_, pending_, seatHooks()) {
+    seat_.setCursor(Point{screen_.size().width / 2, screen_.size().height / 2});
     connection_->outputAdded = [this](Output& output) {
-        if (saverHandle_) coverOutput(output);
+        if (covers_) covers_->cover(output);
     };
-    connection_->outputRemoved = [this](Output& output) { forgetOutput(output); };
+    connection_->outputRemoved = [this](Output& output) {
+        if (covers_) covers_->forget(output);
+        // The sinking output gone, the saver goes on drawing into a screen
+        // no one sees; the other outputs stay covered.
+        if (&output == sinking_) sinking_ = nullptr;
+    };
     // Under a guardian, the guardian holds it.
     if (!guardian_.active()) instanceLock_.emplace(instanceLockPath(connection_->socketName()));
-    listenToSeat();
     connection_->roundtrip();
 }
 
 WaylandBackend::~WaylandBackend() {
     unlock();
-    if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
-    if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
-    if (arrowSurface_ != nullptr) wl_surface_destroy(arrowSurface_);
 }
 
 std::unique_ptr<Surface> WaylandBackend::createSurface(Size size) {
@@ -151,9 +142,8 @@ void WaylandBackend::lock() {
     }
     // Every other window is composed into the saver's from now on.
     toplevels_.clear();
-    for (const auto& output : connection_->outputs()) {
-        if (output->described) coverOutput(*output);
-    }
+    covers_ = std::make_unique<OutputCovers>(*connection_, sinking_, sessionLock_.get());
+    covers_->coverAll();
     connection_->roundtrip();
     updateScreen();
 }
@@ -175,48 +165,20 @@ void WaylandBackend::inhibitInput() {
     // The keyboard and the pointer first: no key pressed at the moment the
     // saver appears goes elsewhere. The compositor grants one inhibitor at a
     // time and ends the connection of a second client that asks.
-    inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(connection_->inhibitManager);
-    if (!connection_->roundtrip()) {
-        endRunEarly(EarlyEnd::InputHeldElsewhere,
-                    "another program holds the Wayland input inhibitor (a screen locker runs): not locking");
-    }
-}
-
-void WaylandBackend::coverOutput(Output& output) {
-    for (const auto& surface : surfaces_) {
-        if (&surface->output() == &output) return;
-    }
-    const auto role = &output == sinking_ ? LockSurface::Role::Sinking : LockSurface::Role::Black;
-    surfaces_.push_back(std::make_unique<LockSurface>(*connection_, output, role, sessionLock_.get()));
-    if (role == LockSurface::Role::Sinking) sinkingSurface_ = surfaces_.back().get();
-    wl_display_flush(connection_->display());
-}
-
-void WaylandBackend::forgetOutput(Output& output) {
-    std::erase_if(surfaces_, [&](const std::unique_ptr<LockSurface>& surface) {
-        if (&surface->output() != &output) return false;
-        if (surface.get() == sinkingSurface_) sinkingSurface_ = nullptr;
-        return true;
-    });
-    // The sinking output gone, the saver goes on drawing into a screen no one
-    // sees; the other outputs stay covered.
-    if (&output == sinking_) sinking_ = nullptr;
+    inhibitor_ = InputInhibitor::take(*connection_);
+    if (!inhibitor_) endRunEarly(EarlyEnd::InputHeldElsewhere, inhibitorHeldElsewhere);
 }
 
 void WaylandBackend::unlock() {
-    if (!surfaces_.empty()) awaitKeysReleased();
+    if (covers_ && !covers_->empty()) awaitKeysReleased();
     // The session is given back first, so that the desktop comes straight
     // after the saver's last frame; the lock surfaces are of no use after.
     if (sessionLock_) {
         sessionLock_->unlockAndDestroy();
         sessionLock_.reset();
     }
-    surfaces_.clear();
-    sinkingSurface_ = nullptr;
-    if (inhibitor_ != nullptr) {
-        zwlr_input_inhibitor_v1_destroy(inhibitor_);
-        inhibitor_ = nullptr;
-    }
+    covers_.reset();
+    inhibitor_.reset();
     connection_->roundtrip();
 }
 
@@ -231,13 +193,6 @@ void WaylandBackend::readGuardian() {
     }
 }
 
-LockSurface* WaylandBackend::surfaceOf(wl_surface* surface) {
-    for (const auto& each : surfaces_) {
-        if (each->surface() == surface) return each.get();
-    }
-    return nullptr;
-}
-
 void WaylandBackend::present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) {
     if (!saverHandle_) {
         // Each window shows its own picture, wherever the compositor put it.
@@ -250,16 +205,8 @@ void WaylandBackend::present(const std::vector<Layer>& layers, const std::vector
         return;
     }
     for (const ScenePiece& piece : changed) {
-        const Rect& area = piece.area;
-        // Beneath every layer the saver's screen is black.
-        if (!piece.lowest) screen_.fill(area, 0);
-        for (size_t i = piece.lowest.value_or(0); i < layers.size(); ++i) {
-            const Rect part = area.intersect(layers[i].bounds);
-            if (part.empty() || layers[i].surface == nullptr) continue;
-            screen_.copyFrom(*layers[i].surface, part.offset(-layers[i].bounds.left, -layers[i].bounds.top),
-                             {part.left, part.top});
-        }
-        if (sinkingSurface_ != nullptr) sinkingSurface_->changed(area);
+        composePiece(screen_, layers, piece);
+        if (covers_) covers_->changed(piece.area);
     }
     updateScreen();
 }
@@ -269,18 +216,12 @@ void WaylandBackend::updateScreen() {
         toplevel->update();
         if (!toplevel->failure().empty()) std::fprintf(stderr, "sinkwell: %s\n", toplevel->failure().c_str());
     }
-    if (sinkingSurface_ == nullptr) return;
-    sinkingSurface_->update(screen_);
-    if (!sinkingSurface_->failure().empty()) {
-        // The screen stays covered by what was shown last; the saver says why
-        // it shows no more.
-        std::fprintf(stderr, "sinkwell: %s\n", sinkingSurface_->failure().c_str());
-    }
+    if (covers_) covers_->update(screen_);
 }
 
 bool WaylandBackend::wait(std::optional<uint64_t> deadline, uint64_t now) {
     wl_display* display = connection_->display();
-    repeatKey();
+    seat_.repeatKey(now);
     if (!pending_.empty()) return true;
     while (wl_display_prepare_read(display) != 0) {
         if (wl_display_dispatch_pending(display) < 0) connectionLost();
@@ -295,7 +236,7 @@ bool WaylandBackend::wait(std::optional<uint64_t> deadline, uint64_t now) {
     }
     const uint64_t time = now;
     std::optional<uint64_t> until = deadline;
-    if (std::optional<uint64_t> repeat = repeatDeadline()) until = until ? std::min(*until, *repeat) : *repeat;
+    if (std::optional<uint64_t> repeat = seat_.repeatDeadline()) until = until ? std::min(*until, *repeat) : *repeat;
     long long timeout = -1;
     if (until) timeout = *until > time ? static_cast<long long>(*until - time) : 0;
     pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {guardian_.descriptor(), POLLIN, 0}};
@@ -315,7 +256,7 @@ bool WaylandBackend::wait(std::optional<uint64_t> deadline, uint64_t now) {
     reportFocusLoss();
     // A frame callback may have come: what waited for it goes out now.
     updateScreen();
-    repeatKey();
+    seat_.repeatKey(this->now());
     // What came in was handled here already, and may have changed anything.
     return true;
 }
@@ -334,38 +275,12 @@ uint64_t WaylandBackend::now() {
 void WaylandBackend::moveCursor(Point position) {
     // A Wayland client cannot move the pointer; the program's idea of where
     // it is moves, and the motion is reported as a real one would be.
-    cursor_ = position;
-    InputEvent event;
-    event.kind = InputEvent::Kind::MouseMove;
-    event.position = position;
-    pending_.push_back(event);
+    seat_.setCursor(position);
+    pending_.push_back(InputEvent::motionTo(position));
 }
 
 void WaylandBackend::setCursorVisible(bool visible) {
-    cursorVisible_ = visible;
-    applyCursor();
-}
-
-void WaylandBackend::applyCursor() {
-    if (pointer_ == nullptr || !pointerInside_) return;
-    if (!cursorVisible_) {
-        wl_pointer_set_cursor(pointer_, pointerSerial_, nullptr, 0, 0);
-        return;
-    }
-    static const PointerArrow arrow = pointerArrow();
-    if (arrowSurface_ == nullptr) {
-        std::string why;
-        arrowBuffer_ = ShmBuffer::create(connection_->shm, arrow.picture.size, WL_SHM_FORMAT_ARGB8888, 0, why);
-        if (!arrowBuffer_) return;
-        for (int y = 0; y < arrow.picture.size.height; ++y) {
-            for (int x = 0; x < arrow.picture.size.width; ++x) arrowBuffer_->row(y)[x] = arrow.picture.at(x, y);
-        }
-        arrowSurface_ = wl_compositor_create_surface(connection_->compositor);
-        wl_surface_attach(arrowSurface_, arrowBuffer_->buffer(), 0, 0);
-        wl_surface_damage_buffer(arrowSurface_, 0, 0, arrow.picture.size.width, arrow.picture.size.height);
-        wl_surface_commit(arrowSurface_);
-    }
-    wl_pointer_set_cursor(pointer_, pointerSerial_, arrowSurface_, arrow.hotspot.x, arrow.hotspot.y);
+    seat_.setCursorVisible(visible);
 }
 
 int WaylandBackend::dotsPerInch() {

@@ -29,18 +29,16 @@
 #include "platform/backend/memory_surface.h"
 #include "platform/lock/child_link.h"
 #include "platform/lock/instance_lock.h"
-#include "platform/wayland/lock_surface.h"
+#include "platform/wayland/input_inhibitor.h"
+#include "platform/wayland/output_covers.h"
+#include "platform/wayland/seat_input.h"
 #include "platform/wayland/session_lock.h"
-#include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/toplevel_window.h"
 #include "platform/wayland/wayland_connection.h"
-#include "platform/wayland/xkb_keyboard.h"
 
 namespace platform::wayland {
 
 class WaylandBackend final : public Backend {
-    friend struct SeatListeners;
-
   public:
     explicit WaylandBackend(std::unique_ptr<WaylandConnection> connection);
     ~WaylandBackend() override;
@@ -54,7 +52,7 @@ class WaylandBackend final : public Backend {
     bool wait(std::optional<uint64_t> deadline, uint64_t now) override;
     std::optional<InputEvent> takeInput() override;
     uint64_t now() override;
-    Point cursorPosition() override { return cursor_; }
+    Point cursorPosition() override { return seat_.cursor(); }
     void moveCursor(Point position) override;
     void setCursorVisible(bool visible) override;
     bool anotherInstanceRunning() override { return instanceLock_ && instanceLock_->heldElsewhere(); }
@@ -72,24 +70,17 @@ class WaylandBackend final : public Backend {
     // What the guardian asks of the run: to give the session back.
     void readGuardian();
     void awaitKeysReleased();
-    void coverOutput(Output& output);
-    void forgetOutput(Output& output);
-    LockSurface* surfaceOf(wl_surface* surface);
     ToplevelWindow* toplevelOf(wl_surface* surface);
     ToplevelWindow* toplevelOf(uint16_t handle);
     void showToplevel(const Layer& layer);
     void updateScreen();
-    void applyCursor();
     [[noreturn]] void connectionLost();
 
-    // Input, from the seat's listeners (wayland_backend_input.cpp).
-    void listenToSeat();
-    void pointerAt(wl_surface* surface, double x, double y);
-    void keyboardKey(uint32_t code, bool down);
+    // What the seat's input means here (wayland_backend_input.cpp).
+    SeatInput::Hooks seatHooks();
+    std::optional<Point> place(wl_surface* surface, double x, double y);
     void keyboardEntered(wl_surface* surface);
     void reportFocusLoss();
-    std::optional<uint64_t> repeatDeadline() const;
-    void repeatKey();
 
     std::unique_ptr<WaylandConnection> connection_;
     // The saver's link to its guardian, where it runs under one.
@@ -103,32 +94,16 @@ class WaylandBackend final : public Backend {
     std::function<void()> coverCheck_;
     std::optional<uint16_t> saverHandle_;
     std::unique_ptr<SessionLock> sessionLock_;
-    zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
-    std::vector<std::unique_ptr<LockSurface>> surfaces_;
-    LockSurface* sinkingSurface_ = nullptr;
+    std::unique_ptr<InputInhibitor> inhibitor_;
+    std::unique_ptr<OutputCovers> covers_;
     std::vector<std::unique_ptr<ToplevelWindow>> toplevels_;
 
-    wl_keyboard* keyboard_ = nullptr;
-    wl_pointer* pointer_ = nullptr;
-    XkbKeyboard xkb_;
-    int32_t repeatRate_ = 25;    // keys a second; 0 for none
-    int32_t repeatDelay_ = 600;  // milliseconds
-    std::optional<uint32_t> repeating_;
-    // The keys held down now (evdev codes), to let go of before unlocking.
-    std::vector<uint32_t> heldKeys_;
-    uint64_t nextRepeat_ = 0;
-    uint32_t pointerSerial_ = 0;
-    wl_surface* pointerSurface_ = nullptr;
     // The keyboard left a window of ours; unless it comes to another of
     // them in the same turn, the program has lost the focus.
     bool keyboardLeft_ = false;
     bool keyboardOnOurs_ = false;
-    bool pointerInside_ = false;
-    Point cursor_;
-    bool cursorVisible_ = true;
-    std::unique_ptr<ShmBuffer> arrowBuffer_;
-    wl_surface* arrowSurface_ = nullptr;
     std::deque<InputEvent> pending_;
+    SeatInput seat_;
 };
 
 }  // namespace platform::wayland

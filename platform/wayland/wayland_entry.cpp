@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "platform/backend/backend_entry.h"
+#include "platform/lock/guardian_link.h"
+#include "platform/wayland/guarded_backend.h"
 #include "platform/wayland/wayland_backend.h"
 
 namespace platform {
@@ -22,6 +24,10 @@ std::unique_ptr<Backend> createWayland(const BackendStart& start, std::string& e
     }
     const char* socket = std::getenv("WAYLAND_DISPLAY");
     if (socket == nullptr || *socket == '\0') {
+        // A guardian that holds the layer shell's lock gives its child no
+        // way to the compositor but through itself.
+        auto link = std::make_unique<lock::GuardianLink>();
+        if (link->active()) return std::make_unique<wayland::GuardedBackend>(std::move(link));
         error = "WAYLAND_DISPLAY is not set, so there is no Wayland compositor to run on";
         return nullptr;
     }

@@ -8,6 +8,7 @@
 #include "platform/lock/link_protocol.h"
 #include "platform/wayland/lock_path.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/wayland_guardian/layer_shell_guardian.h"
 #include "platform/wayland_guardian/session_lock_guardian.h"
 
 namespace platform::wayland_guardian {
@@ -26,9 +27,9 @@ std::optional<int> guard(char** argv) {
             connection.reset();
             return guardSessionLock(argv, socketName);
         }
-        // The layer surfaces and the inhibitor end with the client that holds
-        // them: there the saver runs alone.
-        case wayland::LockPath::LayerShell: return std::nullopt;
+        // The layer surfaces and the inhibitor end with the client that
+        // holds them: the guardian holds them itself.
+        case wayland::LockPath::LayerShell: return guardLayerShell(argv, std::move(connection));
         // The program refuses, naming what the compositor lacks.
         case wayland::LockPath::None: return std::nullopt;
     }

@@ -18,10 +18,10 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/saver_picture.h"
 #include "platform/lock/backup_cover.h"
+#include "platform/lock/guardian_link.h"
 #include "platform/lock/instance_lock.h"
 #include "platform/lock/monitor_layout.h"
 #include "platform/lock/x_resources.h"
-#include "platform/x11/guardian_link.h"
 #include "platform/x11/pixmap_surface.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
@@ -75,6 +75,8 @@ class X11Backend final : public Backend {
     };
 
     Display* display() const { return connection_->get(); }
+    // Asks the guardian for the saver's window and waits for it.
+    ::Window requestSaverWindow(Pixmap picture);
     void showSaver(const Layer& layer);
     void hideSaver();
     void showOwnWindow(const Layer& layer);
@@ -104,7 +106,7 @@ class X11Backend final : public Backend {
     // The picture the saver sinks when it is not the screen, made when the
     // saver's window is: the window shows it from the moment it maps.
     std::unique_ptr<PixmapSurface> pictureSurface_;
-    GuardianLink guardian_;
+    lock::GuardianLink guardian_;
     // One program per display; under a guardian, the guardian holds it.
     std::optional<lock::InstanceLock> lock_;
     lock::MonitorLayout layout_;

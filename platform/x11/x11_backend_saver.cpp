@@ -14,6 +14,19 @@ bool X11Backend::checkBeforeCovering(std::function<void()> check) {
     return true;
 }
 
+::Window X11Backend::requestSaverWindow(Pixmap picture) {
+    // Mapped over the screen, the window shows the screen as it was (or,
+    // after a crash, the last frame), or `picture` when there is one.
+    const uint32_t id = static_cast<uint32_t>(picture);
+    const lock::Packet answer = guardian_.ask(
+        lock::PacketType::WantWindow,
+        picture == None ? std::span<const std::byte>{} : std::as_bytes(std::span<const uint32_t, 1>(&id, 1)),
+        lock::PacketType::SaverWindow);
+    const std::optional<uint32_t> window = answer.as<uint32_t>();
+    if (!window || *window == None) guardian_.guardianGone();
+    return *window;
+}
+
 void X11Backend::showSaver(const Layer& layer) {
     // Run here rather than at start, so that its cost (loading fonts, say)
     // falls in the time before the saver's first frame, and still before
@@ -29,7 +42,7 @@ void X11Backend::showSaver(const Layer& layer) {
     }
     Display* d = display();
     saverHandle_ = layer.window;
-    saverWindow_ = guardian_.requestWindow(pictureSurface_ ? pictureSurface_->pixmap() : None);
+    saverWindow_ = requestSaverWindow(pictureSurface_ ? pictureSurface_->pixmap() : None);
     // The screen stays black should the guardian's windows go.
     backupCover_ = std::make_unique<lock::BackupCover>(d, saverWindow_);
     // The window is the guardian's; its exposures are the program's to draw.

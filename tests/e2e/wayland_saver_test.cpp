@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "child_process.h"
 #include "sway_session.h"
@@ -123,6 +125,16 @@ class e2eWaylandSaver : public ::testing::Test {
             << saverOutput();
     }
 
+    // Kills the program the saver's guardian runs; its process id.
+    pid_t killTheProgram() {
+        std::optional<pid_t> program;
+        EXPECT_TRUE(eventually([&] { return (program = e2e::childOf(saver_->pid())).has_value(); }, 5s));
+        if (program) {
+            EXPECT_EQ(kill(*program, SIGKILL), 0);
+        }
+        return program.value_or(-1);
+    }
+
     bool victimSaid(const std::string& words) { return victimOutput().find(words) != std::string::npos; }
     std::string victimOutput() { return readFile(scratch_.file("victim.log")); }
     std::string saverOutput() { return readFile(scratch_.file("saver.log")); }
@@ -176,6 +188,103 @@ TEST_F(e2eWaylandSaver, CoversSinksKeepsInputAndEndsOnlyOnTheRightPassword) {
     EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
     EXPECT_EQ(during.find("key release\n"), std::string::npos) << during;
     EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
+}
+
+// The guardian holds the lock, not the program it runs: killed, the program
+// leaves every output covered with its last frame and no key or click for
+// anyone else, and the program started again asks for the password.
+TEST_F(e2eWaylandSaver, AKilledSaverLeavesTheLockHeldAndTheNextOneAsksForThePassword) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startSession();
+    ASSERT_EQ(sway_->run({e2e::findProgram("swaymsg"), "create_output"}, 10s), 0);
+    startSaver();
+    expectSinking(4);
+    const std::string victimBefore = victimOutput();
+    kill(victim_->pid(), SIGUSR1);
+    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, 5s)) << victimOutput();
+
+    // Killed with nothing on its screen but the picture: every shot shows
+    // the picture sinking under black on the one output and black on the
+    // other, until the program started again goes on from there.
+    const pid_t first = killTheProgram();
+    for (int shot = 0; shot < 10; ++shot) {
+        std::optional<Image> sinking = sway_->screenshot("HEADLESS-1");
+        std::optional<Image> other = sway_->screenshot("HEADLESS-2");
+        ASSERT_TRUE(sinking && other);
+        int sunk = 0;
+        EXPECT_EQ(sinkFault(*sinking, before_, sunk), "") << "screenshot " << shot << "\n" << saverOutput();
+        EXPECT_TRUE(std::all_of(other->pixels.begin(), other->pixels.end(), [](Color pixel) { return pixel == 0; }))
+            << "HEADLESS-2 shows a pixel that is not black in screenshot " << shot;
+    }
+    EXPECT_NE(saverOutput().find("starting the saver again"), std::string::npos) << saverOutput();
+    std::optional<pid_t> second;
+    ASSERT_TRUE(eventually([&] { return (second = e2e::childOf(saver_->pid())) && *second != first; }, 5s));
+    // Killed again, with keys and a click on their way while no program runs.
+    killTheProgram();
+    ASSERT_TRUE(sway_->type({"x"}));
+    ASSERT_TRUE(sway_->point({"move", "30", "20", "click"}));
+    for (int shot = 0; shot < 5; ++shot) {
+        std::optional<Image> screen = sway_->screenshot();
+        ASSERT_TRUE(screen);
+        EXPECT_FALSE(contains(*screen, victimRepaint)) << "screenshot " << shot << " shows the victim";
+    }
+    ASSERT_TRUE(eventually([&] { return e2e::childOf(saver_->pid()) && *e2e::childOf(saver_->pid()) != *second; }, 5s));
+
+    // The program started again knows the password the first one read. The
+    // key and the click may have come after it had the screen, and woken it.
+    std::this_thread::sleep_for(500ms);
+    if (!dialogShown(*sway_->screenshot("HEADLESS-1"))) {
+        ASSERT_TRUE(sway_->type({"-k", "space"}));
+    }
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, 5s)) << saverOutput();
+    ASSERT_TRUE(sway_->type({"-k", "Return"}));
+    std::optional<Image> refused;
+    EXPECT_TRUE(eventually([&] { return (refused = sway_->screenshot()) && invalidBoxShown(*refused); }, 5s))
+        << "a wrong password brought up the invalid-password box\n"
+        << saverOutput();
+    ASSERT_TRUE(sway_->type({"-k", "Return"}));
+    ASSERT_TRUE(sway_->type({"-k", "space"}));
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, 5s)) << saverOutput();
+    ASSERT_TRUE(sway_->type({"SinkWell", "-k", "Return"}));
+    EXPECT_EQ(saver_->waitForExit(5s), 0) << saverOutput();
+    const std::string during = victimOutput().substr(victimBefore.size());
+    EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
+    EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
+}
+
+// A dialog up when the program dies answers to nothing: the guardian blacks
+// it out rather than leave a password box that takes no password.
+TEST_F(e2eWaylandSaver, AKilledSaversDialogIsBlackedOut) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startSession();
+    startSaver();
+    expectSinking(1);
+    ASSERT_TRUE(sway_->type({"-k", "space"}));
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, 5s)) << saverOutput();
+    killTheProgram();
+    EXPECT_TRUE(eventually(
+        [&] {
+            const Image screen = *sway_->screenshot("HEADLESS-1");
+            return screen.at(screen.size.width / 2, screen.size.height / 2 + 40) == 0;
+        },
+        5s))
+        << saverOutput();
+}
+
+// A signal ends the guardian, and it gives the session back: the victim
+// shows again.
+TEST_F(e2eWaylandSaver, ASignalToTheGuardianGivesTheSessionBack) {
+    startSession();
+    startSaver();
+    expectSinking(1);
+    kill(victim_->pid(), SIGUSR1);
+    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, 5s)) << victimOutput();
+    const std::optional<pid_t> program = e2e::childOf(saver_->pid());
+    ASSERT_TRUE(program);
+    kill(saver_->pid(), SIGTERM);
+    EXPECT_EQ(saver_->waitForExit(5s), 128 + SIGTERM) << saverOutput();
+    EXPECT_TRUE(eventually([&] { return contains(*sway_->screenshot("HEADLESS-1"), victimRepaint); }, 5s));
+    EXPECT_NE(kill(*program, 0), 0) << "the guardian's child still runs";
 }
 
 // One buffer pixel is one output pixel at every scale, fractional too (on

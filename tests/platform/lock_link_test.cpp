@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -6,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "platform/lock/bench_start.h"
 #include "platform/lock/descriptor_number.h"
@@ -88,6 +91,36 @@ TEST_F(LockLink, TakesNoPacketWhoseLengthLies) {
         Packet packet;
         EXPECT_EQ(receivePacket(ends_[1], packet), Received::Closed) << size;
     }
+}
+
+// The shared screen goes to the child with its packet: the child writes the
+// same memory the guardian reads, and nothing the child starts inherits it.
+TEST_F(LockLink, CarriesADescriptorWithItsPacket) {
+    const int memory = ::memfd_create("screen", MFD_CLOEXEC);
+    ASSERT_GE(memory, 0);
+    ASSERT_EQ(::ftruncate(memory, 4), 0);
+    const ScreenShape shape{640, 480, 144};
+    ASSERT_TRUE(sendValue(ends_[0], PacketType::Screen, shape, memory));
+    ASSERT_TRUE(sendPacket(ends_[0], PacketType::SaverWindow));
+
+    Packet packet;
+    int carried = -1;
+    ASSERT_EQ(receivePacket(ends_[1], packet, &carried), Received::Packet);
+    ASSERT_GE(carried, 0);
+    EXPECT_NE(carried, memory);
+    EXPECT_NE(::fcntl(carried, F_GETFD) & FD_CLOEXEC, 0);
+    ASSERT_EQ(::pwrite(carried, "seen", 4, 0), 4);
+    char read[4] = {};
+    ASSERT_EQ(::pread(memory, read, 4, 0), 4);
+    EXPECT_EQ(std::string(read, 4), "seen");
+    ASSERT_TRUE(packet.as<ScreenShape>());
+    EXPECT_EQ(packet.as<ScreenShape>()->dotsPerInch, 144);
+    ::close(carried);
+
+    // A packet with none leaves the caller's descriptor at -1.
+    ASSERT_EQ(receivePacket(ends_[1], packet, &carried), Received::Packet);
+    EXPECT_EQ(carried, -1);
+    ::close(memory);
 }
 
 // The bench's way of starting the saver under an instruction counter is no

@@ -1,21 +1,22 @@
-// The saver's side of the guardian (platform/guardian/guardian.h). In saver
-// mode the program runs as the guardian's child: the guardian holds the
-// screen (the grabs, the windows, the sleep lock) and the program only draws
-// into the window the guardian made and gets its input from the guardian.
-// Outside saver mode, and without a guardian, nothing here does anything.
+// The saver's end of the link where its guardian holds the screen
+// (platform/guardian/guardian.h on X11, the layer shell's guardian on
+// Wayland): the program only draws where the guardian lets it and gets its
+// input from the guardian, and without the guardian nothing holds the screen,
+// so the run ends. Outside saver mode, and without a guardian, nothing here
+// does anything.
 #pragma once
 
-#include <X11/Xlib.h>
-
+#include <cstddef>
 #include <deque>
 #include <optional>
+#include <span>
 
 #include "platform/backend/geometry.h"
 #include "platform/backend/input_event.h"
 #include "platform/backend/protection_state.h"
 #include "platform/lock/child_link.h"
 
-namespace platform::x11 {
+namespace platform::lock {
 
 class GuardianLink {
   public:
@@ -33,12 +34,14 @@ class GuardianLink {
 
     // The program's protection latched or tightened.
     void latched(const ProtectionState& state) { link_.latched(state); }
-    // Asks for the saver's window and waits for it: mapped over the screen,
-    // it shows the screen as it was (or, after a crash, the last frame), or
-    // `picture` (a pixmap of the screen's size) when there is one. Ends the
-    // process when the guardian is gone.
-    ::Window requestWindow(Pixmap picture);
-    // The saver's first frame is drawn on the window.
+    // Sends `question` and waits for the guardian's `answer`, which it
+    // returns; a descriptor that came with it goes to `descriptor`. The
+    // guardian answers before it sends input: anything else, or no answer,
+    // ends the run.
+    Packet ask(PacketType question, std::span<const std::byte> payload, PacketType answer, int* descriptor = nullptr);
+    // Tells the guardian `type` with `payload`.
+    void tell(PacketType type, std::span<const std::byte> payload = {}) { link_.send(type, payload); }
+    // The saver's first frame is drawn.
     void firstFramePresented();
     // The saver ends as it should.
     void woke() { link_.woke(); }
@@ -47,12 +50,13 @@ class GuardianLink {
     // Moves the input the guardian sent into `into`. Ends the process when
     // the guardian is gone: without it nothing holds the screen.
     void takeInput(std::deque<InputEvent>& into);
+    // Nothing of the program's holds the screen: the run ends.
+    [[noreturn]] void guardianGone();
 
   private:
-    // The guardian holds the screen: without it the run ends.
-    lock::ChildLink link_{lock::ChildLink::WhenGuardianGoes::RunEnds};
+    ChildLink link_{ChildLink::WhenGuardianGoes::RunEnds};
     bool firstFrameTold_ = false;
     Rect overlaid_;
 };
 
-}  // namespace platform::x11
+}  // namespace platform::lock
