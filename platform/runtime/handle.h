@@ -24,5 +24,10 @@ class Handle {
 
 using WindowHandle = Handle<struct WindowKind>;
 using ContextHandle = Handle<struct ContextKind>;
+using MenuHandle = Handle<struct MenuKind>;
+using IconHandle = Handle<struct IconKind>;
+using CursorHandle = Handle<struct CursorKind>;
+// The stock brushes, the only drawing objects the platform hands out.
+using BrushHandle = Handle<struct BrushKind>;
 
 }  // namespace platform

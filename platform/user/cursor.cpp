@@ -14,9 +14,9 @@ CursorState& CursorState::instance() {
     return state;
 }
 
-HCURSOR CursorState::set(HCURSOR cursor) {
-    HCURSOR previous = current_;
-    if (cursor != current_) Session::backend().setCursorVisible(cursor != 0);
+CursorHandle CursorState::set(CursorHandle cursor) {
+    CursorHandle previous = current_;
+    if (cursor != current_) Session::backend().setCursorVisible(!cursor.none());
     current_ = cursor;
     return previous;
 }
@@ -27,7 +27,7 @@ using platform::ApiCall;
 
 HCURSOR SetCursor(HCURSOR cursor) {
     ApiCall call("SetCursor", "0x%04X", cursor);
-    return call.returns("0x%04X", platform::CursorState::instance().set(cursor));
+    return call.returns("0x%04X", platform::CursorState::instance().set(platform::CursorHandle{cursor}).raw());
 }
 
 void GetCursorPos(POINT* point) {
@@ -47,5 +47,5 @@ void SetCursorPos(INT x, INT y) {
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     ApiCall call("LoadIcon", "0x%04X, %s", instance, platform::traceText(name).c_str());
-    return call.returns("0x%04X", platform::findIcon(instance, name));
+    return call.returns("0x%04X", platform::findIcon(instance, name).raw());
 }

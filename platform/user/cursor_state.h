@@ -1,21 +1,21 @@
 // The cursor shape the program set, and what that means for the backend.
 #pragma once
 
-#include "platform/api/types.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
 // The one built-in cursor; icons and cursors share nothing else yet.
-inline constexpr HCURSOR arrowCursor = 0x0D01;
+inline constexpr CursorHandle arrowCursor{0x0D01};
 
 class CursorState {
   public:
     static CursorState& instance();
     // Sets the shape; NULL hides the pointer. The previous shape.
-    HCURSOR set(HCURSOR cursor);
+    CursorHandle set(CursorHandle cursor);
 
   private:
-    HCURSOR current_ = arrowCursor;
+    CursorHandle current_ = arrowCursor;
 };
 
 }  // namespace platform

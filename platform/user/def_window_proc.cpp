@@ -25,7 +25,7 @@ namespace platform {
 
 namespace {
 
-Color brushColor(HBRUSH brush);
+Color brushColor(BrushHandle brush);
 
 void sendToTopLevel(Window& window, WPARAM command, LPARAM lParam) {
     Window* top = WindowManager::instance().topLevelOf(window);
@@ -51,15 +51,15 @@ void switchWindow(WindowHandle hwnd, SwitchDirection direction) {
 }
 
 LRESULT eraseBackground(Window& window, ContextHandle context) {
-    HBRUSH brush = window.windowClass != nullptr ? window.windowClass->background : 0;
-    if (brush == 0) return 0;
+    const BrushHandle brush = window.windowClass != nullptr ? window.windowClass->background : BrushHandle{};
+    if (brush.none()) return 0;
     const Rect client = WindowManager::instance().clientBounds(window);
     DeviceContexts::instance().fill(context, Rect{0, 0, client.width(), client.height()}, brushColor(brush));
     return 1;
 }
 
-Color brushColor(HBRUSH brush) {
-    switch (brush - stockObjectBase) {
+Color brushColor(BrushHandle brush) {
+    switch (brush.raw() - stockObjectBase) {
         case WHITE_BRUSH: return 0xFFFFFF;
         case LTGRAY_BRUSH: return 0xC0C0C0;
         case GRAY_BRUSH: return 0x808080;
@@ -70,51 +70,50 @@ Color brushColor(HBRUSH brush) {
 
 }  // namespace
 
-LRESULT defaultWindowProc(WindowHandle hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr) return 0;
+LRESULT defaultWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd = window.handle;
     switch (message) {
         case WM_NCCREATE: {
             const CREATESTRUCT* create = FarPointer<CREATESTRUCT>(lParam);
             if (create != nullptr && create->lpszName != nullptr && !IS_INTRESOURCE(create->lpszName)) {
-                window->text = create->lpszName;
+                window.text = create->lpszName;
             }
             return 1;
         }
         case WM_CLOSE: destroyWindow(hwnd); return 0;
         case WM_NCACTIVATE:
-            if (!window->isChild()) paintFrame(*window, frameStateOf(wParam));
+            if (!window.isChild()) paintFrame(window, frameStateOf(wParam));
             return 1;
         case WM_ACTIVATE:
-            if (wParam != WA_INACTIVE && !window->isChild()) Activation::instance().setFocus(hwnd);
+            if (wParam != WA_INACTIVE && !window.isChild()) Activation::instance().setFocus(hwnd);
             return 0;
         case WM_PAINT: paintByDefault(hwnd); return 0;
-        case WM_ERASEBKGND: return eraseBackground(*window, ContextHandle{wParam});
+        case WM_ERASEBKGND: return eraseBackground(window, ContextHandle{wParam});
         case WM_SETCURSOR:
             // A child asks its parent first, which may set the shape for it.
-            if (window->isChild() && !window->parent.none() &&
-                sendMessage(window->parent, WM_SETCURSOR, wParam, lParam) != 0) {
+            if (window.isChild() && !window.parent.none() &&
+                sendMessage(window.parent, WM_SETCURSOR, wParam, lParam) != 0) {
                 return TRUE;
             }
             // Then the class cursor, when the class has one; a class without
             // one leaves the cursor as the window procedure set it.
-            if (window->windowClass != nullptr && window->windowClass->cursor != 0) {
-                CursorState::instance().set(window->windowClass->cursor);
+            if (window.windowClass != nullptr && !window.windowClass->cursor.none()) {
+                CursorState::instance().set(window.windowClass->cursor);
                 return TRUE;
             }
             return FALSE;
         case WM_SYSKEYDOWN:
             if (wParam == VK_F4 && KeyState::instance().down(VK_MENU)) {
-                sendToTopLevel(*window, SC_CLOSE, 0);
+                sendToTopLevel(window, SC_CLOSE, 0);
             } else if (wParam == VK_ESCAPE && KeyState::instance().down(VK_MENU)) {
-                sendToTopLevel(*window, KeyState::instance().down(VK_SHIFT) ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
+                sendToTopLevel(window, KeyState::instance().down(VK_SHIFT) ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
             }
             return 0;
         case WM_KEYDOWN:
-            if (wParam == VK_ESCAPE && KeyState::instance().down(VK_CONTROL)) sendToTopLevel(*window, SC_TASKLIST, 0);
+            if (wParam == VK_ESCAPE && KeyState::instance().down(VK_CONTROL)) sendToTopLevel(window, SC_TASKLIST, 0);
             return 0;
         case WM_SYSCHAR:
-            if (wParam == ' ') sendToTopLevel(*window, SC_KEYMENU, ' ');
+            if (wParam == ' ') sendToTopLevel(window, SC_KEYMENU, ' ');
             return 0;
         case WM_SYSCOMMAND:
             switch (wParam) {
@@ -170,5 +169,6 @@ void setWindowText(WindowHandle hwnd, const char* text) {
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     platform::ApiCall call("DefWindowProc", "%s", platform::TracedMessage{hwnd, message, wParam, lParam});
-    return call.returns("%d", platform::defaultWindowProc(platform::WindowHandle{hwnd}, message, wParam, lParam));
+    platform::Window* window = platform::WindowManager::instance().find(platform::WindowHandle{hwnd});
+    return call.returns("%d", window != nullptr ? platform::defaultWindowProc(*window, message, wParam, lParam) : 0);
 }

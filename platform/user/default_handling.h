@@ -7,7 +7,9 @@
 
 namespace platform {
 
-LRESULT defaultWindowProc(WindowHandle hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+struct Window;
+
+LRESULT defaultWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A window's text: an edit's own buffer, or the text the window keeps.
 // Copies at most capacity - 1 characters and a zero; the number copied.

@@ -64,23 +64,26 @@ void restoreFocus(WindowHandle dialog, DialogState& state) {
     if (target != state.savedFocus && controlKind(target) == ControlKind::Edit) selectAllText(target);
 }
 
-LRESULT dialogWindowProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WindowHandle hwnd{raw};
+LRESULT dialogWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd = window.handle;
     if (message == WM_NCCREATE && pendingProc != nullptr) {
         dialogs()[hwnd].proc = pendingProc;
         pendingProc = nullptr;
     }
     DialogState* state = stateOf(hwnd);
-    if (state == nullptr) return defaultWindowProc(hwnd, message, wParam, lParam);
-    BOOL handled = state->proc != nullptr ? state->proc(raw, message, wParam, lParam) : FALSE;
+    if (state == nullptr) return defaultWindowProc(window, message, wParam, lParam);
+    BOOL handled = state->proc != nullptr ? state->proc(hwnd.raw(), message, wParam, lParam) : FALSE;
     // A dialog procedure's non-zero answer means it handled the message, and
     // is then the message's result; the default handling below is skipped.
     if (message == WM_INITDIALOG || handled != 0) return handled;
+    // The dialog procedure may have destroyed the dialog.
+    Window* dialog = WindowManager::instance().find(hwnd);
+    if (dialog == nullptr) return 0;
     state = stateOf(hwnd);
-    if (state == nullptr) return defaultWindowProc(hwnd, message, wParam, lParam);
+    if (state == nullptr) return defaultWindowProc(*dialog, message, wParam, lParam);
     switch (message) {
         case WM_ERASEBKGND: {
-            ClientPainter painter(WindowManager::instance().find(hwnd));
+            ClientPainter painter(dialog);
             if (painter.canvas() != nullptr) painter.canvas()->fill(painter.client(), look::dialogBackground);
             return 1;
         }
@@ -102,7 +105,7 @@ LRESULT dialogWindowProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
             refreshDefaultButton(hwnd);
             return 1;
         case WM_NCDESTROY: dialogs().erase(hwnd); return 0;
-        default: return defaultWindowProc(hwnd, message, wParam, lParam);
+        default: return defaultWindowProc(*dialog, message, wParam, lParam);
     }
 }
 
@@ -264,7 +267,7 @@ void refreshDefaultButton(WindowHandle dialog) {
     const WORD defaultId = defaultButtonId(dialog);
     for (WindowHandle child : WindowManager::instance().childrenOf(dialog)) {
         Window* window = WindowManager::instance().find(child);
-        setButtonDefault(child, focusIsButton ? child == focus : window->id == defaultId);
+        setButtonDefault(*window, focusIsButton ? child == focus : window->id == defaultId);
     }
 }
 

@@ -33,11 +33,11 @@ BOOL CALLBACK messageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-HICON messageIcon(UINT type) {
+platform::IconHandle messageIcon(UINT type) {
     switch (type & 0x00F0) {
         case MB_ICONHAND: return platform::findIcon(0, IDI_HAND);
         case MB_ICONEXCLAMATION: return platform::findIcon(0, IDI_EXCLAMATION);
-        default: return 0;
+        default: return platform::IconHandle{};
     }
 }
 
@@ -115,14 +115,14 @@ BOOL MoveWindow(HWND hwnd, INT x, INT y, INT width, INT height, BOOL repaint) {
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     ApiCall call("GetSystemMenu", "0x%04X, %d", hwnd, revert);
-    return call.returns("0x%04X",
-                        platform::systemMenuOf(WindowHandle{hwnd}, revert != 0 ? platform::SystemMenuRequest::Revert
-                                                                               : platform::SystemMenuRequest::OwnCopy));
+    const platform::SystemMenuRequest request =
+        revert != 0 ? platform::SystemMenuRequest::Revert : platform::SystemMenuRequest::OwnCopy;
+    return call.returns("0x%04X", platform::systemMenuOf(WindowHandle{hwnd}, request).raw());
 }
 
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
     ApiCall call("EnableMenuItem", "0x%04X, 0x%04X, 0x%04X", menu, item, flags);
-    return call.returns("%d", static_cast<BOOL>(platform::setMenuItemFlags(menu, item, flags)));
+    return call.returns("%d", static_cast<BOOL>(platform::setMenuItemFlags(platform::MenuHandle{menu}, item, flags)));
 }
 
 INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
@@ -130,7 +130,7 @@ INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                  type);
     platform::DialogFonts& fonts = platform::DialogFonts::instance();
     if (fonts.normal() == nullptr) return call.returns("%d", static_cast<INT>(0));
-    const HICON icon = messageIcon(type);
+    const platform::IconHandle icon = messageIcon(type);
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     platform::Window probe;
     probe.style = style;
@@ -141,7 +141,7 @@ INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     request.caption = caption != nullptr ? caption : "";
     request.screenWidth = platform::Session::backend().screenSize().width;
     request.frame = frame;
-    request.icon = icon != 0 ? platform::look::MessageIcon::Shown : platform::look::MessageIcon::None;
+    request.icon = !icon.none() ? platform::look::MessageIcon::Shown : platform::look::MessageIcon::None;
     request.body = platform::look::textMetrics(*fonts.normal());
     request.baseUnits = fonts.baseUnits();
     request.title = platform::look::textMetrics(*fonts.bold());
@@ -157,7 +157,7 @@ INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     layout.caption = request.caption;
     layout.bounds =
         platform::Rect::fromSize({(screen.width - window.width) / 2, (screen.height - window.height) / 2}, window);
-    if (icon != 0) layout.items.push_back({-1, "STATIC", SS_ICON | WS_CHILD | WS_VISIBLE, parts.icon, ""});
+    if (!icon.none()) layout.items.push_back({-1, "STATIC", SS_ICON | WS_CHILD | WS_VISIBLE, parts.icon, ""});
     layout.items.push_back(
         {-1, "STATIC", SS_LEFT | SS_NOPREFIX | WS_CHILD | WS_VISIBLE, parts.text, request.text.data()});
     layout.items.push_back({IDOK, "BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, parts.button, "OK"});
@@ -165,10 +165,10 @@ INT MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const WindowHandle ownerWindow{owner};
     const WindowHandle dialog = platform::createDialog(layout, ownerWindow, messageBoxProc, platform::programInstance);
     if (dialog.none()) return call.returns("%d", static_cast<INT>(0));
-    if (icon != 0) {
+    if (!icon.none()) {
         platform::Window* dialogWindow = platform::WindowManager::instance().find(dialog);
         const WindowHandle iconControl = platform::WindowManager::instance().childrenOf(*dialogWindow).front();
-        platform::sendMessage(iconControl, STM_SETICON, icon, 0);
+        platform::sendMessage(iconControl, STM_SETICON, icon.raw(), 0);
     }
     return call.returns("%d", platform::runModalDialog(dialog, ownerWindow));
 }

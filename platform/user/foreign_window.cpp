@@ -18,21 +18,18 @@ constexpr const char* foreignClassName = "#foreign";
 // it, the client area is plain white. It does not act on the program's
 // messages (no WM_CLOSE destroys it, no system command reaches it): the
 // caption follows activation and the client area is repainted when asked.
-LRESULT foreignWindowProc(HWND raw, UINT message, WPARAM wParam, LPARAM) {
-    const WindowHandle hwnd{raw};
-    Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr) return 0;
+LRESULT foreignWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-        case WM_NCACTIVATE: paintFrame(*window, frameStateOf(wParam)); return 1;
+        case WM_NCACTIVATE: paintFrame(window, frameStateOf(wParam)); return 1;
         case WM_PAINT:
-            if (window->surface != nullptr) {
-                look::Canvas canvas(*window->surface);
+            if (window.surface != nullptr) {
+                look::Canvas canvas(*window.surface);
                 Rect client =
-                    frameInsets(*window).client(Rect::fromSize({}, {window->bounds.width(), window->bounds.height()}));
+                    frameInsets(window).client(Rect::fromSize({}, {window.bounds.width(), window.bounds.height()}));
                 canvas.fill(client, look::white);
-                Compositor::instance().invalidate(window->bounds);
+                Compositor::instance().invalidate(window.bounds);
             }
-            window->needsPaint = window->needsErase = false;
+            window.needsPaint = window.needsErase = false;
             return 0;
         default: return 0;
     }
@@ -45,10 +42,11 @@ void adoptForeignWindow(Backend& backend) {
     if (!reported) return;
     WindowManager& manager = WindowManager::instance();
     const WindowClass* windowClass = manager.findClass(foreignClassName);
-    if (windowClass == nullptr) windowClass = manager.addClass(WindowClass{foreignClassName, 0, foreignWindowProc});
+    if (windowClass == nullptr)
+        windowClass = manager.addClass(WindowClass{foreignClassName, 0, nullptr, 0, {}, {}, {}, foreignWindowProc});
     Window prototype;
     prototype.windowClass = windowClass;
-    prototype.proc = foreignWindowProc;
+    prototype.platformProc = foreignWindowProc;
     prototype.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
     prototype.bounds = reported->bounds;
     // Where the display knows the client area, the platform's frame goes
@@ -62,7 +60,7 @@ void adoptForeignWindow(Backend& backend) {
     if (reported->drawing == ForeignWindow::Drawing::ByPlatform) {
         window->surface = backend.createSurface({window->bounds.width(), window->bounds.height()});
         paintFrame(*window, look::ActiveState::Active);
-        foreignWindowProc(window->handle.raw(), WM_PAINT, 0, 0);
+        foreignWindowProc(*window, WM_PAINT, 0, 0);
     }
     Activation::instance().adoptForeign(window->handle);
 }

@@ -122,12 +122,12 @@ void scrollByClick(WindowHandle hwnd, Point at) {
     }
 }
 
-LRESULT helpWindowProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WindowHandle hwnd{raw};
+LRESULT helpWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd = window.handle;
     switch (message) {
         case WM_PAINT:
             paintHelp(hwnd);
-            validateWindow(hwnd);
+            validateWindow(window);
             return 0;
         case WM_ERASEBKGND: return 1;  // the paint covers the whole client area
         case WM_KEYDOWN:
@@ -137,7 +137,7 @@ LRESULT helpWindowProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
                 destroyWindow(hwnd);
                 return 0;
             }
-            return defaultWindowProc(hwnd, message, wParam, lParam);
+            return defaultWindowProc(window, message, wParam, lParam);
         case WM_LBUTTONDOWN:
             scrollByClick(hwnd, Point{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
             return 0;
@@ -146,8 +146,8 @@ LRESULT helpWindowProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NCDESTROY:
             if (state().window == hwnd) state() = HelpState{};
-            return defaultWindowProc(hwnd, message, wParam, lParam);
-        default: return defaultWindowProc(hwnd, message, wParam, lParam);
+            return defaultWindowProc(window, message, wParam, lParam);
+        default: return defaultWindowProc(window, message, wParam, lParam);
     }
 }
 

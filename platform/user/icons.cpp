@@ -5,28 +5,29 @@
 namespace platform {
 
 namespace {
-constexpr HICON systemIconBase = 0x0E00;
-constexpr HICON moduleIconBase = 0x0E80;
+constexpr uint16_t systemIconBase = 0x0E00;
+constexpr uint16_t moduleIconBase = 0x0E80;
 constexpr uintptr_t firstSystemIcon = 32512;
 constexpr uintptr_t lastSystemIcon = 32516;
 }  // namespace
 
-HICON findIcon(HINSTANCE instance, LPCSTR name) {
-    if (!IS_INTRESOURCE(name)) return 0;
+IconHandle findIcon(HINSTANCE instance, LPCSTR name) {
+    if (!IS_INTRESOURCE(name)) return IconHandle{};
     const uintptr_t id = reinterpret_cast<uintptr_t>(name);
     if (instance == 0) {
-        if (id < firstSystemIcon || id > lastSystemIcon) return 0;
-        return static_cast<HICON>(systemIconBase + (id - firstSystemIcon));
+        if (id < firstSystemIcon || id > lastSystemIcon) return IconHandle{};
+        return IconHandle{static_cast<uint16_t>(systemIconBase + (id - firstSystemIcon))};
     }
-    if (instance != programInstance && instance != programModule) return 0;
+    if (instance != programInstance && instance != programModule) return IconHandle{};
     const MODULEDEFINITION& module = Session::module();
     for (UINT i = 0; i < module.iconCount; ++i) {
-        if (module.icons[i].id == id) return static_cast<HICON>(moduleIconBase + i);
+        if (module.icons[i].id == id) return IconHandle{static_cast<uint16_t>(moduleIconBase + i)};
     }
-    return 0;
+    return IconHandle{};
 }
 
-IconArt iconArt(HICON icon) {
+IconArt iconArt(IconHandle handle) {
+    const uint16_t icon = handle.raw();
     if (icon == systemIconBase + (32513 - firstSystemIcon)) return stopIcon();
     if (icon == systemIconBase + (32515 - firstSystemIcon)) return exclamationIcon();
     const MODULEDEFINITION& module = Session::module();

@@ -3,14 +3,15 @@
 
 #include "platform/api/types.h"
 #include "platform/look/icons_art.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
 // The handle of a system icon (instance 0, IDI_*) or of a module icon
-// resource; 0 when there is none.
-HICON findIcon(HINSTANCE instance, LPCSTR name);
+// resource; none when there is none.
+IconHandle findIcon(HINSTANCE instance, LPCSTR name);
 
 // The picture of an icon handle; an empty one (no rows) for an unknown handle.
-IconArt iconArt(HICON icon);
+IconArt iconArt(IconHandle icon);
 
 }  // namespace platform

@@ -108,8 +108,9 @@ LRESULT MessageQueue::dispatch(const MSG& msg) {
 }
 
 LRESULT sendMessage(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window.proc == nullptr) return 0;
-    return window.proc(window.handle.raw(), message, wParam, lParam);
+    if (window.proc != nullptr) return window.proc(window.handle.raw(), message, wParam, lParam);
+    if (window.platformProc != nullptr) return window.platformProc(window, message, wParam, lParam);
+    return 0;
 }
 
 LRESULT sendMessage(WindowHandle hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

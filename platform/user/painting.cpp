@@ -9,20 +9,20 @@
 
 namespace platform {
 
-void invalidateWindow(WindowHandle hwnd) {
-    Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr) return;
-    window->needsPaint = true;
-    window->needsErase = true;
+void invalidateWindow(Window& window) {
+    window.needsPaint = true;
+    window.needsErase = true;
     // Erasing a window paints over its children, so they are painted again after it.
-    for (WindowHandle child : WindowManager::instance().childrenOf(*window)) invalidateWindow(child);
+    for (WindowHandle child : WindowManager::instance().childrenOf(window)) invalidateWindow(child);
 }
 
-void validateWindow(WindowHandle hwnd) {
-    Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr) return;
-    window->needsPaint = false;
-    window->needsErase = false;
+void invalidateWindow(WindowHandle hwnd) {
+    if (Window* window = WindowManager::instance().find(hwnd)) invalidateWindow(*window);
+}
+
+void validateWindow(Window& window) {
+    window.needsPaint = false;
+    window.needsErase = false;
 }
 
 WindowHandle windowNeedingPaint() {

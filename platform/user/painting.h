@@ -6,10 +6,14 @@
 
 namespace platform {
 
+struct Window;
+
 // Marks a window, and the windows inside it, for WM_PAINT with the background to be erased.
+void invalidateWindow(Window& window);
+// The same for a window that may be gone.
 void invalidateWindow(WindowHandle hwnd);
 // Marks a window painted without erasing: for windows that paint all of themselves.
-void validateWindow(WindowHandle hwnd);
+void validateWindow(Window& window);
 // A visible window waiting for WM_PAINT, 0 when none.
 WindowHandle windowNeedingPaint();
 // The default handling of WM_PAINT: offers WM_ERASEBKGND when the background

@@ -25,7 +25,7 @@ namespace platform {
 
 namespace {
 
-constexpr HMENU firstMenu = 0x0F00;
+constexpr uint16_t firstMenu = 0x0F00;
 constexpr const char* menuClassName = "#32768";
 
 struct Entry {
@@ -45,8 +45,8 @@ struct MenuState {
     WindowHandle window;
     UINT closeFlags = MF_ENABLED;
 };
-std::map<HMENU, MenuState>& menus() {
-    static std::map<HMENU, MenuState> all;
+std::map<MenuHandle, MenuState>& menus() {
+    static std::map<MenuHandle, MenuState> all;
     return all;
 }
 
@@ -112,15 +112,15 @@ void paintMenu(WindowHandle hwnd) {
     }
 }
 
-LRESULT menuWindowProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WindowHandle hwnd{raw};
+LRESULT menuWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd = window.handle;
     switch (message) {
         case WM_PAINT:
             paintMenu(hwnd);
-            validateWindow(hwnd);
+            validateWindow(window);
             return 0;
         case WM_ERASEBKGND: return 1;
-        default: return defaultWindowProc(hwnd, message, wParam, lParam);
+        default: return defaultWindowProc(window, message, wParam, lParam);
     }
 }
 
@@ -200,25 +200,25 @@ bool handleMenuInput(const MSG& msg) {
 
 }  // namespace
 
-HMENU systemMenuOf(WindowHandle hwnd, SystemMenuRequest request) {
+MenuHandle systemMenuOf(WindowHandle hwnd, SystemMenuRequest request) {
     const bool revert = request == SystemMenuRequest::Revert;
     auto& all = menus();
     for (auto& [handle, menu] : all) {
         if (menu.window != hwnd) continue;
         if (revert) {
             all.erase(handle);
-            return 0;
+            return MenuHandle{};
         }
         return handle;
     }
-    if (revert || WindowManager::instance().find(hwnd) == nullptr) return 0;
-    HMENU handle = static_cast<HMENU>(firstMenu + all.size());
-    while (all.count(handle) != 0) ++handle;
-    all[handle] = MenuState{hwnd, MF_ENABLED};
-    return handle;
+    if (revert || WindowManager::instance().find(hwnd) == nullptr) return MenuHandle{};
+    uint16_t number = static_cast<uint16_t>(firstMenu + all.size());
+    while (all.count(MenuHandle{number}) != 0) ++number;
+    all[MenuHandle{number}] = MenuState{hwnd, MF_ENABLED};
+    return MenuHandle{number};
 }
 
-int setMenuItemFlags(HMENU menu, UINT item, UINT flags) {
+int setMenuItemFlags(MenuHandle menu, UINT item, UINT flags) {
     auto found = menus().find(menu);
     if (found == menus().end() || item != SC_CLOSE) return -1;
     int previous = static_cast<int>(found->second.closeFlags);

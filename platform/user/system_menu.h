@@ -12,9 +12,9 @@ namespace platform {
 enum class SystemMenuRequest { OwnCopy, Revert };
 // The window's own menu (made on first use); with Revert, back to the
 // default and 0 is returned.
-HMENU systemMenuOf(WindowHandle hwnd, SystemMenuRequest request);
+MenuHandle systemMenuOf(WindowHandle hwnd, SystemMenuRequest request);
 // The entry's previous flags, or -1 when the menu has no such entry.
-int setMenuItemFlags(HMENU menu, UINT item, UINT flags);
+int setMenuItemFlags(MenuHandle menu, UINT item, UINT flags);
 // False when the Close entry is disabled or greyed.
 bool closeAllowed(WindowHandle hwnd);
 // Opens the menu below the window's system-menu box and runs it until an

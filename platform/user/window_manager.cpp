@@ -158,20 +158,20 @@ bool WindowManager::inTopmostBand(const Window& window) {
 }
 
 Window* WindowManager::windowAt(Point point) {
-    std::vector<Window*> topLevels = visibleTopLevels();
-    for (auto it = topLevels.rbegin(); it != topLevels.rend(); ++it) {
-        if (!(*it)->bounds.contains(point)) continue;
-        Window* found = *it;
+    // A walk over the table as it stands: nothing here runs a window procedure.
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+        Window* found = find(*it);
+        if (found == nullptr || !found->visible() || !found->bounds.contains(point)) continue;
         // Descend into the visible child under the point, as deep as it goes.
         for (bool descended = true; descended;) {
             descended = false;
-            for (WindowHandle child : childrenOf(*found)) {
-                Window* childWindow = find(child);
+            for (WindowHandle handle : found->children) {
+                Window* child = find(handle);
                 // A group box only frames the controls inside it: the mouse
                 // goes through it to them, or to the dialog around them.
-                if (childWindow->visible() && childWindow->bounds.contains(point) &&
-                    controlKind(*childWindow) != ControlKind::GroupBox) {
-                    found = childWindow;
+                if (!child->destroying && child->visible() && child->bounds.contains(point) &&
+                    controlKind(*child) != ControlKind::GroupBox) {
+                    found = child;
                     descended = true;
                     break;
                 }

@@ -17,26 +17,34 @@
 
 namespace platform {
 
+struct Window;
+
+// The procedure of one of the platform's own windows (dialogs, controls,
+// menus, help): it runs inside the platform, so it is handed the window
+// itself rather than the program's number for it.
+using WindowProcedure = LRESULT (*)(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+
 struct WindowClass {
     std::string name;
     UINT style = 0;
-    WNDPROC proc = nullptr;
+    WNDPROC proc = nullptr;  // the program's classes
     HINSTANCE instance = 0;
-    HICON icon = 0;
-    HCURSOR cursor = 0;
-    HBRUSH background = 0;
+    IconHandle icon;
+    CursorHandle cursor;
+    BrushHandle background;
+    WindowProcedure platformProc = nullptr;  // the platform's own classes
 };
 
-// A class of the platform's own windows (dialogs, controls, menus, help):
-// the pointer shows as the arrow over them.
-inline WindowClass platformClass(const char* name, WNDPROC proc) {
-    return WindowClass{name, 0, proc, 0, 0, arrowCursor, 0};
+// A class of the platform's own windows: the pointer shows as the arrow over them.
+inline WindowClass platformClass(const char* name, WindowProcedure proc) {
+    return WindowClass{name, 0, nullptr, 0, IconHandle{}, arrowCursor, BrushHandle{}, proc};
 }
 
 struct Window {
     WindowHandle handle;
     const WindowClass* windowClass = nullptr;
     WNDPROC proc = nullptr;
+    WindowProcedure platformProc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
     Rect bounds;  // screen pixels, for child windows too

@@ -8,7 +8,9 @@
 
 namespace platform {
 
-// 0 when there is no such class, the parent is missing, creation is refused
+struct Window;
+
+// No window when there is no such class, the parent is missing, creation is refused
 // or the table is full.
 WindowHandle createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y,
                           INT width, INT height, WindowHandle parent, HMENU menu, HINSTANCE instance, LPVOID param);
@@ -18,10 +20,8 @@ void destroyWindow(WindowHandle hwnd);
 bool showWindow(WindowHandle hwnd, INT command);
 // Whether it was disabled before.
 bool enableWindow(WindowHandle hwnd, bool enable);
-// Focuses hwnd, activating its top-level window first; the old focus.
-WindowHandle focusWindow(WindowHandle hwnd);
-struct Window;
-
+// Focuses the window, activating its top-level window first; the old focus.
+WindowHandle focusWindow(Window& window);
 // Moves and sizes; children in the parent's client pixels.
 void moveWindow(Window& window, INT x, INT y, INT width, INT height);
 

@@ -94,6 +94,7 @@ WindowHandle createWindow(DWORD exStyle, const char* className, const char* wind
     Window prototype;
     prototype.windowClass = windowClass;
     prototype.proc = windowClass->proc;
+    prototype.platformProc = windowClass->platformProc;
     prototype.style = style & ~WS_VISIBLE;
     prototype.exStyle = exStyle;
     Rect origin = child ? manager.clientBounds(*parentWindow) : Rect{};
@@ -164,13 +165,11 @@ bool enableWindow(WindowHandle hwnd, bool enable) {
     return wasDisabled;
 }
 
-WindowHandle focusWindow(WindowHandle hwnd) {
-    if (!hwnd.none()) {
-        Window* window = WindowManager::instance().find(hwnd);
-        Window* top = window != nullptr ? WindowManager::instance().topLevelOf(*window) : nullptr;
-        if (top == nullptr) return WindowHandle{};
-        if (top->handle != Activation::instance().active()) Activation::instance().activate(*top);
-    }
+WindowHandle focusWindow(Window& window) {
+    const WindowHandle hwnd = window.handle;
+    Window* top = WindowManager::instance().topLevelOf(window);
+    if (top == nullptr) return WindowHandle{};
+    if (top->handle != Activation::instance().active()) Activation::instance().activate(*top);
     return Activation::instance().setFocus(hwnd);
 }
 
@@ -204,9 +203,13 @@ BOOL RegisterClass(const WNDCLASS* wndClass) {
     BOOL registered = FALSE;
     if (!call.failureInjected() && wndClass != nullptr && wndClass->lpszClassName != nullptr &&
         !IS_INTRESOURCE(wndClass->lpszClassName) && wndClass->lpfnWndProc != nullptr) {
-        platform::WindowClass added{wndClass->lpszClassName, wndClass->style, wndClass->lpfnWndProc,
-                                    wndClass->hInstance,     wndClass->hIcon, wndClass->hCursor,
-                                    wndClass->hbrBackground};
+        platform::WindowClass added{wndClass->lpszClassName,
+                                    wndClass->style,
+                                    wndClass->lpfnWndProc,
+                                    wndClass->hInstance,
+                                    platform::IconHandle{wndClass->hIcon},
+                                    platform::CursorHandle{wndClass->hCursor},
+                                    platform::BrushHandle{wndClass->hbrBackground}};
         registered = WindowManager::instance().addClass(std::move(added)) != nullptr;
     }
     return call.returns("%d", registered);
@@ -300,7 +303,10 @@ HWND GetActiveWindow(void) {
 
 HWND SetFocus(HWND hwnd) {
     ApiCall call("SetFocus", "0x%04X", hwnd);
-    return call.returns("0x%04X", platform::focusWindow(WindowHandle{hwnd}).raw());
+    const WindowHandle target{hwnd};
+    if (target.none()) return call.returns("0x%04X", platform::Activation::instance().setFocus(target).raw());
+    Window* window = WindowManager::instance().find(target);
+    return call.returns("0x%04X", window != nullptr ? platform::focusWindow(*window).raw() : static_cast<HWND>(0));
 }
 
 HWND GetFocus(void) {

@@ -1,9 +1,10 @@
 # Holds the platform's handles apart: compiles a few calls of the device
-# contexts, the window table, the message functions, the timers and the
-# activation with the include folders of a core source (read from the build's
-# compile_commands.json) and checks that a call with a window's handle and a
-# context's swapped, or with bare 16-bit numbers, does not compile, while the
-# call written right does.
+# contexts, the window table, the message functions, the timers, the
+# activation, the menus, cursors and icons with the include folders of a core
+# source (read from the build's compile_commands.json) and checks that a call
+# with one kind of handle where another is meant (a window's and a context's
+# swapped, say), or with bare 16-bit numbers, does not compile, while the call
+# written right does.
 #
 # cmake -DCOMPILER=c++ -DSOURCE=<repository> -DCOMMANDS=<compile_commands.json>
 #       -P strong_handles.cmake
@@ -28,7 +29,13 @@ set(cases
   "platform::sendMessage(hdc, WM_PAINT, hwnd, 0)|no"
   "platform::Timers::instance().stop(context, 1)|no"
   "platform::Activation::instance().setFocus(context)|no"
-  "platform::InputRouter::instance().capture(hdc)|no")
+  "platform::InputRouter::instance().capture(hdc)|no"
+  "platform::setMenuItemFlags(platform::MenuHandle{}, SC_CLOSE, 0)|yes"
+  "platform::setMenuItemFlags(window, SC_CLOSE, 0)|no"
+  "platform::setMenuItemFlags(hwnd, SC_CLOSE, 0)|no"
+  "platform::systemMenuOf(context, platform::SystemMenuRequest::OwnCopy)|no"
+  "platform::CursorState::instance().set(platform::IconHandle{})|no"
+  "platform::iconArt(platform::CursorHandle{})|no")
 
 file(READ ${COMMANDS} commands)
 string(JSON count LENGTH "${commands}")
@@ -63,8 +70,11 @@ foreach(case IN LISTS cases)
   file(WRITE ${file} "#include \"platform/api/messages.h\"
 #include \"platform/gdi/device_contexts.h\"
 #include \"platform/user/activation.h\"
+#include \"platform/user/cursor_state.h\"
+#include \"platform/user/icons.h\"
 #include \"platform/user/input_router.h\"
 #include \"platform/user/message_queue.h\"
+#include \"platform/user/system_menu.h\"
 #include \"platform/user/timers.h\"
 #include \"platform/user/window_manager.h\"
 void probe(platform::WindowHandle window, platform::ContextHandle context, HWND hwnd, HDC hdc) {

@@ -32,6 +32,16 @@ HWND makeWindow(DWORD style, HWND parent, INT x, INT y, INT width, INT height) {
     return CreateWindowEx(0, "Recording", "", style, x, y, width, height, parent, 1, platform::programInstance, NULL);
 }
 
+// A window that, on becoming active, destroys the window `doomed` names.
+HWND doomed = 0;
+LRESULT DestroyingOnActivateProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ACTIVATE && wParam != WA_INACTIVE && doomed != 0) {
+        DestroyWindow(doomed);
+        doomed = 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
 // Takes and dispatches messages until `count` have been recorded.
 void pumpUntil(size_t count) {
     MSG msg;
@@ -66,6 +76,28 @@ TEST(Timers, FallDueInTheOrderOfTheirDeadlines) {
     EXPECT_TRUE(KillTimer(hwnd, 1));
     EXPECT_FALSE(KillTimer(hwnd, 1));
     EXPECT_EQ(SetTimer(0, 3, 100, NULL), 0) << "a timer needs a window";
+}
+
+TEST(Input, AClickWhoseActivationDestroysTheWindowUnderItGoesNowhere) {
+    platform::HeadlessBackend& backend = testing_support::startHeadless();
+    WNDCLASS wndClass{};
+    wndClass.lpfnWndProc = DestroyingOnActivateProc;
+    wndClass.lpszClassName = "Destroying";
+    ASSERT_TRUE(RegisterClass(&wndClass));
+    HWND behind =
+        CreateWindowEx(0, "Destroying", "", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, 0, 0, platform::programInstance, NULL);
+    HWND child = makeWindow(WS_CHILD | WS_VISIBLE, behind, 10, 10, 50, 50);
+    HWND front = makeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 100);
+    ASSERT_EQ(GetActiveWindow(), front);
+    doomed = child;
+    // The click on the child activates the window behind, which destroys the
+    // child before the click's message is made.
+    testing_support::scriptAt(backend, 50, "move 230 30\npress left\n");
+    ASSERT_NE(SetTimer(front, 9, 200, NULL), 0);
+    pumpUntil(1);
+    EXPECT_EQ(seen, std::vector<std::string>{"275:9"});
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(GetActiveWindow(), behind);
 }
 
 TEST(Messages, RegisteredNumbersAreOnePerNameWithoutRegardToCase) {

@@ -41,7 +41,7 @@ void paintButton(Window& window, const ButtonState& state) {
     const bool focused = Activation::instance().focus() == window.handle;
     const look::Enablement enablement = window.enabled() ? look::Enablement::Enabled : look::Enablement::Disabled;
     const look::Focus focus = focused && window.enabled() ? look::Focus::Focused : look::Focus::Unfocused;
-    switch (controlKind(window.handle)) {
+    switch (controlKind(window)) {
         case ControlKind::PushButton: {
             look::ButtonState look;
             look.kind = state.showsDefault ? look::ButtonKind::Default : look::ButtonKind::Normal;
@@ -85,27 +85,25 @@ void clickButton(WindowHandle button) {
     sendMessage(window->parent, WM_COMMAND, window->id, MAKELPARAM(button.raw(), BN_CLICKED));
 }
 
-void setButtonDefault(WindowHandle button, bool isDefault) {
+void setButtonDefault(Window& button, bool isDefault) {
     if (controlKind(button) != ControlKind::PushButton) return;
-    ButtonState& state = buttons()[button];
+    ButtonState& state = buttons()[button.handle];
     if (state.showsDefault == isDefault) return;
     state.showsDefault = isDefault;
     invalidateWindow(button);
 }
 
-LRESULT buttonControlProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WindowHandle hwnd{raw};
-    Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr) return 0;
+LRESULT buttonControlProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd = window.handle;
     switch (message) {
-        case WM_CREATE: buttons()[hwnd].showsDefault = (window->style & 0x0F) == BS_DEFPUSHBUTTON; return 0;
+        case WM_CREATE: buttons()[hwnd].showsDefault = (window.style & 0x0F) == BS_DEFPUSHBUTTON; return 0;
         case WM_PAINT:
-            paintButton(*window, buttons()[hwnd]);
-            validateWindow(hwnd);
+            paintButton(window, buttons()[hwnd]);
+            validateWindow(window);
             return 0;
         case WM_LBUTTONDOWN:
-            if (controlKind(hwnd) == ControlKind::GroupBox || !window->enabled()) return 0;
-            if (Activation::instance().focus() != hwnd) focusWindow(hwnd);
+            if (controlKind(window) == ControlKind::GroupBox || !window.enabled()) return 0;
+            if (Activation::instance().focus() != hwnd) focusWindow(window);
             setPressed(hwnd, true);
             InputRouter::instance().capture(hwnd);
             return 0;
@@ -116,13 +114,13 @@ LRESULT buttonControlProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) 
             setPressed(hwnd, false);
             // A release outside the button takes the press back.
             POINT at{static_cast<INT>(LOWORD(lParam)), static_cast<INT>(HIWORD(lParam))};
-            if (at.x >= 0 && at.y >= 0 && at.x < window->bounds.width() && at.y < window->bounds.height()) {
+            if (at.x >= 0 && at.y >= 0 && at.x < window.bounds.width() && at.y < window.bounds.height()) {
                 clickButton(hwnd);
             }
             return 0;
         }
         case WM_KEYDOWN:
-            if (wParam == VK_SPACE && controlKind(hwnd) != ControlKind::GroupBox) setPressed(hwnd, true);
+            if (wParam == VK_SPACE && controlKind(window) != ControlKind::GroupBox) setPressed(hwnd, true);
             return 0;
         case WM_KEYUP:
             if (wParam == VK_SPACE && buttons()[hwnd].pressed) {
@@ -141,10 +139,10 @@ LRESULT buttonControlProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) 
             invalidateWindow(hwnd);
             // The ring of the default button goes to a push button with the
             // focus, and back to the dialog's default when the focus leaves.
-            refreshDefaultButton(window->parent);
+            refreshDefaultButton(window.parent);
             return 0;
         case WM_NCDESTROY: buttons().erase(hwnd); return 0;
-        default: return defaultWindowProc(hwnd, message, wParam, lParam);
+        default: return defaultWindowProc(window, message, wParam, lParam);
     }
 }
 

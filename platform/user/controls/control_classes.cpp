@@ -20,7 +20,7 @@ ControlKind controlKind(WindowHandle hwnd) {
 
 ControlKind controlKind(const Window& window) {
     if (window.windowClass == nullptr) return ControlKind::Other;
-    const WNDPROC proc = window.windowClass->proc;
+    const WindowProcedure proc = window.windowClass->platformProc;
     if (proc == staticControlProc) return ControlKind::Static;
     if (proc == editControlProc) return ControlKind::Edit;
     if (proc != buttonControlProc) return ControlKind::Other;

@@ -11,9 +11,9 @@ struct Window;
 
 void registerControlClasses();
 
-LRESULT staticControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT editControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT buttonControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT staticControlProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT editControlProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT buttonControlProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // What the dialog manager asks of a control.
 enum class ControlKind { Static, Edit, PushButton, CheckBox, GroupBox, Other };
@@ -26,6 +26,6 @@ void selectAllText(WindowHandle edit);
 // hears WM_COMMAND.
 void clickButton(WindowHandle button);
 // Shows or stops showing a push button as the one Enter presses.
-void setButtonDefault(WindowHandle button, bool isDefault);
+void setButtonDefault(Window& button, bool isDefault);
 
 }  // namespace platform

@@ -183,32 +183,30 @@ void setEditText(WindowHandle hwnd, const char* text) {
     notifyParent(hwnd, EN_CHANGE);
 }
 
-LRESULT editControlProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WindowHandle hwnd{raw};
-    Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr) return 0;
+LRESULT editControlProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd = window.handle;
     if (message == WM_CREATE) {
         EditState& edit = edits()[hwnd];
-        edit.password = (window->style & ES_PASSWORD) != 0;
-        edit.text.assign(window->text.c_str());
+        edit.password = (window.style & ES_PASSWORD) != 0;
+        edit.text.assign(window.text.c_str());
         // The text lives in the edit's own buffer, which is wiped when done with.
-        std::fill(window->text.begin(), window->text.end(), '\0');
-        window->text.clear();
+        std::fill(window.text.begin(), window.text.end(), '\0');
+        window.text.clear();
         return 0;
     }
     EditState* edit = stateOf(hwnd);
-    if (edit == nullptr) return defaultWindowProc(hwnd, message, wParam, lParam);
+    if (edit == nullptr) return defaultWindowProc(window, message, wParam, lParam);
     switch (message) {
         case WM_PAINT:
-            paintEdit(*window, *edit);
-            validateWindow(hwnd);
+            paintEdit(window, *edit);
+            validateWindow(window);
             return 0;
         case WM_CHAR:
             if (typeCharacter(hwnd, *edit, static_cast<uint8_t>(wParam))) notifyParent(hwnd, EN_CHANGE);
             return 0;
         case WM_KEYDOWN: {
             bool changed = false;
-            if (!pressKey(hwnd, *edit, wParam, changed)) return defaultWindowProc(hwnd, message, wParam, lParam);
+            if (!pressKey(hwnd, *edit, wParam, changed)) return defaultWindowProc(window, message, wParam, lParam);
             if (changed) notifyParent(hwnd, EN_CHANGE);
             return 0;
         }
@@ -245,11 +243,11 @@ LRESULT editControlProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_LBUTTONDOWN:
-            if (!window->enabled()) return 0;
-            focusWindow(hwnd);
+            if (!window.enabled()) return 0;
+            focusWindow(window);
             if (const Font* font = DialogFonts::instance().normal()) {
-                const int x = window->bounds.left + static_cast<INT>(LOWORD(lParam));
-                edit->caret = edit->anchor = look::editCharacterAt(window->bounds, viewOf(*window, *edit), *font, x,
+                const int x = window.bounds.left + static_cast<INT>(LOWORD(lParam));
+                edit->caret = edit->anchor = look::editCharacterAt(window.bounds, viewOf(window, *edit), *font, x,
                                                                    DialogFonts::instance().lookUnit());
             }
             scrollToCaret(hwnd, *edit);
@@ -258,7 +256,7 @@ LRESULT editControlProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
             Timers::instance().stop(hwnd, caretTimer);
             edits().erase(hwnd);
             return 0;
-        default: return defaultWindowProc(hwnd, message, wParam, lParam);
+        default: return defaultWindowProc(window, message, wParam, lParam);
     }
 }
 

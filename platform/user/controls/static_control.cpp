@@ -17,8 +17,8 @@ namespace platform {
 
 namespace {
 
-std::map<WindowHandle, HICON>& icons() {
-    static std::map<WindowHandle, HICON> shown;
+std::map<WindowHandle, IconHandle>& icons() {
+    static std::map<WindowHandle, IconHandle> shown;
     return shown;
 }
 
@@ -52,29 +52,27 @@ void paintStatic(Window& window) {
 
 }  // namespace
 
-LRESULT staticControlProc(HWND raw, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WindowHandle hwnd{raw};
-    Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr) return 0;
+LRESULT staticControlProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowHandle hwnd = window.handle;
     switch (message) {
         case WM_PAINT:
-            paintStatic(*window);
-            validateWindow(hwnd);
+            paintStatic(window);
+            validateWindow(window);
             return 0;
         case STM_SETICON: {
-            if ((window->style & 0x0F) != SS_ICON) return 0;
-            HICON previous = icons()[hwnd];
-            icons()[hwnd] = static_cast<HICON>(wParam);
+            if ((window.style & 0x0F) != SS_ICON) return 0;
+            const IconHandle previous = icons()[hwnd];
+            icons()[hwnd] = IconHandle{wParam};
             // An icon control takes the icon's size, whatever its template
             // says: 32 pixels, a whole multiple of that on a fine screen.
             const int side = systemMetric(SM_CXICON);
-            window->bounds.right = window->bounds.left + side;
-            window->bounds.bottom = window->bounds.top + side;
+            window.bounds.right = window.bounds.left + side;
+            window.bounds.bottom = window.bounds.top + side;
             invalidateWindow(hwnd);
-            return previous;
+            return previous.raw();
         }
         case WM_NCDESTROY: icons().erase(hwnd); return 0;
-        default: return defaultWindowProc(hwnd, message, wParam, lParam);
+        default: return defaultWindowProc(window, message, wParam, lParam);
     }
 }
 
