@@ -126,8 +126,8 @@ void GuardianLoop::hold(const char* why) {
 void GuardianLoop::readReports(size_t most) {
     lock::Packet packet;
     lock::Received received = lock::Received::Nothing;
-    for (size_t read = 0; read < most && (received = lock::receivePacket(child_->link(), packet)) == lock::Received::Packet;
-         ++read) {
+    for (size_t read = 0;
+         read < most && (received = lock::receivePacket(child_->link(), packet)) == lock::Received::Packet; ++read) {
         if (packet.type == lock::PacketType::Latched) {
             if (std::optional<ProtectionState> state = packet.as<ProtectionState>()) {
                 latched_ = *state;

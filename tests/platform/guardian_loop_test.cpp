@@ -55,7 +55,9 @@ class FloodedGuardian final : public GuardianLoop {
         // Ends a flood the guardian would never see the end of.
         if (++readInTurn_ == starved) ::kill(child()->pid(), SIGKILL);
     }
+    // Counts the turns of the flood, not those while the child starts.
     void afterReports() override {
+        if (readInTurn_ == 0) return;
         mostReadInATurn = std::max(mostReadInATurn, readInTurn_);
         readInTurn_ = 0;
         ++turns_;
