@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include "platform/backend/windows_1252.h"
@@ -106,23 +108,50 @@ std::vector<Match> sansFonts(FcConfig* config, FontWeight weight) {
     return found;
 }
 
-// Fontconfig's configuration with the aliases above, loaded once for every
-// font of the process: reading it takes milliseconds, the rest of a match
-// far less. None, with the reason, when it cannot be had.
-FcConfig* configuration(std::string& error) {
-    static Config loaded;
-    if (loaded) return loaded.get();
+struct LoadedConfiguration {
+    Config config;
+    std::string error;
+};
+
+// Fontconfig's configuration with the aliases above; none, with the reason,
+// when it cannot be had.
+LoadedConfiguration loadConfiguration() {
+    LoadedConfiguration loaded;
     Config config(FcInitLoadConfigAndFonts());
     if (!config) {
-        error = "fontconfig could not load its configuration";
+        loaded.error = "fontconfig could not load its configuration";
+    } else if (!FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(familyAliases), FcTrue)) {
+        loaded.error = "fontconfig refused the font family aliases";
+    } else {
+        loaded.config = std::move(config);
+    }
+    return loaded;
+}
+
+// Loaded once for every font of the process: reading it takes milliseconds,
+// the rest of a match far less.
+Config& sharedConfiguration() {
+    static Config shared;
+    return shared;
+}
+
+// The configuration being read ahead; destroyed before the shared one, and
+// waiting for its thread when that never finished.
+std::future<LoadedConfiguration>& readingAhead() {
+    static std::future<LoadedConfiguration> reading;
+    return reading;
+}
+
+FcConfig* configuration(std::string& error) {
+    Config& shared = sharedConfiguration();
+    if (shared) return shared.get();
+    LoadedConfiguration loaded = readingAhead().valid() ? readingAhead().get() : loadConfiguration();
+    if (!loaded.config) {
+        error = loaded.error;
         return nullptr;
     }
-    if (!FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(familyAliases), FcTrue)) {
-        error = "fontconfig refused the font family aliases";
-        return nullptr;
-    }
-    loaded = std::move(config);
-    return loaded.get();
+    shared = std::move(loaded.config);
+    return shared.get();
 }
 
 // The fonts to try, best first: fontconfig's match for the request, then,
@@ -180,6 +209,15 @@ struct Font::Faces {
     // The match had no bold face; bold is made by widening the outlines.
     bool embolden = false;
 };
+
+void readFontConfigurationAhead() {
+    if (sharedConfiguration() || readingAhead().valid()) return;
+    try {
+        readingAhead() = std::async(std::launch::async, loadConfiguration);
+    } catch (const std::system_error&) {
+        // No thread to be had: the first font reads it.
+    }
+}
 
 int pixelsForPoints(int points, int dpi) {
     return static_cast<int>(std::lround(static_cast<double>(points) * dpi / 72.0));

@@ -25,6 +25,13 @@ struct FontRequest {
 // to the nearest pixel, so that 8 points at 96 dpi make an 11-pixel font.
 int pixelsForPoints(int points, int dpi);
 
+// Starts reading fontconfig's configuration, which takes milliseconds, on a
+// thread of its own: for a process that will open a font soon and has other
+// work to do meanwhile. The first font opened waits for it. Nothing else of
+// the process may use fontconfig meanwhile, and the process starts no other
+// program before that first font.
+void readFontConfigurationAhead();
+
 class Font {
   public:
     // The font, or nullptr with `error` saying why (no font configuration,

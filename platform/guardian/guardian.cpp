@@ -41,12 +41,7 @@ int ignoreProtocolError(Display*, XErrorEvent*) {
 class Guardian final : public GuardianLoop {
   public:
     Guardian(char** argv, std::unique_ptr<Connection> windows, std::unique_ptr<Connection> input)
-        : GuardianLoop(argv),
-          windows_(std::move(windows)),
-          input_(std::move(input)),
-          layout_(lock::queryMonitorLayout(windows_->display(), DefaultRootWindow(windows_->display()))),
-          relay_(std::make_unique<InputRelay>(input_->display(), layout_)),
-          cover_(std::make_unique<ScreenCover>(windows_->display(), layout_, ourProcess())) {}
+        : GuardianLoop(argv), windows_(std::move(windows)), input_(std::move(input)) {}
     ~Guardian() override {
         // The child first, then the windows, then the grabs.
         stopChild();
@@ -55,7 +50,11 @@ class Guardian final : public GuardianLoop {
     }
 
   private:
-    bool locked() const override { return cover_->covered(); }
+    bool locked() const override { return cover_ && cover_->covered(); }
+    // The monitors, the grabs' connection and the cover are made ready
+    // while the program starts; nothing is grabbed or shown yet.
+    void firstRunStarted() override { getReady(); }
+    void getReady();
     void runStarting() override {
         keysDown_.clear();
         childDraws_ = false;
@@ -73,6 +72,7 @@ class Guardian final : public GuardianLoop {
     void crashed() override { cover_->blackOut(std::exchange(overlaid_, Rect{})); }
     // The screen stays black and grabbed until a signal ends the guardian.
     std::optional<int> held() override {
+        getReady();
         // Held before anything was covered: the lock is taken now, black.
         if (!cover_->covered() && !takeTheScreen(None)) return end_;
         cover_->blackOut();
@@ -115,6 +115,13 @@ class Guardian final : public GuardianLoop {
     // The status to end with, decided in the middle of a turn.
     std::optional<int> end_;
 };
+
+void Guardian::getReady() {
+    if (cover_) return;
+    layout_ = lock::queryMonitorLayout(windows_->display(), DefaultRootWindow(windows_->display()));
+    relay_ = std::make_unique<InputRelay>(input_->display(), layout_);
+    cover_ = std::make_unique<ScreenCover>(windows_->display(), layout_, ourProcess());
+}
 
 bool Guardian::takeTheScreen(Pixmap picture) {
     if (!relay_->grab(lock::grabPatience)) {

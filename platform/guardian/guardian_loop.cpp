@@ -54,6 +54,7 @@ GuardianLoop::~GuardianLoop() {
 int GuardianLoop::run() {
     if (std::optional<int> end = beforeFirstRun()) return *end;
     startChild();
+    firstRunStarted();
     for (;;) {
         if (endWith_) return *endWith_;
         waitForEvents();

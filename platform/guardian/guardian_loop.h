@@ -45,6 +45,9 @@ class GuardianLoop {
     virtual std::optional<int> beforeFirstRun() { return std::nullopt; }
     // A new run is about to start.
     virtual void runStarting() {}
+    // The first run has started: what the guardian prepares here does not
+    // keep the program waiting.
+    virtual void firstRunStarted() {}
     // The guardian's own work in a turn, before the child's packets are
     // read; the status to end with, or none to go on.
     virtual std::optional<int> beforeReports() { return std::nullopt; }

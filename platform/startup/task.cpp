@@ -9,6 +9,7 @@
 #include "platform/api/user.h"
 #include "platform/backend/decimal_number.h"
 #include "platform/backend/png_file.h"
+#include "platform/gdi/font.h"
 #include "platform/guardian/guardian.h"
 #include "platform/kernel/password_tries.h"
 #include "platform/kernel/protection_latch.h"
@@ -158,7 +159,7 @@ int runTask(int argc, char** argv) {
     if (!line) return refuse(error);
     const bool saver = isSaverCommandLine(line->words);
     if (saver) keepSecretsInProcess();
-    // Started by its guardian, which made sure of the display before.
+    // Started by a guardian, which runs the program in this process.
     const bool guardedChild = std::getenv(lock::linkVariable) != nullptr;
 
     for (const auto& [name, value] : line->options) {
@@ -188,7 +189,7 @@ int runTask(int argc, char** argv) {
         // lock. Tried by default, a backend that cannot leaves the saver to
         // the next one (X11 on Xwayland, to Wayland), and its refusal is said
         // when no other runs.
-        if (saver && !guardedChild && entry->saverRefusal != nullptr) {
+        if (saver && entry->saverRefusal != nullptr) {
             if (std::optional<std::string> refusal = entry->saverRefusal()) {
                 if (chosen != nullptr) return refuse(*refusal);
                 if (!refused) refused = refusal;
@@ -198,6 +199,10 @@ int runTask(int argc, char** argv) {
         if (saver && entry->saverProcess != SaverProcess::Alone) {
             if (std::optional<int> status = guard(entry->saverProcess, argv)) return *status;
         }
+        // The X guardian's child checks its dialog font before the screen is
+        // covered: fontconfig reads its configuration meanwhile, alongside
+        // the backend's and the program's start.
+        if (saver && guardedChild && entry->saverProcess == SaverProcess::Guarded) readFontConfigurationAhead();
         std::string reason;
         backend =
             entry->create(BackendStart{optionsOf(*line, *entry), line->words, options.picture, reportToTrace}, reason);

@@ -135,11 +135,15 @@ void WaylandBackend::lock() {
     // The session lock where the compositor offers it, as the lockers made
     // for it prefer it: it alone keeps the session locked should the saver
     // die.
-    if (lockPathOf(*connection_) == LockPath::SessionLock) {
-        lockSession();
-    } else {
-        inhibitInput();
+    if (lockPathOf(*connection_) != LockPath::SessionLock) {
+        // The layer shell's surfaces and inhibitor end with the client that
+        // holds them: only the guardian can hold them past a crash of the
+        // program, and it starts every saver there.
+        endRunEarly(EarlyEnd::CannotCover,
+                    "the saver locks a Wayland compositor's layer shell only under its guardian, which did not "
+                    "start");
     }
+    lockSession();
     // Every other window is composed into the saver's from now on.
     toplevels_.clear();
     covers_ = std::make_unique<OutputCovers>(*connection_, sinking_, sessionLock_.get());
@@ -161,14 +165,6 @@ void WaylandBackend::lockSession() {
     guardian_.send(lock::PacketType::Locked);
 }
 
-void WaylandBackend::inhibitInput() {
-    // The keyboard and the pointer first: no key pressed at the moment the
-    // saver appears goes elsewhere. The compositor grants one inhibitor at a
-    // time and ends the connection of a second client that asks.
-    inhibitor_ = InputInhibitor::take(*connection_);
-    if (!inhibitor_) endRunEarly(EarlyEnd::InputHeldElsewhere, inhibitorHeldElsewhere);
-}
-
 void WaylandBackend::unlock() {
     if (covers_ && !covers_->empty()) awaitKeysReleased();
     // The session is given back first, so that the desktop comes straight
@@ -178,7 +174,6 @@ void WaylandBackend::unlock() {
         sessionLock_.reset();
     }
     covers_.reset();
-    inhibitor_.reset();
     connection_->roundtrip();
 }
 

@@ -6,11 +6,11 @@
 // Outside the saver every top-level window is an xdg toplevel of its own
 // (toplevel_window.h).
 //
-// The saver locks the session the way the compositor allows: where it
-// offers the session lock, with that (session_lock.h), a lock surface on
-// every output; else, on a wlroots compositor, a surface on the overlay
-// layer of every output with the keyboard to itself, plus the input
-// inhibitor, which keeps every key and click from other clients. It sinks one output, the first the compositor
+// The saver locks the session with the compositor's session lock
+// (session_lock.h), a lock surface on every output. On a wlroots compositor
+// that offers only the layer shell and the input inhibitor, which end with
+// the client that holds them, the guardian holds the lock and the program
+// runs on guarded_backend.h instead. It sinks one output, the first the compositor
 // names (a client cannot learn where the pointer is before it has a
 // surface), and covers the others black, an output that appears while locked
 // at once; dialogs are composed into the sinking output's surface. The
@@ -29,7 +29,6 @@
 #include "platform/backend/memory_surface.h"
 #include "platform/lock/child_link.h"
 #include "platform/lock/instance_lock.h"
-#include "platform/wayland/input_inhibitor.h"
 #include "platform/wayland/output_covers.h"
 #include "platform/wayland/seat_input.h"
 #include "platform/wayland/session_lock.h"
@@ -65,7 +64,6 @@ class WaylandBackend final : public Backend {
   private:
     void lock();
     void lockSession();
-    void inhibitInput();
     void unlock();
     // What the guardian asks of the run: to give the session back.
     void readGuardian();
@@ -94,7 +92,6 @@ class WaylandBackend final : public Backend {
     std::function<void()> coverCheck_;
     std::optional<uint16_t> saverHandle_;
     std::unique_ptr<SessionLock> sessionLock_;
-    std::unique_ptr<InputInhibitor> inhibitor_;
     std::unique_ptr<OutputCovers> covers_;
     std::vector<std::unique_ptr<ToplevelWindow>> toplevels_;
 

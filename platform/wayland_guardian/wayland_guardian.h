@@ -8,8 +8,8 @@
 // the session locked when the child dies: the guardian holds nothing of the
 // screen, and only starts a new child, which takes the abandoned lock over
 // and asks for the password the first one latched (session_lock_guardian.h).
-// On the layer shell the lock ends with the client that holds it; there the
-// saver runs alone.
+// On the layer shell the lock ends with the client that holds it: there the
+// guardian holds it itself (layer_shell_guardian.h).
 #pragma once
 
 #include <optional>
