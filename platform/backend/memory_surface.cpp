@@ -35,10 +35,8 @@ void MemorySurface::copyRows(const Color* from, int fromStride, const Rect& sour
     }
 }
 
-void MemorySurface::copyWithin(const Rect& source, Point destination) {
-    Rect clipped = source;
-    if (!clipCopy(clipped, destination, bounds(), bounds())) return;
-    copyRows(pixels_, size_.width, clipped, destination);
+void MemorySurface::copyWithinClipped(const Rect& source, Point destination) {
+    copyRows(pixels_, size_.width, source, destination);
 }
 
 void MemorySurface::copyFrom(const Surface& from, const Rect& source, Point destination) {
@@ -53,11 +51,8 @@ void MemorySurface::copyFrom(const Surface& from, const Rect& source, Point dest
     copyRows(memory->pixels_, memory->size_.width, clipped, destination);
 }
 
-void MemorySurface::fill(const Rect& area, Color color) {
-    Rect clipped = area.intersect(bounds());
-    for (int y = clipped.top; y < clipped.bottom; ++y) {
-        std::fill_n(&pixels_[index(clipped.left, y)], clipped.width(), color);
-    }
+void MemorySurface::fillClipped(const Rect& area, Color color) {
+    for (int y = area.top; y < area.bottom; ++y) std::fill_n(&pixels_[index(area.left, y)], area.width(), color);
 }
 
 void MemorySurface::putImage(const Image& image, Point destination) {

@@ -19,9 +19,9 @@ class MemorySurface final : public Surface {
     MemorySurface& operator=(const MemorySurface& other);
 
     Size size() const override { return size_; }
-    void copyWithin(const Rect& source, Point destination) override;
+    void copyWithinClipped(const Rect& source, Point destination) override;
     void copyFrom(const Surface& from, const Rect& source, Point destination) override;
-    void fill(const Rect& area, Color color) override;
+    void fillClipped(const Rect& area, Color color) override;
     void putImage(const Image& image, Point destination) override;
     void fillMask(const Mask& mask, Point destination, Color color, const Rect& clip) override;
     Image read(const Rect& area) const override;
@@ -31,7 +31,6 @@ class MemorySurface final : public Surface {
 
   private:
     size_t index(int x, int y) const { return static_cast<size_t>(y) * size_.width + x; }
-    Rect bounds() const { return Rect::fromSize({}, size_); }
     // Copies rows from `from` (already clipped on both sides), bottom-up when
     // they overlap downwards so that every row is read before it is written.
     void copyRows(const Color* from, int fromStride, const Rect& source, Point destination);

@@ -30,13 +30,27 @@ class Surface {
   public:
     virtual ~Surface() = default;
     virtual Size size() const = 0;
+    Rect bounds() const { return Rect::fromSize({}, size()); }
     // Copies source (clipped to this surface) so that its top-left lands at
     // destination; the result is that of reading the whole source first.
-    virtual void copyWithin(const Rect& source, Point destination) = 0;
+    void copyWithin(const Rect& source, Point destination) {
+        Rect clipped = source;
+        const Rect all = bounds();
+        if (clipCopy(clipped, destination, all, all)) copyWithinClipped(clipped, destination);
+    }
     // Copies a rectangle of another surface of the same kind onto this one.
     virtual void copyFrom(const Surface& from, const Rect& source, Point destination) = 0;
     // Fills a rectangle (clipped to the surface).
-    virtual void fill(const Rect& area, Color color) = 0;
+    void fill(const Rect& area, Color color) {
+        const Rect clipped = area.intersect(bounds());
+        if (!clipped.empty()) fillClipped(clipped, color);
+    }
+    // The same two for drawing that has clipped its rectangles to a part of
+    // the surface already (a device context, to its window's client area):
+    // the source and where it lands, and the area, lie within the surface and
+    // are not empty.
+    virtual void copyWithinClipped(const Rect& source, Point destination) = 0;
+    virtual void fillClipped(const Rect& area, Color color) = 0;
     // Writes pixels at a position (clipped); used for icons.
     virtual void putImage(const Image& image, Point destination) = 0;
     // Paints `color` where the mask is set, with its top-left at destination,

@@ -77,7 +77,7 @@ bool DeviceContexts::copy(ContextHandle dest, const Rect& destRect, ContextHandl
     if (clippedTarget.empty()) return true;
     Rect clippedSource = clippedTarget.offset(-dx, -dy);
     if (toTarget.surface == fromTarget.surface) {
-        toTarget.surface->copyWithin(clippedSource, {clippedTarget.left, clippedTarget.top});
+        toTarget.surface->copyWithinClipped(clippedSource, {clippedTarget.left, clippedTarget.top});
         if (toTarget.black != nullptr)
             toTarget.black->copiedWithin(clippedSource, {clippedTarget.left, clippedTarget.top});
     } else {
@@ -95,7 +95,7 @@ bool DeviceContexts::fill(ContextHandle handle, const Rect& area, Color color) {
     if (target.surface == nullptr) return false;
     Rect filled = area.offset(target.origin.x, target.origin.y).intersect(target.clip);
     if (filled.empty()) return true;
-    target.surface->fill(filled, color);
+    target.surface->fillClipped(filled, color);
     if (target.black != nullptr) target.black->filled(filled, color);
     target.reportDamage(filled);
     return true;

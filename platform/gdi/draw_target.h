@@ -20,7 +20,7 @@ class DamageSink {
 struct DrawTarget {
     Surface* surface = nullptr;
     Point origin;        // client (0, 0) in surface pixels
-    Rect clip;           // surface pixels
+    Rect clip;           // surface pixels, within the surface
     Point screenOffset;  // the surface's (0, 0) on the screen
     DamageSink* damage = nullptr;
     // What of the surface is known to be black, where someone watches it

@@ -14,7 +14,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint16_t firstHandle = 0x0100;
 constexpr size_t windowCapacity = 1024;
 
 void forget(std::vector<WindowHandle>& handles, WindowHandle handle) {
@@ -67,13 +66,6 @@ void WindowManager::remove(Window& window) {
     windows_[handle.raw() - firstHandle].reset();
 }
 
-Window* WindowManager::find(WindowHandle handle) {
-    if (handle.raw() < firstHandle || static_cast<size_t>(handle.raw() - firstHandle) >= windows_.size()) {
-        return nullptr;
-    }
-    return windows_[handle.raw() - firstHandle].get();
-}
-
 bool WindowManager::isWithin(WindowHandle inner, WindowHandle ancestor) {
     for (Window* window = find(inner); window != nullptr; window = find(window->parent)) {
         if (window->handle == ancestor) return true;
@@ -106,12 +98,14 @@ DrawTarget WindowManager::drawTargetOf(Window& window) {
     if (top == nullptr || top->surface == nullptr) return {};
     const Point surfaceOnScreen{top->bounds.left, top->bounds.top};
     const Rect client = clientBounds(window);
-    return DrawTarget{top->surface.get(),
-                      {client.left - surfaceOnScreen.x, client.top - surfaceOnScreen.y},
-                      clientClip(window).offset(-surfaceOnScreen.x, -surfaceOnScreen.y),
-                      surfaceOnScreen,
-                      &Compositor::instance(),
-                      SunkPictureWatch::instance().blackOf(top->surface.get())};
+    return DrawTarget{
+        top->surface.get(),
+        {client.left - surfaceOnScreen.x, client.top - surfaceOnScreen.y},
+        // Drawing clips to this alone, so it lies within the surface too.
+        clientClip(window).offset(-surfaceOnScreen.x, -surfaceOnScreen.y).intersect(top->surface->bounds()),
+        surfaceOnScreen,
+        &Compositor::instance(),
+        SunkPictureWatch::instance().blackOf(top->surface.get())};
 }
 
 void WindowManager::shift(Window& window, int dx, int dy) {

@@ -88,7 +88,11 @@ class WindowManager {
     Window* add(Window window);
     void remove(Window& window);
     // The window a handle names, nullptr when there is none (any more).
-    Window* find(WindowHandle handle);
+    // Asked for several times a message: inline.
+    Window* find(WindowHandle handle) {
+        const size_t slot = static_cast<size_t>(handle.raw() - firstHandle);
+        return handle.raw() >= firstHandle && slot < windows_.size() ? windows_[slot].get() : nullptr;
+    }
 
     // True when `window` is `ancestor` or lies inside it (children of children included).
     bool isWithin(WindowHandle window, WindowHandle ancestor);
@@ -124,6 +128,8 @@ class WindowManager {
     Layer layerOf(const Window& window);
 
   private:
+    static constexpr uint16_t firstHandle = 0x0100;
+
     std::deque<WindowClass> classes_;
     std::vector<std::unique_ptr<Window>> windows_;  // index = handle - firstHandle
     std::vector<WindowHandle> stacking_;            // top-level windows, bottom to top

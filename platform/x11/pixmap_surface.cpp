@@ -136,12 +136,10 @@ void PixmapSurface::copyClipped(Drawable target, GC gc, const Rect& source, Poin
               destination.y);
 }
 
-void PixmapSurface::copyWithin(const Rect& source, Point destination) {
-    Rect clipped = source;
-    if (!clipCopy(clipped, destination, bounds(), bounds())) return;
+void PixmapSurface::copyWithinClipped(const Rect& source, Point destination) {
     beforeDrawing();
     // The server reads the whole source before it writes, overlap or not.
-    copyClipped(target(), gc_.get(), clipped, destination);
+    copyClipped(target(), gc_.get(), source, destination);
 }
 
 void PixmapSurface::copyFrom(const Surface& from, const Rect& source, Point destination) {
@@ -153,13 +151,11 @@ void PixmapSurface::copyFrom(const Surface& from, const Rect& source, Point dest
     other->copyClipped(target(), gc_.get(), clipped, destination);
 }
 
-void PixmapSurface::fill(const Rect& area, Color color) {
-    Rect clipped = area.intersect(bounds());
-    if (clipped.empty()) return;
+void PixmapSurface::fillClipped(const Rect& area, Color color) {
     beforeDrawing();
     setForeground(color);
-    XFillRectangle(format_->display, target(), gc_.get(), clipped.left, clipped.top,
-                   static_cast<unsigned>(clipped.width()), static_cast<unsigned>(clipped.height()));
+    XFillRectangle(format_->display, target(), gc_.get(), area.left, area.top, static_cast<unsigned>(area.width()),
+                   static_cast<unsigned>(area.height()));
 }
 
 void PixmapSurface::putImage(const Image& image, Point destination) {

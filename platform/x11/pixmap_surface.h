@@ -47,9 +47,9 @@ class PixmapSurface final : public Surface {
     PixmapSurface& operator=(const PixmapSurface&) = delete;
 
     Size size() const override { return size_; }
-    void copyWithin(const Rect& source, Point destination) override;
+    void copyWithinClipped(const Rect& source, Point destination) override;
     void copyFrom(const Surface& from, const Rect& source, Point destination) override;
-    void fill(const Rect& area, Color color) override;
+    void fillClipped(const Rect& area, Color color) override;
     void putImage(const Image& image, Point destination) override;
     void fillMask(const Mask& mask, Point destination, Color color, const Rect& clip) override;
     Image read(const Rect& area) const override;
@@ -85,7 +85,6 @@ class PixmapSurface final : public Surface {
         Point destination;
     };
 
-    Rect bounds() const { return Rect::fromSize({}, size_); }
     // copyTo() for a source that lies within the surface.
     void copyClipped(Drawable target, GC gc, const Rect& source, Point destination) const;
     Drawable target() const { return window_ != None ? window_ : pixmap(); }
