@@ -58,7 +58,7 @@ class e2eSessionLock : public ::testing::Test {
                 std::optional<ShownPicture> picture = compositor_->shown(output);
                 return picture && test(*picture);
             },
-            5s);
+            e2e::watchdog);
     }
     // The enter-password dialog's white face on the black the saver sinks
     // here (this compositor takes no screen copies).
@@ -70,7 +70,7 @@ class e2eSessionLock : public ::testing::Test {
     }
 
     void expectLockedOnEveryOutput() {
-        EXPECT_TRUE(eventually([&] { return compositor_->lockState() == "locked"; }, 5s))
+        EXPECT_TRUE(eventually([&] { return compositor_->lockState() == "locked"; }, e2e::watchdog))
             << compositor_->command("state") << "\n"
             << saverOutput();
         EXPECT_TRUE(shows("ONE", [](const ShownPicture& picture) { return picture.width == 640 && picture.height == 480; }))
@@ -98,7 +98,7 @@ class e2eSessionLock : public ::testing::Test {
                 child = e2e::childOf(guardian);
                 return child && child != before && compositor_->lockState() == "locked";
             },
-            5s);
+            e2e::watchdog);
         if (child == before) return std::nullopt;
         return child;
     }
@@ -110,9 +110,11 @@ class e2eSessionLock : public ::testing::Test {
         EXPECT_TRUE(child.has_value()) << "the saver runs in no child of its own\n" << saverOutput();
         if (!child) return -1;
         EXPECT_EQ(kill(*child, SIGKILL), 0);
-        EXPECT_TRUE(eventually([&] { return kill(*child, 0) != 0 && errno == ESRCH; }, 5s));
+        EXPECT_TRUE(eventually([&] { return kill(*child, 0) != 0 && errno == ESRCH; }, e2e::watchdog));
+        // The next run may have asked for the lock, or have it, already.
         const std::string state = compositor_->command("state");
-        EXPECT_TRUE(state == "abandoned early-commits=0 unlocks=0" || state == "locked early-commits=0 unlocks=0")
+        EXPECT_TRUE(state == "abandoned early-commits=0 unlocks=0" || state == "pending early-commits=0 unlocks=0" ||
+                    state == "locked early-commits=0 unlocks=0")
             << state;
         return *child;
     }
@@ -127,7 +129,7 @@ TEST_F(e2eSessionLock, DrawsOnlyOnceLockedCoversEveryOutputAndUnlocksOnlyOnTheRi
     // The compositor keeps the saver waiting for `locked`.
     ASSERT_EQ(compositor_->command("hold"), "ok");
     std::unique_ptr<e2e::ChildProcess> saver = startSaver();
-    ASSERT_TRUE(eventually([&] { return compositor_->lockState() == "pending"; }, 5s)) << saverOutput();
+    ASSERT_TRUE(eventually([&] { return compositor_->lockState() == "pending"; }, e2e::watchdog)) << saverOutput();
     // Some ticks' time: nothing shows meanwhile.
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(compositor_->command("surface ONE"), "none");
@@ -144,7 +146,7 @@ TEST_F(e2eSessionLock, DrawsOnlyOnceLockedCoversEveryOutputAndUnlocksOnlyOnTheRi
 
     ASSERT_EQ(compositor_->command("key Return"), "ok");
     unlockWith("SinkWell");
-    EXPECT_EQ(saver->waitForExit(5s), 0) << saverOutput();
+    EXPECT_EQ(saver->waitForExit(e2e::watchdog), 0) << saverOutput();
     EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
 }
 
@@ -177,7 +179,7 @@ TEST_P(e2eSessionLockWake, UnlocksWithoutProtection) {
             }
             return !saver->running();
         },
-        5s, 100ms));
+        e2e::watchdog, 100ms));
     EXPECT_EQ(saver->waitForExit(0s), 0) << saverOutput();
     EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
 }
@@ -193,7 +195,7 @@ TEST_F(e2eSessionLock, AKilledSaverLeavesTheSessionLockedForTheNextOne) {
     std::unique_ptr<e2e::ChildProcess> saver = startSaver();
     expectLockedOnEveryOutput();
     saver->stop(SIGKILL);
-    EXPECT_TRUE(eventually([&] { return compositor_->lockState() == "abandoned"; }, 5s))
+    EXPECT_TRUE(eventually([&] { return compositor_->lockState() == "abandoned"; }, e2e::watchdog))
         << compositor_->command("state");
     // Keys typed now reach no one, and the session stays locked.
     ASSERT_EQ(compositor_->command("type sinkwell"), "ok");
@@ -202,7 +204,7 @@ TEST_F(e2eSessionLock, AKilledSaverLeavesTheSessionLockedForTheNextOne) {
     std::unique_ptr<e2e::ChildProcess> next = startSaver("next.log");
     expectLockedOnEveryOutput();
     unlockWith("sinkwell");
-    EXPECT_EQ(next->waitForExit(5s), 0) << saverOutput("next.log");
+    EXPECT_EQ(next->waitForExit(e2e::watchdog), 0) << saverOutput("next.log");
     EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
 }
 
@@ -236,7 +238,7 @@ TEST_F(e2eSessionLock, ASecondSaverEndsWithoutAskingForTheLock) {
     const pid_t killed = killTheChild(first->pid());
     ASSERT_TRUE(newChildLocks(first->pid(), killed)) << saverOutput();
     std::unique_ptr<e2e::ChildProcess> second = startSaver("second.log");
-    EXPECT_EQ(second->waitForExit(5s), 0) << saverOutput("second.log");
+    EXPECT_EQ(second->waitForExit(e2e::watchdog), 0) << saverOutput("second.log");
     EXPECT_NE(saverOutput("second.log").find("another saver runs on this display already"), std::string::npos)
         << saverOutput("second.log");
     EXPECT_TRUE(first->running());
@@ -248,7 +250,7 @@ TEST_F(e2eSessionLock, ALockTheCompositorEndsEndsTheSaverAsNotLocked) {
     std::unique_ptr<e2e::ChildProcess> saver = startSaver();
     expectLockedOnEveryOutput();
     ASSERT_EQ(compositor_->command("revoke"), "ok");
-    EXPECT_EQ(saver->waitForExit(5s), 1) << saverOutput();
+    EXPECT_EQ(saver->waitForExit(e2e::watchdog), 1) << saverOutput();
     EXPECT_NE(saverOutput().find("the Wayland compositor ended the session lock"), std::string::npos) << saverOutput();
 }
 
@@ -272,16 +274,21 @@ TEST_F(e2eSessionLock, TheGuardianStartsANewRunThatLocksAgainAndAsksForThePasswo
     std::unique_ptr<e2e::ChildProcess> saver = startSaver();
     expectLockedOnEveryOutput();
     ASSERT_EQ(unlink(scratch_.file("settings/control.ini").c_str()), 0);
+    // The new run's lock waits, so that the keys below come while no run
+    // holds the session, however soon the new run asks.
+    ASSERT_EQ(compositor_->command("hold"), "ok");
     const pid_t killed = killTheChild(saver->pid());
+    ASSERT_TRUE(eventually([&] { return compositor_->lockState() == "pending"; }, e2e::watchdog)) << saverOutput();
     // Keys typed meanwhile unlock nothing.
     ASSERT_EQ(compositor_->command("type sinkwell"), "ok");
+    ASSERT_EQ(compositor_->command("grant"), "ok");
     ASSERT_TRUE(newChildLocks(saver->pid(), killed)) << saverOutput();
     expectLockedOnEveryOutput();
     EXPECT_NE(saverOutput().find("sinkwell: starting the saver again"), std::string::npos) << saverOutput();
 
     // A key alone does not wake a protected saver: it asks.
     unlockWith("sinkwell");
-    EXPECT_EQ(saver->waitForExit(5s), 0) << saverOutput();
+    EXPECT_EQ(saver->waitForExit(e2e::watchdog), 0) << saverOutput();
     EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
 }
 
@@ -299,13 +306,13 @@ TEST_F(e2eSessionLock, FiveCrashesLeaveTheSessionLocked) {
         if (crash < 4) child = newChildLocks(saver->pid(), killed);
     }
     ASSERT_TRUE(eventually([&] { return saverOutput().find("crashed 5 times within a minute") != std::string::npos; },
-                           5s))
+                           e2e::watchdog))
         << saverOutput();
     EXPECT_TRUE(saver->running());
     EXPECT_EQ(e2e::childOf(saver->pid()), std::nullopt);
     EXPECT_EQ(compositor_->command("state"), "abandoned early-commits=0 unlocks=0");
     ASSERT_EQ(kill(saver->pid(), SIGTERM), 0);
-    EXPECT_EQ(saver->waitForExit(5s), 128 + SIGTERM) << saverOutput();
+    EXPECT_EQ(saver->waitForExit(e2e::watchdog), 128 + SIGTERM) << saverOutput();
     EXPECT_NE(saverOutput().find("the screen stays locked"), std::string::npos) << saverOutput();
     EXPECT_EQ(compositor_->lockState(), "abandoned");
 }
@@ -320,12 +327,12 @@ TEST_F(e2eSessionLock, TheChildOfAKilledGuardianGoesOnHoldingTheLock) {
     const std::optional<pid_t> child = e2e::childOf(saver->pid());
     ASSERT_TRUE(child.has_value()) << saverOutput();
     ASSERT_EQ(kill(saver->pid(), SIGKILL), 0);
-    ASSERT_TRUE(saver->waitForExit(5s).has_value());
-    ASSERT_TRUE(eventually([&] { return saverOutput().find("goes on alone") != std::string::npos; }, 5s))
+    ASSERT_TRUE(saver->waitForExit(e2e::watchdog).has_value());
+    ASSERT_TRUE(eventually([&] { return saverOutput().find("goes on alone") != std::string::npos; }, e2e::watchdog))
         << saverOutput();
     EXPECT_EQ(compositor_->lockState(), "locked");
     unlockWith("sinkwell");
-    EXPECT_TRUE(eventually([&] { return compositor_->lockState() == "unlocked"; }, 5s)) << saverOutput();
+    EXPECT_TRUE(eventually([&] { return compositor_->lockState() == "unlocked"; }, e2e::watchdog)) << saverOutput();
     EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
 }
 
@@ -344,12 +351,12 @@ TEST_F(e2eSessionLock, FiveCrashesBeforeTheLockEndTheSaverAsNotLocked) {
                 child = e2e::childOf(saver->pid());
                 return child && child != killed && compositor_->lockState() == "pending";
             },
-            5s))
+            e2e::watchdog))
             << "crash " << crash << ": " << saverOutput();
         ASSERT_EQ(kill(*child, SIGKILL), 0);
         killed = child;
     }
-    EXPECT_EQ(saver->waitForExit(5s), 1) << saverOutput();
+    EXPECT_EQ(saver->waitForExit(e2e::watchdog), 1) << saverOutput();
     EXPECT_NE(saverOutput().find("it is not started again, and nothing locks the screen"), std::string::npos)
         << saverOutput();
     EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=0");
@@ -379,7 +386,7 @@ TEST_P(e2eSessionLockEnd, ASignalGivesTheSessionBack) {
     ASSERT_TRUE(child.has_value()) << saverOutput();
     const int signal = GetParam().signal;
     ASSERT_EQ(kill(GetParam().toTheGroup ? -saver->pid() : saver->pid(), signal), 0);
-    EXPECT_EQ(saver->waitForExit(5s), 128 + signal) << saverOutput();
+    EXPECT_EQ(saver->waitForExit(e2e::watchdog), 128 + signal) << saverOutput();
     EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1") << saverOutput();
     EXPECT_TRUE(eventually([&] { return kill(*child, 0) != 0 && errno == ESRCH; }, 1s)) << "the saver's run is left";
 }
