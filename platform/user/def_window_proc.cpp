@@ -80,7 +80,7 @@ LRESULT defaultWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lP
             }
             return 1;
         }
-        case WM_CLOSE: destroyWindow(hwnd); return 0;
+        case WM_CLOSE: destroyWindow(window); return 0;
         case WM_NCACTIVATE:
             if (!window.isChild()) paintFrame(window, frameStateOf(wParam));
             return 1;
@@ -131,37 +131,33 @@ LRESULT defaultWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lP
                     break;
             }
             return 0;
-        case WM_SETTEXT: setWindowText(hwnd, FarPointer<const char>(lParam)); return 1;
-        case WM_GETTEXTLENGTH: return windowTextLength(hwnd);
-        case WM_GETTEXT: return copyWindowText(hwnd, FarPointer<char>(lParam), wParam);
+        case WM_SETTEXT: setWindowText(window, FarPointer<const char>(lParam)); return 1;
+        case WM_GETTEXTLENGTH: return windowTextLength(window);
+        case WM_GETTEXT: return copyWindowText(window, FarPointer<char>(lParam), wParam);
         default: return 0;
     }
 }
 
-int copyWindowText(WindowHandle hwnd, char* buffer, int capacity) {
-    if (isEdit(hwnd)) return copyEditText(hwnd, buffer, capacity);
-    Window* window = WindowManager::instance().find(hwnd);
-    return window != nullptr ? copyText(buffer, capacity, window->text.c_str()) : 0;
+int copyWindowText(Window& window, char* buffer, int capacity) {
+    if (isEdit(window.handle)) return copyEditText(window.handle, buffer, capacity);
+    return copyText(buffer, capacity, window.text.c_str());
 }
 
-int windowTextLength(WindowHandle hwnd) {
-    if (isEdit(hwnd)) return static_cast<int>(editTextLength(hwnd));
-    Window* window = WindowManager::instance().find(hwnd);
-    return window != nullptr ? static_cast<int>(window->text.size()) : 0;
+int windowTextLength(Window& window) {
+    if (isEdit(window.handle)) return static_cast<int>(editTextLength(window.handle));
+    return static_cast<int>(window.text.size());
 }
 
-void setWindowText(WindowHandle hwnd, const char* text) {
-    if (isEdit(hwnd)) {
-        setEditText(hwnd, text);
+void setWindowText(Window& window, const char* text) {
+    if (isEdit(window.handle)) {
+        setEditText(window.handle, text);
         return;
     }
-    Window* window = WindowManager::instance().find(hwnd);
-    if (window == nullptr) return;
-    window->text = text != nullptr ? text : "";
-    if (!window->isChild()) {
-        paintFrame(*window, window->frameState);
+    window.text = text != nullptr ? text : "";
+    if (!window.isChild()) {
+        paintFrame(window, window.frameState);
     } else {
-        invalidateWindow(hwnd);
+        invalidateWindow(window);
     }
 }
 

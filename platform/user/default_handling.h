@@ -13,8 +13,8 @@ LRESULT defaultWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lP
 
 // A window's text: an edit's own buffer, or the text the window keeps.
 // Copies at most capacity - 1 characters and a zero; the number copied.
-int copyWindowText(WindowHandle hwnd, char* buffer, int capacity);
-int windowTextLength(WindowHandle hwnd);
-void setWindowText(WindowHandle hwnd, const char* text);
+int copyWindowText(Window& window, char* buffer, int capacity);
+int windowTextLength(Window& window);
+void setWindowText(Window& window, const char* text);
 
 }  // namespace platform

@@ -20,7 +20,7 @@ void focusControl(WindowHandle control) {
 }
 
 void command(WindowHandle dialog, WORD id) {
-    sendMessage(dialog, WM_COMMAND, id, MAKELPARAM(dialogItem(dialog, id).raw(), BN_CLICKED));
+    sendMessage(dialog, WM_COMMAND, id, MAKELPARAM(handleOf(dialogItem(dialog, id)).raw(), BN_CLICKED));
 }
 
 // A control whose text marks `key` as its mnemonic: a label moves the focus
@@ -70,7 +70,7 @@ bool handleDialogKeys(WindowHandle dialog, const MSG& msg) {
                                       WindowManager::instance().isWithin(focus, dialog)
                                   ? WindowManager::instance().find(focus)->id
                                   : defaultButtonId(dialog);
-                    Window* button = WindowManager::instance().find(dialogItem(dialog, id));
+                    const Window* button = dialogItem(dialog, id);
                     if (button == nullptr || button->enabled()) command(dialog, id);
                     return true;
                 }

@@ -88,7 +88,7 @@ LRESULT dialogWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lPa
             return 1;
         }
         case WM_CLOSE:
-            sendMessage(hwnd, WM_COMMAND, IDCANCEL, MAKELPARAM(dialogItem(hwnd, IDCANCEL).raw(), BN_CLICKED));
+            sendMessage(hwnd, WM_COMMAND, IDCANCEL, MAKELPARAM(handleOf(dialogItem(hwnd, IDCANCEL)).raw(), BN_CLICKED));
             return 0;
         case WM_ACTIVATE:
             if (wParam == WA_INACTIVE) {
@@ -247,11 +247,12 @@ bool isDialog(WindowHandle hwnd) {
     return stateOf(hwnd) != nullptr;
 }
 
-WindowHandle dialogItem(WindowHandle dialog, INT id) {
+Window* dialogItem(WindowHandle dialog, INT id) {
     for (WindowHandle child : WindowManager::instance().childrenOf(dialog)) {
-        if (WindowManager::instance().find(child)->id == static_cast<WORD>(id)) return child;
+        Window* window = WindowManager::instance().find(child);
+        if (window->id == static_cast<WORD>(id)) return window;
     }
-    return WindowHandle{};
+    return nullptr;
 }
 
 WORD defaultButtonId(WindowHandle dialog) {

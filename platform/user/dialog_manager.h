@@ -40,8 +40,10 @@ WindowHandle createDialog(const DialogLayout& layout, WindowHandle owner, DLGPRO
 INT runModalDialog(WindowHandle dialog, WindowHandle owner);
 bool endDialog(WindowHandle dialog, INT result);
 bool isDialog(WindowHandle hwnd);
-// The child with `id`, 0 when none.
-WindowHandle dialogItem(WindowHandle dialog, INT id);
+struct Window;
+
+// The child with `id`, nullptr when none.
+Window* dialogItem(WindowHandle dialog, INT id);
 
 // The keys a dialog handles itself: Tab, Shift+Tab, Enter, Escape and
 // mnemonics. True when the message was used up.

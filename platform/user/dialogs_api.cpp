@@ -63,15 +63,15 @@ BOOL EndDialog(HWND dialog, INT result) {
 
 HWND GetDlgItem(HWND dialog, INT id) {
     ApiCall call("GetDlgItem", "0x%04X, %d", dialog, id);
-    return call.returns("0x%04X", platform::dialogItem(WindowHandle{dialog}, id).raw());
+    return call.returns("0x%04X", platform::handleOf(platform::dialogItem(WindowHandle{dialog}, id)).raw());
 }
 
 INT GetDlgItemText(HWND dialog, INT id, LPSTR buffer, INT capacity) {
     ApiCall call("GetDlgItemText", "0x%04X, %d, %s, %d", dialog, id, hiddenText, capacity);
-    const WindowHandle control = platform::dialogItem(WindowHandle{dialog}, id);
+    platform::Window* control = platform::dialogItem(WindowHandle{dialog}, id);
     INT copied = 0;
-    if (!control.none()) {
-        copied = static_cast<INT>(platform::copyWindowText(control, buffer, capacity));
+    if (control != nullptr) {
+        copied = static_cast<INT>(platform::copyWindowText(*control, buffer, capacity));
     } else if (buffer != nullptr && capacity > 0) {
         buffer[0] = '\0';
     }
@@ -81,28 +81,28 @@ INT GetDlgItemText(HWND dialog, INT id, LPSTR buffer, INT capacity) {
 
 void SetDlgItemText(HWND dialog, INT id, LPCSTR text) {
     ApiCall call("SetDlgItemText", "0x%04X, %d, %s", dialog, id, hiddenText);
-    const WindowHandle control = platform::dialogItem(WindowHandle{dialog}, id);
-    if (!control.none()) platform::setWindowText(control, text);
+    platform::Window* control = platform::dialogItem(WindowHandle{dialog}, id);
+    if (control != nullptr) platform::setWindowText(*control, text);
 }
 
 void CheckDlgButton(HWND dialog, INT id, UINT check) {
     ApiCall call("CheckDlgButton", "0x%04X, %d, %u", dialog, id, check);
-    const WindowHandle control = platform::dialogItem(WindowHandle{dialog}, id);
-    if (!control.none()) platform::sendMessage(control, BM_SETCHECK, check, 0);
+    platform::Window* control = platform::dialogItem(WindowHandle{dialog}, id);
+    if (control != nullptr) platform::sendMessage(*control, BM_SETCHECK, check, 0);
 }
 
 LONG SendDlgItemMessage(HWND dialog, INT id, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("SendDlgItemMessage", "0x%04X, %d, 0x%04X, 0x%04X, 0x%08X", dialog, id, message, wParam,
                  static_cast<DWORD>(lParam));
-    const WindowHandle control = platform::dialogItem(WindowHandle{dialog}, id);
-    return call.returns("%d", !control.none() ? platform::sendMessage(control, message, wParam, lParam) : 0);
+    platform::Window* control = platform::dialogItem(WindowHandle{dialog}, id);
+    return call.returns("%d", control != nullptr ? platform::sendMessage(*control, message, wParam, lParam) : 0);
 }
 
 void SetWindowText(HWND hwnd, LPCSTR text) {
     platform::Window* window = platform::WindowManager::instance().find(WindowHandle{hwnd});
     const bool secret = window == nullptr || window->isChild();
     ApiCall call("SetWindowText", "0x%04X, %s", hwnd, secret ? hiddenText : traceText(text).c_str());
-    platform::setWindowText(WindowHandle{hwnd}, text);
+    if (window != nullptr) platform::setWindowText(*window, text);
 }
 
 BOOL MoveWindow(HWND hwnd, INT x, INT y, INT width, INT height, BOOL repaint) {

@@ -134,7 +134,7 @@ LRESULT helpWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lPara
             if (scrollByKey(hwnd, wParam)) return 0;
             // Enter and Escape press Close, as in a dialog.
             if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-                destroyWindow(hwnd);
+                destroyWindow(window);
                 return 0;
             }
             return defaultWindowProc(window, message, wParam, lParam);
@@ -142,7 +142,7 @@ LRESULT helpWindowProc(Window& window, UINT message, WPARAM wParam, LPARAM lPara
             scrollByClick(hwnd, Point{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
             return 0;
         case WM_COMMAND:
-            if (wParam == IDCANCEL) destroyWindow(hwnd);
+            if (wParam == IDCANCEL) destroyWindow(window);
             return 0;
         case WM_NCDESTROY:
             if (state().window == hwnd) state() = HelpState{};
@@ -214,9 +214,9 @@ bool showHelpTopic(const help::Topic& topic, WindowHandle requester) {
     if (open.none()) return !createHelpWindow(topic, requester).none();
     state().topic = topic;
     state().top = 0;
-    setWindowText(open, topic.title.c_str());
-    invalidateWindow(open);
     if (Window* window = WindowManager::instance().find(open)) {
+        setWindowText(*window, topic.title.c_str());
+        invalidateWindow(*window);
         WindowManager::instance().raise(*window);
         Compositor::instance().invalidate(window->bounds);
     }

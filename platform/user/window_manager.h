@@ -73,6 +73,11 @@ struct Window {
     bool topmost() const { return (exStyle & WS_EX_TOPMOST) != 0; }
 };
 
+// The handle of a window that may be missing: none for none.
+inline WindowHandle handleOf(const Window* window) {
+    return window != nullptr ? window->handle : WindowHandle{};
+}
+
 class WindowManager {
   public:
     static WindowManager& instance() {

@@ -14,6 +14,8 @@ struct Window;
 // or the table is full.
 WindowHandle createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y,
                           INT width, INT height, WindowHandle parent, HMENU menu, HINSTANCE instance, LPVOID param);
+void destroyWindow(Window& window);
+// The same for a window that may be gone already.
 void destroyWindow(WindowHandle hwnd);
 // SW_HIDE hides; SW_SHOWNA shows without activating; anything else shows and activates.
 // The previous visibility.

@@ -64,22 +64,26 @@ void hideWindow(Window& window) {
 }  // namespace
 
 void destroyWindow(WindowHandle hwnd) {
+    if (Window* window = WindowManager::instance().find(hwnd)) destroyWindow(*window);
+}
+
+void destroyWindow(Window& window) {
     WindowManager& manager = WindowManager::instance();
-    Window* window = manager.find(hwnd);
-    if (window == nullptr || window->destroying) return;
-    window->destroying = true;
+    const WindowHandle hwnd = window.handle;
+    if (window.destroying) return;
+    window.destroying = true;
     // Owned windows go first, as on the classic platform.
     for (Window* top : manager.visibleTopLevels()) {
         if (top->owner == hwnd) destroyWindow(top->handle);
     }
-    if (window->visible()) hideWindow(*window);
+    if (window.visible()) hideWindow(window);
     Activation::instance().windowLeaving(hwnd);
     sendMessage(hwnd, WM_DESTROY, 0, 0);
-    for (WindowHandle child : manager.childrenOf(*window)) destroyWindow(child);
+    for (WindowHandle child : manager.childrenOf(window)) destroyWindow(child);
     sendMessage(hwnd, WM_NCDESTROY, 0, 0);
     Timers::instance().stopAll(hwnd);
-    reclaimContexts(*window);
-    manager.remove(*window);
+    reclaimContexts(window);
+    manager.remove(window);
 }
 
 WindowHandle createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y,
@@ -229,10 +233,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 
 BOOL DestroyWindow(HWND hwnd) {
     ApiCall call("DestroyWindow", "0x%04X", hwnd);
-    if (WindowManager::instance().find(WindowHandle{hwnd}) == nullptr) {
-        return call.returns("%d", static_cast<BOOL>(FALSE));
-    }
-    platform::destroyWindow(WindowHandle{hwnd});
+    Window* window = WindowManager::instance().find(WindowHandle{hwnd});
+    if (window == nullptr) return call.returns("%d", static_cast<BOOL>(FALSE));
+    platform::destroyWindow(*window);
     return call.returns("%d", static_cast<BOOL>(TRUE));
 }
 
