@@ -56,9 +56,9 @@ GuardianLoop::~GuardianLoop() {
     explicit_bzero(&latched_, sizeof latched_);
 }
 
-int GuardianLoop::run() {
+int GuardianLoop::run(std::unique_ptr<ChildRun> first) {
     if (std::optional<int> end = beforeFirstRun()) return *end;
-    startChild();
+    startChild(std::move(first));
     firstRunStarted();
     for (;;) {
         if (endWith_) return *endWith_;
@@ -81,13 +81,13 @@ int GuardianLoop::run() {
     }
 }
 
-void GuardianLoop::startChild() {
+void GuardianLoop::startChild(std::unique_ptr<ChildRun> started) {
     runStarting();
     childWoke_ = false;
     // A run started over the locked screen takes the protection latched so
     // far and never refuses.
     std::optional<ProtectionState> resumed = locked() ? std::optional<ProtectionState>(latched_) : std::nullopt;
-    child_ = std::make_unique<ChildRun>(argv_, resumed);
+    child_ = started ? std::move(started) : std::make_unique<ChildRun>(argv_, resumed);
     // The copy holds the stored password; only latched_ keeps it.
     if (resumed) explicit_bzero(&*resumed, sizeof *resumed);
     if (child_->started()) return;
@@ -177,8 +177,8 @@ std::optional<int> GuardianLoop::awaitChildEnd(int milliseconds) {
     }
 }
 
-int guardToTheEnd(std::unique_ptr<GuardianLoop> guardian) {
-    const int status = guardian->run();
+int guardToTheEnd(std::unique_ptr<GuardianLoop> guardian, std::unique_ptr<ChildRun> first) {
+    const int status = guardian->run(std::move(first));
     const int signal = guardian->endingSignal();
     // The child, and whatever holds the lock, are gone before the process
     // ends as the signal would have ended it.
