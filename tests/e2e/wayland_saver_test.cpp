@@ -402,10 +402,28 @@ INSTANTIATE_TEST_SUITE_P(
                       PointerCase{"OnAnotherOutput", true, {"--extent", "2944x1080", "to", "1500", "500"}}),
     [](const ::testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
 
-TEST_F(e2eWaylandSaver, AnOutputCreatedWhileLockedIsCoveredAtOnce) {
+// The guardian covers an output created while locked itself: also while
+// the program it runs is frozen (SIGSTOP) and does nothing.
+struct CreatedOutputCase {
+    const char* name;
+    bool programFrozen;
+};
+
+void PrintTo(const CreatedOutputCase& created, std::ostream* out) {
+    *out << created.name;
+}
+
+class e2eWaylandCreatedOutput : public e2eWaylandSaver, public ::testing::WithParamInterface<CreatedOutputCase> {};
+
+TEST_P(e2eWaylandCreatedOutput, IsCoveredAtOnce) {
     startSession();
     startSaver();
     expectSinking(1);
+    std::optional<pid_t> program;
+    ASSERT_TRUE(eventually([&] { return (program = e2e::childOf(saver_->pid())).has_value(); }, e2e::watchdog));
+    if (GetParam().programFrozen) {
+        ASSERT_EQ(kill(*program, SIGSTOP), 0);
+    }
     ASSERT_EQ(sway_->run({e2e::findProgram("swaymsg"), "create_output"}, 10s), 0);
     std::string why = "no screenshot of HEADLESS-2";
     EXPECT_TRUE(eventually(
@@ -420,10 +438,17 @@ TEST_F(e2eWaylandSaver, AnOutputCreatedWhileLockedIsCoveredAtOnce) {
             }
             return true;
         },
-        10s))
+        e2e::watchdog))
         << why << "\n"
         << saverOutput();
+    if (GetParam().programFrozen) kill(*program, SIGCONT);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, e2eWaylandCreatedOutput,
+                         ::testing::Values(CreatedOutputCase{"Running", false}, CreatedOutputCase{"Frozen", true}),
+                         [](const ::testing::TestParamInfo<CreatedOutputCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(e2eWaylandSaver, ASecondLockerIsRefused) {
     startSession();
