@@ -11,6 +11,18 @@ Rect onColumns(const Rect& area, int width) {
     return Rect{std::max(area.left, 0), area.top, std::min(area.right, width), area.bottom};
 }
 
+// A column's depth after the rows of `source` were copied onto it from
+// row `top` down, from its own depth and that of the column its rows came
+// from, both as they were before the copy.
+int depthAfterCopy(int depth, int sourceDepth, const Rect& source, int top) {
+    if (top > depth) return depth;  // written below the known black
+    // The copied rows that were black: from the source's top down to the end
+    // of its known black.
+    const int rows = source.height();
+    const int blackRows = std::clamp(sourceDepth - source.top, 0, rows);
+    return blackRows == rows ? std::max(depth, top + rows) : top + blackRows;
+}
+
 }  // namespace
 
 BlackFromTop::BlackFromTop(Size size)
@@ -32,8 +44,7 @@ int BlackFromTop::startOfRunAt(int x) const {
     return x;
 }
 
-int BlackFromTop::runStartingAt(int x) {
-    if (x >= width_ || runEnd_[static_cast<size_t>(x)] != 0) return x;
+int BlackFromTop::split(int x) {
     const auto start = static_cast<size_t>(startOfRunAt(x));
     const auto at = static_cast<size_t>(x);
     runEnd_[at] = runEnd_[start];
@@ -76,35 +87,29 @@ void BlackFromTop::overwritten(const Rect& area) {
 }
 
 void BlackFromTop::copiedWithin(const Rect& source, Point destination) {
-    const Rect target = Rect::fromSize(destination, {source.width(), source.height()});
-    const Rect part = onColumns(target, width_);
-    if (part.empty()) return;
-    const int rows = target.height();
-    // A column's new depth from its own and the one its rows came from, as
-    // that was before the copy.
-    auto copied = [&](int depth, int sourceDepth) {
-        // The copied rows of this column that were black: those from the
-        // source's top down to the end of its known black.
-        const int blackRows = std::clamp(sourceDepth - source.top, 0, rows);
-        if (target.top > depth) return depth;  // written below the known black
-        return blackRows == rows ? std::max(depth, target.bottom) : target.top + blackRows;
-    };
-    const int dx = destination.x - source.left;
-    if (dx == 0) {
-        // Straight down or up, as the saver's slides: each column from itself.
-        change(part.left, part.right, [&copied](int depth) { return copied(depth, depth); });
+    const int left = std::max(destination.x, 0);
+    const int right = std::min(destination.x + source.width(), width_);
+    if (left >= right || source.empty()) return;
+    if (destination.x != source.left) {
+        copiedSideways(source, destination, left, right);
         return;
     }
-    // Sideways, the source may overlap the target: read it all first.
+    // Straight down or up, as the saver's slides: each column from itself.
+    change(left, right, [&](int depth) { return depthAfterCopy(depth, depth, source, destination.y); });
+}
+
+void BlackFromTop::copiedSideways(const Rect& source, Point destination, int left, int right) {
+    // The source may overlap the target: read it all first.
+    const int dx = destination.x - source.left;
     std::vector<int> before;
-    before.reserve(static_cast<size_t>(part.width()));
-    for (int x = part.left; x < part.right; ++x) {
+    before.reserve(static_cast<size_t>(right - left));
+    for (int x = left; x < right; ++x) {
         const int from = x - dx;
         before.push_back(from >= 0 && from < width_ ? depthAt(from) : 0);
     }
-    for (int x = part.left; x < part.right; ++x) {
-        const int sourceDepth = before[static_cast<size_t>(x - part.left)];
-        change(x, x + 1, [&](int depth) { return copied(depth, sourceDepth); });
+    for (int x = left; x < right; ++x) {
+        const int sourceDepth = before[static_cast<size_t>(x - left)];
+        change(x, x + 1, [&](int depth) { return depthAfterCopy(depth, sourceDepth, source, destination.y); });
     }
 }
 

@@ -40,14 +40,17 @@ class BlackFromTop {
     std::vector<int> depth_;
 
     // Makes x the first column of a run (0 <= x <= width), splitting the run
-    // it lay in; x itself for convenience.
-    int runStartingAt(int x);
+    // it lay in; x itself for convenience. Most bands start on a run.
+    int runStartingAt(int x) { return x >= width_ || runEnd_[static_cast<size_t>(x)] != 0 ? x : split(x); }
+    int split(int x);
     // Gives the columns from `left` to `right` the depth newDepth(depth).
     template <typename NewDepth>
     void change(int left, int right, NewDepth newDepth);
     // The first column of the run that x lies in.
     int startOfRunAt(int x) const;
     int depthAt(int x) const { return depth_[static_cast<size_t>(startOfRunAt(x))]; }
+    // copiedWithin() for a copy from other columns, onto columns left to right.
+    void copiedSideways(const Rect& source, Point destination, int left, int right);
 
     // The columns black all the way down.
     int wholeColumns_ = 0;

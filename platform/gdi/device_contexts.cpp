@@ -2,40 +2,12 @@
 
 namespace platform {
 
-namespace {
-constexpr uint16_t firstContext = 0x0C00;
-}
-
-size_t DeviceContexts::firstFree() const {
-    size_t slot = 0;
-    while (slot < capacity && contexts_[slot].inUse) ++slot;
-    return slot;
-}
-
 ContextHandle DeviceContexts::acquire(WindowHandle window, WindowHandle topLevel, const DrawTarget& target) {
     if (target.surface == nullptr) return {};
     const size_t slot = firstFree();
     if (slot == capacity) return {};
     contexts_[slot] = Context{true, false, window, topLevel, target};
-    return ContextHandle{static_cast<uint16_t>(firstContext + slot)};
-}
-
-ContextHandle DeviceContexts::reacquire(WindowHandle window) {
-    const size_t slot = firstFree();
-    if (slot == capacity) return {};
-    Context& context = contexts_[slot];
-    if (!context.kept || context.window != window || context.target.surface == nullptr) return {};
-    context.inUse = true;
-    context.kept = false;
-    return ContextHandle{static_cast<uint16_t>(firstContext + slot)};
-}
-
-bool DeviceContexts::release(WindowHandle window, ContextHandle handle) {
-    Context* context = find(handle);
-    if (context == nullptr || context->window != window) return false;
-    context->inUse = false;
-    context->kept = true;
-    return true;
+    return handleOf(slot);
 }
 
 void DeviceContexts::releaseAll(WindowHandle window) {
@@ -50,12 +22,6 @@ int DeviceContexts::inUse() const {
     int count = 0;
     for (const Context& context : contexts_) count += context.inUse ? 1 : 0;
     return count;
-}
-
-DeviceContexts::Context* DeviceContexts::find(ContextHandle handle) {
-    if (handle.raw() < firstContext || handle.raw() >= firstContext + capacity) return nullptr;
-    Context& context = contexts_[handle.raw() - firstContext];
-    return context.inUse ? &context : nullptr;
 }
 
 bool DeviceContexts::copy(ContextHandle dest, const Rect& destRect, ContextHandle source, Point sourceOrigin) {

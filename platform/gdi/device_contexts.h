@@ -28,9 +28,23 @@ class DeviceContexts {
     // it had, when that is the context acquire() would hand out next: a
     // window that takes and gives back a context for each thing it draws
     // then has its target computed once. None otherwise.
-    ContextHandle reacquire(WindowHandle window);
+    ContextHandle reacquire(WindowHandle window) {
+        const size_t slot = firstFree();
+        if (slot == capacity) return {};
+        Context& context = contexts_[slot];
+        if (!context.kept || context.window != window || context.target.surface == nullptr) return {};
+        context.inUse = true;
+        context.kept = false;
+        return handleOf(slot);
+    }
     // False when `context` is not a context of `window`.
-    bool release(WindowHandle window, ContextHandle context);
+    bool release(WindowHandle window, ContextHandle handle) {
+        Context* context = find(handle);
+        if (context == nullptr || context->window != window) return false;
+        context->inUse = false;
+        context->kept = true;
+        return true;
+    }
     // Releases what a dying window (or the top-level window it lies in)
     // still holds; each one counts as reclaimed.
     void releaseAll(WindowHandle window);
@@ -63,10 +77,22 @@ class DeviceContexts {
         WindowHandle topLevel;
         DrawTarget target;
     };
-    Context* find(ContextHandle handle);
+    // The few calls a slide makes (take, draw, give back) are inline.
+    Context* find(ContextHandle handle) {
+        const size_t slot = static_cast<size_t>(handle.raw() - firstContext);
+        if (handle.raw() < firstContext || slot >= capacity) return nullptr;
+        Context& context = contexts_[slot];
+        return context.inUse ? &context : nullptr;
+    }
     // The slot acquire() hands out next; capacity when all are in use.
-    size_t firstFree() const;
+    size_t firstFree() const {
+        size_t slot = 0;
+        while (slot < capacity && contexts_[slot].inUse) ++slot;
+        return slot;
+    }
+    static ContextHandle handleOf(size_t slot) { return ContextHandle{static_cast<uint16_t>(firstContext + slot)}; }
 
+    static constexpr uint16_t firstContext = 0x0C00;
     static constexpr size_t capacity = 16;
     std::array<Context, capacity> contexts_{};
     int reclaimed_ = 0;

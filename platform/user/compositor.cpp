@@ -45,7 +45,7 @@ void Compositor::present() {
     Backend& backend = Session::backend();
     if (drawnShows_ && !sceneStale_ && backend.showsDrawingAsDrawn()) {
         // What was drawn shows already; only the watch looks at it.
-        if (std::exchange(drawnSincePresent_, false)) SunkPictureWatch::instance().presented(layers_);
+        if (std::exchange(drawnSincePresent_, false)) SunkPictureWatch::instance().drawn();
         return;
     }
     // What was drawn while it showed as drawn is on the display already.

@@ -15,6 +15,7 @@ void SunkPictureWatch::presented(const std::vector<Layer>& layers) {
         if (layer.saver) saver = &layer;
     }
     if (saver == nullptr || saver->surface == nullptr) {
+        saverAlone_ = false;
         shownBlack_ = false;
         return;
     }
@@ -26,7 +27,8 @@ void SunkPictureWatch::presented(const std::vector<Layer>& layers) {
         if (Window* window = WindowManager::instance().find(WindowHandle{saver->window})) retargetContexts(*window);
     }
     // A dialog over the black picture is something to see.
-    shownBlack_ = layers.size() == 1 && black_->allBlack();
+    saverAlone_ = layers.size() == 1;
+    drawn();
 }
 
 void SunkPictureWatch::ticked(Backend& backend) {

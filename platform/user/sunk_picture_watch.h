@@ -27,6 +27,8 @@ class SunkPictureWatch {
 
     // The compositor has presented a changed scene (bottom to top).
     void presented(const std::vector<Layer>& layers);
+    // Drawing went on in the scene presented last, which stays as it was.
+    void drawn() { shownBlack_ = saverAlone_ && black_->allBlack(); }
     // A timer of the program is due: the next tick begins.
     void ticked(Backend& backend);
 
@@ -34,6 +36,8 @@ class SunkPictureWatch {
     // The saver's surface, from its first present on.
     const Surface* saverSurface_ = nullptr;
     std::optional<BlackFromTop> black_;
+    // The saver's surface is all the scene presented last shows.
+    bool saverAlone_ = false;
     bool shownBlack_ = false;
     bool told_ = false;
 };
