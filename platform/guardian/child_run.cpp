@@ -1,5 +1,6 @@
 #include "platform/guardian/child_run.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/socket.h>
@@ -17,21 +18,56 @@
 
 namespace platform::guardian {
 
-ChildRun::ChildRun(char** argv, const std::optional<ProtectionState>& resumed) {
-    int ends[2];
+bool ChildRun::openLink(const std::optional<ProtectionState>& resumed, int ends[2]) {
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
         error_ = std::strerror(errno);
-        return;
+        return false;
     }
     // How the run starts is waiting on the link before the child reads it.
     const bool told = resumed ? lock::sendValue(ends[0], lock::PacketType::Resume, *resumed)
                               : lock::sendPacket(ends[0], lock::PacketType::FirstRun);
-    if (!told) {
-        error_ = "cannot write to the link";
+    if (told) return true;
+    error_ = "cannot write to the link";
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return false;
+}
+
+void ChildRun::keepGuardiansEnd(int ends[2]) {
+    ::close(ends[1]);
+    if (pid_ < 0) {
+        error_ = std::strerror(errno);
         ::close(ends[0]);
-        ::close(ends[1]);
         return;
     }
+    link_ = ends[0];
+}
+
+std::unique_ptr<ChildRun> ChildRun::forkFirstRun() {
+    std::unique_ptr<ChildRun> run(new ChildRun());
+    int ends[2];
+    if (!run->openLink(std::nullopt, ends)) return run;
+    // Nothing written so far may be written twice.
+    std::fflush(nullptr);
+    run->pid_ = ::fork();
+    if (run->pid_ == 0) {
+        ::close(ends[0]);
+        // Under a number above the standard streams, which may be closed and
+        // so have lent theirs to the link; kept from whatever the program
+        // starts.
+        const int end = ::fcntl(ends[1], F_DUPFD_CLOEXEC, 3);
+        ::close(ends[1]);
+        ::setenv(lock::linkVariable, std::to_string(end).c_str(), 1);
+        run->pid_ = -1;
+        return nullptr;
+    }
+    run->keepGuardiansEnd(ends);
+    return run;
+}
+
+ChildRun::ChildRun(char** argv, const std::optional<ProtectionState>& resumed) {
+    int ends[2];
+    if (!openLink(resumed, ends)) return;
     pid_ = ::fork();
     if (pid_ == 0) {
         // The child's end stays open across exec, under a number it is told.
@@ -43,13 +79,7 @@ ChildRun::ChildRun(char** argv, const std::optional<ProtectionState>& resumed) {
         std::fprintf(stderr, "sinkwell: cannot start the saver (%s)\n", std::strerror(errno));
         _exit(lock::exitCode(lock::ExitStatus::NotStarted));
     }
-    ::close(ends[1]);
-    if (pid_ < 0) {
-        error_ = std::strerror(errno);
-        ::close(ends[0]);
-        return;
-    }
-    link_ = ends[0];
+    keepGuardiansEnd(ends);
 }
 
 ChildRun::~ChildRun() {

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,11 @@ class ChildRun {
     // first on it, FirstRun, or Resume with `resumed`. running() is false
     // when no child could be started; error() says why.
     ChildRun(char** argv, const std::optional<ProtectionState>& resumed);
+    // The first run, in a copy of this process forked where it stands, which
+    // is not started again: the program's image is loaded already. The copy
+    // gets null and goes on as the program, with the link's descriptor in
+    // its environment and FirstRun waiting on it; the guardian gets the run.
+    static std::unique_ptr<ChildRun> forkFirstRun();
     // A child still running is killed and reaped.
     ~ChildRun();
     ChildRun(const ChildRun&) = delete;
@@ -31,6 +37,12 @@ class ChildRun {
     std::optional<int> ended();
 
   private:
+    ChildRun() = default;
+    // The socket pair of the link, with how the run starts written on it.
+    bool openLink(const std::optional<ProtectionState>& resumed, int ends[2]);
+    // The guardian's end, once the child was forked.
+    void keepGuardiansEnd(int ends[2]);
+
     pid_t pid_ = -1;
     int link_ = -1;
     std::string error_;

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "platform/backend/geometry.h"
+#include "platform/guardian/child_run.h"
 #include "platform/guardian/connection.h"
 #include "platform/guardian/ending_signals.h"
 #include "platform/guardian/guardian_loop.h"
 #include "platform/guardian/input_relay.h"
 #include "platform/guardian/screen_cover.h"
+#include "platform/lock/bench_start.h"
 #include "platform/lock/input_grab.h"
 #include "platform/lock/instance_lock.h"
 #include "platform/lock/link_protocol.h"
@@ -265,6 +267,20 @@ void Guardian::replaceWindowsConnection(std::unique_ptr<Connection> connection) 
 
 std::optional<int> guard(char** argv) {
     if (std::getenv(lock::linkVariable) != nullptr) return std::nullopt;
+    // The program's first run starts first of all, and in a copy of this
+    // process: it needs no second start of the executable, and it starts
+    // while the guardian gets ready. The copy goes on from here as the
+    // program; nothing of the guardian's was opened yet for it to inherit
+    // but the sleep lock, which it must not hold. A tool that counts the
+    // program's instructions follows only a run started by exec.
+    std::unique_ptr<ChildRun> first;
+    if (!lock::startsThroughBenchPrefix()) {
+        first = ChildRun::forkFirstRun();
+        if (!first) {
+            lock::SleepLock::fromEnvironment().release();
+            return std::nullopt;
+        }
+    }
     Connection::surviveLostConnections();
     auto windows = std::make_unique<Connection>();
     auto input = std::make_unique<Connection>();
@@ -279,7 +295,7 @@ std::optional<int> guard(char** argv) {
     if (!EndingSignals::install()) return std::nullopt;
     // The child, the windows, the grabs and the connections are all gone
     // when the guardian is.
-    return guardToTheEnd(std::make_unique<Guardian>(argv, std::move(windows), std::move(input)));
+    return guardToTheEnd(std::make_unique<Guardian>(argv, std::move(windows), std::move(input)), std::move(first));
 }
 
 }  // namespace platform::guardian

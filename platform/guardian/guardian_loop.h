@@ -13,6 +13,7 @@
 
 #include <poll.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -32,9 +33,10 @@ class GuardianLoop {
     GuardianLoop(const GuardianLoop&) = delete;
     GuardianLoop& operator=(const GuardianLoop&) = delete;
 
-    // Starts the first run and guards until the saver ends: the status to
-    // end with; endingSignal() tells whether a signal ended it.
-    int run();
+    // Starts the first run (or takes `first`, started already) and guards
+    // until the saver ends: the status to end with; endingSignal() tells
+    // whether a signal ended it.
+    int run(std::unique_ptr<ChildRun> first = nullptr);
     int endingSignal() const { return endingSignal_; }
 
   protected:
@@ -74,7 +76,8 @@ class GuardianLoop {
     ChildRun* child() const { return child_.get(); }
     // The run ends here, killed when it still runs.
     void stopChild() { child_.reset(); }
-    void startChild();
+    // Starts a run, or takes `started` as the run when it was started already.
+    void startChild(std::unique_ptr<ChildRun> started = nullptr);
     bool holding() const { return holding_; }
     bool childWoke() const { return childWoke_; }
     // Waits at most `milliseconds` for the child to end; its wait status.
@@ -83,7 +86,8 @@ class GuardianLoop {
   private:
     std::optional<int> childEnded(int status);
     void hold(const char* why);
-    void readReports();
+    // Reads at most `most` of the child's packets.
+    void readReports(size_t most);
     void waitForEvents();
 
     char** argv_;
@@ -102,6 +106,7 @@ class GuardianLoop {
 
 // Runs `guardian` to its end and gives its status; a guardian ended by a
 // signal is destroyed first, and the process then ends by that signal.
-int guardToTheEnd(std::unique_ptr<GuardianLoop> guardian);
+// `first` is its first run, when that was started already.
+int guardToTheEnd(std::unique_ptr<GuardianLoop> guardian, std::unique_ptr<ChildRun> first = nullptr);
 
 }  // namespace platform::guardian

@@ -24,10 +24,15 @@ std::string realProgramPath() {
 
 }  // namespace
 
+bool startsThroughBenchPrefix() {
+    const char* prefix = std::getenv(benchPrefixVariable);
+    return prefix != nullptr && *prefix != '\0' && !realProgramPath().empty();
+}
+
 void startThroughBenchPrefix(char** argv) {
+    if (!startsThroughBenchPrefix()) return;
     const char* prefix = std::getenv(benchPrefixVariable);
     const std::string program = realProgramPath();
-    if (prefix == nullptr || *prefix == '\0' || program.empty()) return;
     std::vector<std::string> words;
     std::istringstream split(prefix);
     for (std::string word; split >> word;) words.push_back(word);
@@ -44,6 +49,10 @@ bool isBenchStartName(const char* startName) {
 }
 
 #else
+
+bool startsThroughBenchPrefix() {
+    return false;
+}
 
 void startThroughBenchPrefix(char**) {}
 

@@ -18,6 +18,10 @@ inline constexpr const char* benchPrefixVariable = "SINKWELL_BENCH_CHILD_PREFIX"
 // only when that cannot be done. Returns at once in any other case.
 void startThroughBenchPrefix(char** argv);
 
+// Whether a guardian starts its child through the prefix: a bench build
+// with the variable set.
+bool startsThroughBenchPrefix();
+
 // Whether `startName`, the name this process was started by, is how a bench
 // build's guardian starts its child: never outside a bench build.
 bool isBenchStartName(const char* startName);

@@ -26,6 +26,7 @@
 #include "platform/startup/process_privacy.h"
 #include "platform/startup/saver_policy.h"
 #include "platform/startup/settings_directory.h"
+#include "platform/startup/standard_streams.h"
 #include "platform/user/compositor.h"
 #include "platform/wayland_guardian/wayland_guardian.h"
 
@@ -150,6 +151,7 @@ std::optional<int> guard(SaverProcess process, char** argv) {
 }  // namespace
 
 int runTask(int argc, char** argv) {
+    openClosedStandardStreams();
     // Before anything reads the variable: a saver with a forged link
     // starts a guardian of its own.
     lock::dropForgedGuardianLink();
@@ -198,11 +200,16 @@ int runTask(int argc, char** argv) {
         }
         if (saver && entry->saverProcess != SaverProcess::Alone) {
             if (std::optional<int> status = guard(entry->saverProcess, argv)) return *status;
+            // The X guardian's first child is a copy of this process, forked
+            // in guard(): fork copies no memory locks.
+            if (!guardedChild && std::getenv(lock::linkVariable) != nullptr) keepSecretsInProcess();
         }
         // The X guardian's child checks its dialog font before the screen is
         // covered: fontconfig reads its configuration meanwhile, alongside
         // the backend's and the program's start.
-        if (saver && guardedChild && entry->saverProcess == SaverProcess::Guarded) readFontConfigurationAhead();
+        if (saver && entry->saverProcess == SaverProcess::Guarded && std::getenv(lock::linkVariable) != nullptr) {
+            readFontConfigurationAhead();
+        }
         std::string reason;
         backend =
             entry->create(BackendStart{optionsOf(*line, *entry), line->words, options.picture, reportToTrace}, reason);
