@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,6 +24,10 @@ constexpr int crashLimit = 5;
 constexpr uint64_t crashWindow = 60000;  // milliseconds
 // How long a turn lasts while waiting cannot work: a poll that failed.
 constexpr int idleTurn = 100;
+// The most of the child's packets read in one turn: a child that floods its
+// link keeps the guardian from the display's events no longer than that (a
+// display server may drop a client that leaves them unread).
+constexpr size_t reportsPerTurn = 64;
 
 std::string describe(int status) {
     if (WIFSIGNALED(status)) {
@@ -65,12 +70,12 @@ int GuardianLoop::run(std::unique_ptr<ChildRun> first) {
             return 128 + endingSignal_;
         }
         if (std::optional<int> end = beforeReports()) return *end;
-        if (child_ && child_->link() >= 0) readReports();
+        if (child_ && child_->link() >= 0) readReports(reportsPerTurn);
         afterReports();
         if (!child_) continue;
         if (std::optional<int> status = child_->ended()) {
-            // What the child said before it ended counts.
-            if (child_->link() >= 0) readReports();
+            // What the child said before it ended counts, all of it.
+            if (child_->link() >= 0) readReports(SIZE_MAX);
             if (std::optional<int> end = childEnded(*status)) return *end;
         }
     }
@@ -118,10 +123,11 @@ void GuardianLoop::hold(const char* why) {
                  endWith_ ? "nothing locks the screen" : "the screen stays covered and locked");
 }
 
-void GuardianLoop::readReports() {
+void GuardianLoop::readReports(size_t most) {
     lock::Packet packet;
-    lock::Received received;
-    while ((received = lock::receivePacket(child_->link(), packet)) == lock::Received::Packet) {
+    lock::Received received = lock::Received::Nothing;
+    for (size_t read = 0;
+         read < most && (received = lock::receivePacket(child_->link(), packet)) == lock::Received::Packet; ++read) {
         if (packet.type == lock::PacketType::Latched) {
             if (std::optional<ProtectionState> state = packet.as<ProtectionState>()) {
                 latched_ = *state;

@@ -13,6 +13,7 @@
 
 #include <poll.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -85,7 +86,8 @@ class GuardianLoop {
   private:
     std::optional<int> childEnded(int status);
     void hold(const char* why);
-    void readReports();
+    // Reads at most `most` of the child's packets.
+    void readReports(size_t most);
     void waitForEvents();
 
     char** argv_;

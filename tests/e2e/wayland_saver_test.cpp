@@ -252,6 +252,49 @@ TEST_F(e2eWaylandSaver, AKilledSaverLeavesTheLockHeldAndTheNextOneAsksForThePass
     EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
 }
 
+// A program frozen in its run (SIGSTOP) reads nothing: the guardian goes on
+// covering every output and keeping every key and click from the others,
+// more of them than the link to the program holds, and the program thawed
+// takes the password as before.
+TEST_F(e2eWaylandSaver, AFrozenSaverLeavesTheLockHeldAndThawedTakesThePassword) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startSession();
+    startSaver();
+    expectSinking(1);
+    const std::string victimBefore = victimOutput();
+    kill(victim_->pid(), SIGUSR1);
+    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, e2e::watchdog)) << victimOutput();
+    std::optional<pid_t> program;
+    ASSERT_TRUE(eventually([&] { return (program = e2e::childOf(saver_->pid())).has_value(); }, e2e::watchdog));
+    ASSERT_EQ(kill(*program, SIGSTOP), 0);
+    ASSERT_TRUE(sway_->type({std::string(400, 'x')}));
+    ASSERT_TRUE(sway_->point({"move", "300", "20", "click", "move", "30", "200", "click"}));
+    for (int shot = 0; shot < 5; ++shot) {
+        std::optional<Image> screen = sway_->screenshot();
+        ASSERT_TRUE(screen);
+        EXPECT_FALSE(contains(*screen, victimRepaint)) << "screenshot " << shot << " shows the victim";
+    }
+    EXPECT_TRUE(saver_->running()) << saverOutput();
+
+    // Thawed, it reads what the link kept: a key woke it, and the rest went
+    // into the password, which is wrong then.
+    ASSERT_EQ(kill(*program, SIGCONT), 0);
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, e2e::watchdog))
+        << saverOutput();
+    ASSERT_TRUE(sway_->type({"-k", "Return"}));
+    EXPECT_TRUE(eventually([&] { return invalidBoxShown(*sway_->screenshot()); }, e2e::watchdog)) << saverOutput();
+    ASSERT_TRUE(sway_->type({"-k", "Return"}));
+    ASSERT_TRUE(sway_->type({"-k", "space"}));
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, e2e::watchdog))
+        << saverOutput();
+    ASSERT_TRUE(sway_->type({"SinkWell", "-k", "Return"}));
+    EXPECT_EQ(saver_->waitForExit(e2e::watchdog), 0) << saverOutput();
+    EXPECT_EQ(saverOutput().find("starting the saver again"), std::string::npos) << saverOutput();
+    const std::string during = victimOutput().substr(victimBefore.size());
+    EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
+    EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
+}
+
 // A dialog up when the program dies answers to nothing: the guardian blacks
 // it out rather than leave a password box that takes no password.
 TEST_F(e2eWaylandSaver, AKilledSaversDialogIsBlackedOut) {
