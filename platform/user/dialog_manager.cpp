@@ -180,10 +180,10 @@ WindowHandle createDialog(const DialogLayout& layout, WindowHandle owner, DLGPRO
     if (dialog.none()) return WindowHandle{};
     DialogState* state = stateOf(dialog);
     for (const DialogItemLayout& item : layout.items) {
-        WindowHandle control = createWindow(
-            0, item.className.c_str(), item.text.c_str(), item.style, static_cast<INT>(item.bounds.left),
-            static_cast<INT>(item.bounds.top), static_cast<INT>(item.bounds.width()),
-            static_cast<INT>(item.bounds.height()), dialog, static_cast<HMENU>(item.id), instance, nullptr);
+        WindowHandle control =
+            createWindow(0, item.className.c_str(), item.text.c_str(), item.style, static_cast<INT>(item.bounds.left),
+                         static_cast<INT>(item.bounds.top), static_cast<INT>(item.bounds.width()),
+                         static_cast<INT>(item.bounds.height()), dialog, static_cast<WORD>(item.id), instance, nullptr);
         if (control.none()) {
             destroyWindow(dialog);
             return WindowHandle{};

@@ -196,7 +196,7 @@ WindowHandle createHelpWindow(const help::Topic& topic, WindowHandle requester) 
     const Rect& button = page.closeButton;
     state().closeButton =
         createWindow(0, "BUTTON", "Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, button.left, button.top,
-                     button.width(), button.height(), hwnd, static_cast<HMENU>(IDCANCEL), programInstance, nullptr);
+                     button.width(), button.height(), hwnd, IDCANCEL, programInstance, nullptr);
     if (state().closeButton.none()) {
         destroyWindow(hwnd);
         return WindowHandle{};

@@ -87,7 +87,7 @@ void destroyWindow(Window& window) {
 }
 
 WindowHandle createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y,
-                          INT width, INT height, WindowHandle parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+                          INT width, INT height, WindowHandle parent, WORD childId, HINSTANCE instance, LPVOID param) {
     WindowManager& manager = WindowManager::instance();
     const WindowClass* windowClass =
         className != nullptr && !IS_INTRESOURCE(className) ? manager.findClass(className) : nullptr;
@@ -107,7 +107,7 @@ WindowHandle createWindow(DWORD exStyle, const char* className, const char* wind
     prototype.parent = child ? parent : WindowHandle{};
     prototype.owner = child ? WindowHandle{} : parent;
     prototype.instance = instance;
-    prototype.id = child ? menu : 0;
+    prototype.id = child ? childId : 0;
     Window* window = manager.add(std::move(prototype));
     if (window == nullptr) return WindowHandle{};
     const WindowHandle hwnd = window->handle;
@@ -121,7 +121,7 @@ WindowHandle createWindow(DWORD exStyle, const char* className, const char* wind
         backend.captureScreen(*window->surface, window->bounds);
     }
 
-    FarRecord<CREATESTRUCT> create(CREATESTRUCT{param, instance, menu, parent.raw(), height, width, y, x,
+    FarRecord<CREATESTRUCT> create(CREATESTRUCT{param, instance, childId, parent.raw(), height, width, y, x,
                                                 static_cast<LONG>(style), windowName, className, exStyle});
     if (!create.valid() || sendMessage(hwnd, WM_NCCREATE, 0, create.param()) == 0 ||
         sendMessage(hwnd, WM_CREATE, 0, create.param()) == -1) {
