@@ -39,24 +39,25 @@ using platform::traceText;
 
 HMODULE GetModuleHandle(LPCSTR name) {
     ApiCall call("GetModuleHandle", "%s", traceText(name).c_str());
-    HMODULE module = 0;
+    platform::ModuleHandle module;
     if (name != nullptr && platform::equalIgnoringCase(name, platform::Session::module().name)) {
         module = platform::programModule;
     } else if (name != nullptr && platform::Session::options().penExtension &&
                platform::equalIgnoringCase(name, "PENWIN")) {
         module = platform::penModule;
     }
-    return call.returns("0x%04X", module);
+    return call.returns("0x%04X", module.raw());
 }
 
-FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
-    ApiCall call("GetProcAddress", "0x%04X, %s", module, traceText(name).c_str());
+FARPROC GetProcAddress(HMODULE hmodule, LPCSTR name) {
+    ApiCall call("GetProcAddress", "0x%04X, %s", hmodule, traceText(name).c_str());
+    const platform::ModuleHandle module{hmodule};
     FARPROC found = nullptr;
     if (module == platform::penModule && platform::Session::options().penExtension) {
         if (name != nullptr && !IS_INTRESOURCE(name) && std::string(name) == "RegisterPenApp") {
             found = reinterpret_cast<FARPROC>(&platform::penRegisterApp);
         }
-    } else if (module == 0 || module == platform::programModule || module == platform::programInstance) {
+    } else if (module.none() || platform::namesTheProgram(module)) {
         // Handle 0 names the calling task's own module, as on the classic platform.
         const MODULEDEFINITION& definition = platform::Session::module();
         for (UINT i = 0; i < definition.exportCount && name != nullptr; ++i) {

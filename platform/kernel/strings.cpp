@@ -21,7 +21,7 @@ const char* moduleString(const MODULEDEFINITION& module, UINT id) {
 INT LoadString(HINSTANCE instance, UINT id, LPSTR buffer, INT capacity) {
     ApiCall call("LoadString", "0x%04X, %u, buffer, %d", instance, id, capacity);
     INT copied = 0;
-    if (instance == platform::programInstance || instance == platform::programModule) {
+    if (platform::namesTheProgram(platform::ModuleHandle{instance})) {
         if (const char* text = platform::moduleString(platform::Session::module(), id)) {
             copied = static_cast<INT>(platform::copyText(buffer, capacity, text));
         }

@@ -29,5 +29,8 @@ using IconHandle = Handle<struct IconKind>;
 using CursorHandle = Handle<struct CursorKind>;
 // The stock brushes, the only drawing objects the platform hands out.
 using BrushHandle = Handle<struct BrushKind>;
+// A module or one of its instances: a task runs one instance of one module,
+// so wherever the platform takes either, both name the same program.
+using ModuleHandle = Handle<struct ModuleKind>;
 
 }  // namespace platform

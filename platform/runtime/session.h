@@ -8,14 +8,21 @@
 
 #include "platform/api/module.h"
 #include "platform/backend/backend.h"
+#include "platform/runtime/handle.h"
 
 namespace platform {
 
 // Handles of the program's own module and instance.
-inline constexpr HMODULE programModule = 0x0A10;
-inline constexpr HINSTANCE programInstance = 0x0A11;
+inline constexpr ModuleHandle programModule{0x0A10};
+inline constexpr ModuleHandle programInstance{0x0A11};
 // The pen extension's module handle, when one is present.
-inline constexpr HMODULE penModule = 0x0A20;
+inline constexpr ModuleHandle penModule{0x0A20};
+
+// Whether a module or instance handle names the program, whose resources
+// are found through either.
+inline constexpr bool namesTheProgram(ModuleHandle module) {
+    return module == programInstance || module == programModule;
+}
 
 // The settings a saver run guards, by the names the program's own string
 // table gives them: the file, the key of the protection flag (in the saver's

@@ -254,7 +254,7 @@ int runProgram(std::unique_ptr<Backend> backend, SessionOptions session, const s
     }
 
     std::string commandLine = words;
-    INT result = SaverMain(programInstance, another ? otherInstance : 0, commandLine.data(), SW_SHOWNORMAL);
+    INT result = SaverMain(programInstance.raw(), another ? otherInstance : 0, commandLine.data(), SW_SHOWNORMAL);
     // The saver returns once it has woken, with protection on only past the
     // right password; a user who comes back learns of the others here.
     if (session.saverMode) {

@@ -47,5 +47,5 @@ void SetCursorPos(INT x, INT y) {
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     ApiCall call("LoadIcon", "0x%04X, %s", instance, platform::traceText(name).c_str());
-    return call.returns("0x%04X", platform::findIcon(instance, name).raw());
+    return call.returns("0x%04X", platform::findIcon(platform::ModuleHandle{instance}, name).raw());
 }

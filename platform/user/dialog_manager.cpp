@@ -118,8 +118,8 @@ void registerDialogClass() {
 
 }  // namespace
 
-const DIALOGRESOURCE* findDialogTemplate(HINSTANCE instance, const char* name) {
-    if (instance != programInstance && instance != programModule) return nullptr;
+const DIALOGRESOURCE* findDialogTemplate(ModuleHandle instance, const char* name) {
+    if (!namesTheProgram(instance)) return nullptr;
     if (name == nullptr || !IS_INTRESOURCE(name)) return nullptr;
     const MODULEDEFINITION& module = Session::module();
     for (UINT i = 0; i < module.dialogCount; ++i) {
@@ -162,7 +162,7 @@ DialogLayout dialogFromTemplate(const DIALOGRESOURCE& resource, WindowHandle own
     return layout;
 }
 
-WindowHandle createDialog(const DialogLayout& layout, WindowHandle owner, DLGPROC proc, HINSTANCE instance) {
+WindowHandle createDialog(const DialogLayout& layout, WindowHandle owner, DLGPROC proc, ModuleHandle instance) {
     if (DialogFonts::instance().normal() == nullptr) {
         static bool told = false;
         if (!told)

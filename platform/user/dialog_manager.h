@@ -30,11 +30,11 @@ struct DialogLayout {
 // relative to the owner's client area.
 DialogLayout dialogFromTemplate(const DIALOGRESOURCE& resource, WindowHandle owner);
 // The module's template by name (an integer resource or a text), nullptr when none.
-const DIALOGRESOURCE* findDialogTemplate(HINSTANCE instance, const char* name);
+const DIALOGRESOURCE* findDialogTemplate(ModuleHandle instance, const char* name);
 
 // Makes the hidden dialog and its controls and sends WM_INITDIALOG; 0 when
 // it cannot be made (no font, no window).
-WindowHandle createDialog(const DialogLayout& layout, WindowHandle owner, DLGPROC proc, HINSTANCE instance);
+WindowHandle createDialog(const DialogLayout& layout, WindowHandle owner, DLGPROC proc, ModuleHandle instance);
 // Runs the dialog's modal loop with the owner disabled, then destroys it;
 // the result given to EndDialog.
 INT runModalDialog(WindowHandle dialog, WindowHandle owner);

@@ -35,8 +35,8 @@ BOOL CALLBACK messageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 platform::IconHandle messageIcon(UINT type) {
     switch (type & 0x00F0) {
-        case MB_ICONHAND: return platform::findIcon(0, IDI_HAND);
-        case MB_ICONEXCLAMATION: return platform::findIcon(0, IDI_EXCLAMATION);
+        case MB_ICONHAND: return platform::findIcon(platform::ModuleHandle{}, IDI_HAND);
+        case MB_ICONEXCLAMATION: return platform::findIcon(platform::ModuleHandle{}, IDI_EXCLAMATION);
         default: return platform::IconHandle{};
     }
 }
@@ -46,12 +46,13 @@ platform::IconHandle messageIcon(UINT type) {
 INT DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
     ApiCall call("DialogBox", "0x%04X, %s, 0x%04X, %s", instance, traceText(name).c_str(), owner,
                  proc != nullptr ? "proc" : "NULL");
-    const DIALOGRESOURCE* resource = platform::findDialogTemplate(instance, name);
+    const platform::ModuleHandle module{instance};
+    const DIALOGRESOURCE* resource = platform::findDialogTemplate(module, name);
     if (call.failureInjected() || resource == nullptr || proc == nullptr)
         return call.returns("%d", static_cast<INT>(-1));
     const WindowHandle ownerWindow{owner};
     const WindowHandle dialog =
-        platform::createDialog(platform::dialogFromTemplate(*resource, ownerWindow), ownerWindow, proc, instance);
+        platform::createDialog(platform::dialogFromTemplate(*resource, ownerWindow), ownerWindow, proc, module);
     if (dialog.none()) return call.returns("%d", static_cast<INT>(-1));
     return call.returns("%d", platform::runModalDialog(dialog, ownerWindow));
 }

@@ -43,7 +43,7 @@ void adoptForeignWindow(Backend& backend) {
     WindowManager& manager = WindowManager::instance();
     const WindowClass* windowClass = manager.findClass(foreignClassName);
     if (windowClass == nullptr)
-        windowClass = manager.addClass(WindowClass{foreignClassName, 0, nullptr, 0, {}, {}, {}, foreignWindowProc});
+        windowClass = manager.addClass(WindowClass{foreignClassName, 0, nullptr, {}, {}, {}, {}, foreignWindowProc});
     Window prototype;
     prototype.windowClass = windowClass;
     prototype.platformProc = foreignWindowProc;

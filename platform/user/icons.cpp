@@ -11,14 +11,14 @@ constexpr uintptr_t firstSystemIcon = 32512;
 constexpr uintptr_t lastSystemIcon = 32516;
 }  // namespace
 
-IconHandle findIcon(HINSTANCE instance, LPCSTR name) {
+IconHandle findIcon(ModuleHandle instance, LPCSTR name) {
     if (!IS_INTRESOURCE(name)) return IconHandle{};
     const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-    if (instance == 0) {
+    if (instance.none()) {
         if (id < firstSystemIcon || id > lastSystemIcon) return IconHandle{};
         return IconHandle{static_cast<uint16_t>(systemIconBase + (id - firstSystemIcon))};
     }
-    if (instance != programInstance && instance != programModule) return IconHandle{};
+    if (!namesTheProgram(instance)) return IconHandle{};
     const MODULEDEFINITION& module = Session::module();
     for (UINT i = 0; i < module.iconCount; ++i) {
         if (module.icons[i].id == id) return IconHandle{static_cast<uint16_t>(moduleIconBase + i)};

@@ -9,7 +9,7 @@ namespace platform {
 
 // The handle of a system icon (instance 0, IDI_*) or of a module icon
 // resource; none when there is none.
-IconHandle findIcon(HINSTANCE instance, LPCSTR name);
+IconHandle findIcon(ModuleHandle instance, LPCSTR name);
 
 // The picture of an icon handle; an empty one (no rows) for an unknown handle.
 IconArt iconArt(IconHandle icon);

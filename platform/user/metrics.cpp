@@ -17,7 +17,7 @@ INT systemMetric(INT index) {
         case SM_CYCURSOR: return 32;
         case SM_CXDOUBLECLK:
         case SM_CYDOUBLECLK: return 4;
-        case SM_PENWINDOWS: return Session::options().penExtension ? static_cast<INT>(penModule) : 0;
+        case SM_PENWINDOWS: return Session::options().penExtension ? static_cast<INT>(penModule.raw()) : 0;
         default: return 0;
     }
 }

@@ -28,7 +28,7 @@ struct WindowClass {
     std::string name;
     UINT style = 0;
     WNDPROC proc = nullptr;  // the program's classes
-    HINSTANCE instance = 0;
+    ModuleHandle instance;
     IconHandle icon;
     CursorHandle cursor;
     BrushHandle background;
@@ -37,7 +37,7 @@ struct WindowClass {
 
 // A class of the platform's own windows: the pointer shows as the arrow over them.
 inline WindowClass platformClass(const char* name, WindowProcedure proc) {
-    return WindowClass{name, 0, nullptr, 0, IconHandle{}, arrowCursor, BrushHandle{}, proc};
+    return WindowClass{name, 0, nullptr, ModuleHandle{}, IconHandle{}, arrowCursor, BrushHandle{}, proc};
 }
 
 struct Window {
@@ -50,7 +50,7 @@ struct Window {
     Rect bounds;  // screen pixels, for child windows too
     WindowHandle parent;
     WindowHandle owner;
-    HINSTANCE instance = 0;
+    ModuleHandle instance;
     WORD id = 0;
     std::string text;
     bool needsPaint = false;

@@ -13,7 +13,8 @@ struct Window;
 // No window when there is no such class, the parent is missing, creation is refused
 // or the table is full. A child's id stands where the classic call has its menu.
 WindowHandle createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y,
-                          INT width, INT height, WindowHandle parent, WORD childId, HINSTANCE instance, LPVOID param);
+                          INT width, INT height, WindowHandle parent, WORD childId, ModuleHandle instance,
+                          LPVOID param);
 void destroyWindow(Window& window);
 // The same for a window that may be gone already.
 void destroyWindow(WindowHandle hwnd);

@@ -87,7 +87,8 @@ void destroyWindow(Window& window) {
 }
 
 WindowHandle createWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, INT x, INT y,
-                          INT width, INT height, WindowHandle parent, WORD childId, HINSTANCE instance, LPVOID param) {
+                          INT width, INT height, WindowHandle parent, WORD childId, ModuleHandle instance,
+                          LPVOID param) {
     WindowManager& manager = WindowManager::instance();
     const WindowClass* windowClass =
         className != nullptr && !IS_INTRESOURCE(className) ? manager.findClass(className) : nullptr;
@@ -121,7 +122,7 @@ WindowHandle createWindow(DWORD exStyle, const char* className, const char* wind
         backend.captureScreen(*window->surface, window->bounds);
     }
 
-    FarRecord<CREATESTRUCT> create(CREATESTRUCT{param, instance, childId, parent.raw(), height, width, y, x,
+    FarRecord<CREATESTRUCT> create(CREATESTRUCT{param, instance.raw(), childId, parent.raw(), height, width, y, x,
                                                 static_cast<LONG>(style), windowName, className, exStyle});
     if (!create.valid() || sendMessage(hwnd, WM_NCCREATE, 0, create.param()) == 0 ||
         sendMessage(hwnd, WM_CREATE, 0, create.param()) == -1) {
@@ -210,7 +211,7 @@ BOOL RegisterClass(const WNDCLASS* wndClass) {
         platform::WindowClass added{wndClass->lpszClassName,
                                     wndClass->style,
                                     wndClass->lpfnWndProc,
-                                    wndClass->hInstance,
+                                    platform::ModuleHandle{wndClass->hInstance},
                                     platform::IconHandle{wndClass->hIcon},
                                     platform::CursorHandle{wndClass->hCursor},
                                     platform::BrushHandle{wndClass->hbrBackground}};
@@ -224,10 +225,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     ApiCall call("CreateWindowEx", "0x%08X, %s, %s, 0x%08X, %d, %d, %d, %d, 0x%04X, 0x%04X, 0x%04X", exStyle,
                  traceText(className).c_str(), traceText(windowName).c_str(), style, x, y, width, height, parent, menu,
                  instance);
-    const WindowHandle hwnd = call.failureInjected()
-                                  ? WindowHandle{}
-                                  : platform::createWindow(exStyle, className, windowName, style, x, y, width, height,
-                                                           WindowHandle{parent}, menu, instance, param);
+    const WindowHandle hwnd =
+        call.failureInjected()
+            ? WindowHandle{}
+            : platform::createWindow(exStyle, className, windowName, style, x, y, width, height, WindowHandle{parent},
+                                     menu, platform::ModuleHandle{instance}, param);
     return call.returns("0x%04X", hwnd.raw());
 }
 
@@ -258,7 +260,7 @@ WORD GetWindowWord(HWND hwnd, INT index) {
     Window* window = WindowManager::instance().find(WindowHandle{hwnd});
     WORD value = 0;
     if (window != nullptr) {
-        if (index == GWW_HINSTANCE) value = window->instance;
+        if (index == GWW_HINSTANCE) value = window->instance.raw();
         if (index == GWW_HWNDPARENT) value = (window->isChild() ? window->parent : window->owner).raw();
         if (index == GWW_ID) value = window->id;
     }

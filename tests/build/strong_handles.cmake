@@ -1,8 +1,8 @@
 # Holds the platform's handles apart: compiles a few calls of the device
 # contexts, the window table, the message functions, the timers, the
-# activation, the menus, cursors and icons with the include folders of a core
-# source (read from the build's compile_commands.json) and checks that a call
-# with one kind of handle where another is meant (a window's and a context's
+# activation, the menus, cursors, icons, and of the dialogs and windows that
+# take a module's instance, with the include folders of a core source (read
+# from the build's compile_commands.json) and checks that a call with one kind of handle where another is meant (a window's and a context's
 # swapped, say), or with bare 16-bit numbers, does not compile, while the call
 # written right does.
 #
@@ -35,7 +35,14 @@ set(cases
   "platform::setMenuItemFlags(hwnd, SC_CLOSE, 0)|no"
   "platform::systemMenuOf(context, platform::SystemMenuRequest::OwnCopy)|no"
   "platform::CursorState::instance().set(platform::IconHandle{})|no"
-  "platform::iconArt(platform::CursorHandle{})|no")
+  "platform::iconArt(platform::CursorHandle{})|no"
+  "platform::createDialog(platform::DialogLayout{}, window, nullptr, platform::programInstance)|yes"
+  "platform::createDialog(platform::DialogLayout{}, platform::programInstance, nullptr, window)|no"
+  "platform::createDialog(platform::DialogLayout{}, window, nullptr, 0x0A11)|no"
+  "platform::createWindow(0, nullptr, nullptr, 0, 0, 0, 0, 0, platform::programInstance, 0, window, nullptr)|no"
+  "platform::findDialogTemplate(hwnd, nullptr)|no"
+  "platform::findIcon(window, IDI_APPLICATION)|no"
+  "manager.find(window)->instance = window|no")
 
 file(READ ${COMMANDS} commands)
 string(JSON count LENGTH "${commands}")
@@ -69,14 +76,17 @@ foreach(case IN LISTS cases)
   set(file ${scratch}/call${number}.cpp)
   file(WRITE ${file} "#include \"platform/api/messages.h\"
 #include \"platform/gdi/device_contexts.h\"
+#include \"platform/runtime/session.h\"
 #include \"platform/user/activation.h\"
 #include \"platform/user/cursor_state.h\"
+#include \"platform/user/dialog_manager.h\"
 #include \"platform/user/icons.h\"
 #include \"platform/user/input_router.h\"
 #include \"platform/user/message_queue.h\"
 #include \"platform/user/system_menu.h\"
 #include \"platform/user/timers.h\"
 #include \"platform/user/window_manager.h\"
+#include \"platform/user/window_operations.h\"
 void probe(platform::WindowHandle window, platform::ContextHandle context, HWND hwnd, HDC hdc) {
     platform::DeviceContexts& contexts = platform::DeviceContexts::instance();
     platform::WindowManager& manager = platform::WindowManager::instance();

@@ -17,7 +17,7 @@ LRESULT CALLBACK RecordingPreviousHook(INT, WPARAM, LPARAM) {
 
 HWND CreateTestWindow(DWORD style, HWND parent) {
     return CreateWindowEx(0, "HelpFilterTest", "", style, 0, 0, 50, 50, parent, parent != 0 ? 5 : 0,
-                          platform::programInstance, NULL);
+                          platform::programInstance.raw(), NULL);
 }
 
 }  // namespace

@@ -208,8 +208,8 @@ TEST(MessageBox, IsDismissedWithOKAndGivesIDOK) {
 
 TEST(DialogBox, AMissingTemplateOrProcedureGivesMinusOne) {
     testing_support::startHeadless();
-    EXPECT_EQ(DialogBox(platform::programInstance, MAKEINTRESOURCE(4242), 0, RecordingDialogProc), -1);
-    EXPECT_EQ(DialogBox(platform::programInstance, MAKEINTRESOURCE(2001), 0, NULL), -1);
+    EXPECT_EQ(DialogBox(platform::programInstance.raw(), MAKEINTRESOURCE(4242), 0, RecordingDialogProc), -1);
+    EXPECT_EQ(DialogBox(platform::programInstance.raw(), MAKEINTRESOURCE(2001), 0, NULL), -1);
     EXPECT_EQ(DialogBox(0x7777, MAKEINTRESOURCE(2001), 0, RecordingDialogProc), -1);
 }
 

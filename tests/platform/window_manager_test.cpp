@@ -29,7 +29,7 @@ HWND makeWindow(DWORD style, HWND parent, INT x, INT y, INT width, INT height) {
         wndClass.lpszClassName = "Recording";
         registered = RegisterClass(&wndClass) != 0;
     }
-    return CreateWindowEx(0, "Recording", "", style, x, y, width, height, parent, 1, platform::programInstance, NULL);
+    return CreateWindowEx(0, "Recording", "", style, x, y, width, height, parent, 1, platform::programInstance.raw(), NULL);
 }
 
 // A window that, on becoming active, destroys the window `doomed` names.
@@ -85,7 +85,7 @@ TEST(Input, AClickWhoseActivationDestroysTheWindowUnderItGoesNowhere) {
     wndClass.lpszClassName = "Destroying";
     ASSERT_TRUE(RegisterClass(&wndClass));
     HWND behind =
-        CreateWindowEx(0, "Destroying", "", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, 0, 0, platform::programInstance, NULL);
+        CreateWindowEx(0, "Destroying", "", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, 0, 0, platform::programInstance.raw(), NULL);
     HWND child = makeWindow(WS_CHILD | WS_VISIBLE, behind, 10, 10, 50, 50);
     HWND front = makeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 100);
     ASSERT_EQ(GetActiveWindow(), front);
@@ -207,12 +207,12 @@ TEST(Strings, LoadStringKeepsToTheCapacity) {
     testing_support::startHeadless();
     char buffer[8];
     std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(LoadString(platform::programInstance, 1007, buffer, 6), 5);
+    EXPECT_EQ(LoadString(platform::programInstance.raw(), 1007, buffer, 6), 5);
     EXPECT_STREQ(buffer, "Scree");
     EXPECT_EQ(buffer[6], 'x') << "nothing written past the capacity";
-    EXPECT_EQ(LoadString(platform::programInstance, 1007, buffer, 1), 0);
+    EXPECT_EQ(LoadString(platform::programInstance.raw(), 1007, buffer, 1), 0);
     EXPECT_STREQ(buffer, "");
-    EXPECT_EQ(LoadString(platform::programInstance, 4242, buffer, 8), 0);
+    EXPECT_EQ(LoadString(platform::programInstance.raw(), 4242, buffer, 8), 0);
     EXPECT_EQ(LoadString(0x1234, 1007, buffer, 8), 0) << "not our instance";
 }
 
@@ -234,11 +234,11 @@ TEST(Text, CaseFoldingFollowsWindows1252) {
 
 TEST(Modules, ExportsAndProcedureInstancesBalance) {
     testing_support::startHeadless();
-    EXPECT_EQ(GetModuleHandle("sinkwell"), platform::programModule);
+    EXPECT_EQ(GetModuleHandle("sinkwell"), platform::programModule.raw());
     EXPECT_NE(GetProcAddress(GetModuleHandle("SINKWELL"), "SCREENSAVERPROC"), nullptr);
-    EXPECT_NE(GetProcAddress(platform::programModule, MAKEINTRESOURCE(1)), nullptr);
-    EXPECT_EQ(GetProcAddress(platform::programModule, "RegisterPenApp"), nullptr);
-    FARPROC made = MakeProcInstance(reinterpret_cast<FARPROC>(&RecordingProc), platform::programInstance);
+    EXPECT_NE(GetProcAddress(platform::programModule.raw(), MAKEINTRESOURCE(1)), nullptr);
+    EXPECT_EQ(GetProcAddress(platform::programModule.raw(), "RegisterPenApp"), nullptr);
+    FARPROC made = MakeProcInstance(reinterpret_cast<FARPROC>(&RecordingProc), platform::programInstance.raw());
     EXPECT_NE(made, nullptr);
     EXPECT_EQ(platform::liveProcInstanceCount(), 1);
     FreeProcInstance(made);
