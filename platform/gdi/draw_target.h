@@ -13,8 +13,9 @@ namespace platform {
 class DamageSink {
   public:
     virtual ~DamageSink() = default;
-    // `area` in screen pixels, never empty.
-    virtual void damaged(const Rect& area) = 0;
+    // `area` in the pixels of a surface whose (0, 0) lies at `surfaceOnScreen`,
+    // never empty. The sink moves it onto the screen only when it keeps it.
+    virtual void damaged(const Rect& area, Point surfaceOnScreen) = 0;
 };
 
 struct DrawTarget {
@@ -29,9 +30,7 @@ struct DrawTarget {
 
     // Tells the sink that `surfaceArea` (surface pixels) changed.
     void reportDamage(const Rect& surfaceArea) const {
-        if (damage != nullptr && !surfaceArea.empty()) {
-            damage->damaged(surfaceArea.offset(screenOffset.x, screenOffset.y));
-        }
+        if (damage != nullptr && !surfaceArea.empty()) damage->damaged(surfaceArea, screenOffset);
     }
 };
 

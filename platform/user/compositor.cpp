@@ -16,12 +16,12 @@ void Compositor::invalidate(const Rect& area) {
     addChanged(area);
 }
 
-void Compositor::damaged(const Rect& area) {
+void Compositor::damaged(const Rect& area, Point surfaceOnScreen) {
     if (drawnShows_) {
         drawnSincePresent_ = true;
         return;
     }
-    addChanged(area);
+    addChanged(area.offset(surfaceOnScreen.x, surfaceOnScreen.y));
 }
 
 void Compositor::addChanged(const Rect& area) {

@@ -22,7 +22,7 @@ class Compositor final : public DamageSink {
     // scene is stacked anew at the next present.
     void invalidate(const Rect& area);
     // What drawing changed inside the windows: the scene stays as it is.
-    void damaged(const Rect& area) override;
+    void damaged(const Rect& area, Point surfaceOnScreen) override;
     // Shows what changed, if anything did.
     void present();
 

@@ -23,10 +23,6 @@ void DialogFonts::open() {
     FontRequest request;
     request.dpi = Session::backend().dotsPerInch();
     normal_ = Font::open(request, error_);
-    request.weight = FontWeight::Bold;
-    std::string boldError;
-    bold_ = Font::open(request, boldError);
-    if (!bold_ && error_.empty()) error_ = boldError;
     if (normal_ != nullptr && !normal_->standIn().empty()) {
         std::fprintf(stderr,
                      "sinkwell: neither Liberation Sans nor DejaVu Sans can be had for the dialogs; they use %s "
@@ -42,6 +38,14 @@ const Font* DialogFonts::normal() {
 
 const Font* DialogFonts::bold() {
     open();
+    if (!boldOpened_ && normal_ != nullptr) {
+        boldOpened_ = true;
+        FontRequest request;
+        request.dpi = Session::backend().dotsPerInch();
+        request.weight = FontWeight::Bold;
+        std::string boldError;
+        bold_ = Font::open(request, boldError);
+    }
     return bold_ != nullptr ? bold_.get() : normal_.get();
 }
 

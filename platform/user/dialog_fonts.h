@@ -26,8 +26,11 @@ class DialogFonts {
     int lookUnit();
 
   private:
+    // The normal font, which every dialog and the saver's check need first;
+    // the bold one is opened when it is first asked for.
     void open();
     bool opened_ = false;
+    bool boldOpened_ = false;
     std::unique_ptr<Font> normal_;
     std::unique_ptr<Font> bold_;
     std::string error_;
