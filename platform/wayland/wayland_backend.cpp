@@ -289,7 +289,9 @@ std::string WaylandBackend::taskEnded() {
 }
 
 void WaylandBackend::connectionLost() {
-    endRunEarly(EarlyEnd::DisplayLost, "the Wayland compositor went away (" + connection_->failure() + ")");
+    // A connection the compositor closed has no error of its own to tell.
+    const std::string why = connection_->failure();
+    endRunEarly(EarlyEnd::DisplayLost, "the Wayland compositor went away" + (why.empty() ? "" : " (" + why + ")"));
 }
 
 }  // namespace platform::wayland

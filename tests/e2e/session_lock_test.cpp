@@ -292,6 +292,32 @@ TEST_F(e2eSessionLock, TheGuardianStartsANewRunThatLocksAgainAndAsksForThePasswo
     EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
 }
 
+// A run frozen (SIGSTOP) while keys and motion pile up for it: the
+// compositor drops the client that reads none of it, the session stays
+// locked, and the run, thawed without a connection, ends; the guardian takes
+// that for a crash, and the next run locks again and takes the password.
+TEST_F(e2eSessionLock, AFrozenRunTheCompositorDropsIsFollowedByOneThatTakesThePassword) {
+    scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
+    startCompositor();
+    std::unique_ptr<e2e::ChildProcess> saver = startSaver();
+    expectLockedOnEveryOutput();
+    const std::optional<pid_t> frozen = e2e::childOf(saver->pid());
+    ASSERT_TRUE(frozen.has_value()) << saverOutput();
+    ASSERT_EQ(kill(*frozen, SIGSTOP), 0);
+    ASSERT_EQ(compositor_->command("type " + std::string(3000, 'x')), "ok");
+    for (int move = 0; move < 100; ++move) {
+        ASSERT_EQ(compositor_->command("move ONE 10 10"), "ok");
+        ASSERT_EQ(compositor_->command("move ONE 300 300"), "ok");
+    }
+    EXPECT_NE(compositor_->lockState(), "unlocked");
+    ASSERT_EQ(kill(*frozen, SIGCONT), 0);
+    ASSERT_TRUE(newChildLocks(saver->pid(), frozen)) << saverOutput();
+    expectLockedOnEveryOutput();
+    unlockWith("sinkwell");
+    EXPECT_EQ(saver->waitForExit(e2e::watchdog), 0) << saverOutput();
+    EXPECT_EQ(compositor_->command("state"), "unlocked early-commits=0 unlocks=1");
+}
+
 // After five crashes within a minute no run starts again: the compositor
 // keeps the session locked, and a signal then ends the guardian, which has
 // no run left to give the session back.

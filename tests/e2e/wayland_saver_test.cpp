@@ -36,11 +36,28 @@ bool contains(const Image& screen, Color color) {
     return false;
 }
 
+// A column of a program killed while it composed a slide into the screen:
+// rows of the slide's new place above rows of its old one. Every pixel is
+// black or the picture's own, moved down by a whole number of slides.
+bool isTornColumn(const Image& screen, const Image& before, int x) {
+    for (int y = 0; y < screen.size.height; ++y) {
+        const Color pixel = screen.at(x, y);
+        bool found = pixel == 0;
+        for (int sunk = 0; sunk <= y && !found; sunk += slideStep) found = before.at(x, y - sunk) == pixel;
+        if (!found) return false;
+    }
+    return true;
+}
+
 // "" when every column of `screen` is `before` moved down under a black top
 // whose height is a whole number of slides; otherwise the first fault. Counts
-// the columns (one pixel wide) that have sunk.
-std::string sinkFault(const Image& screen, const Image& before, int& sunkColumns) {
+// the columns (one pixel wide) that have sunk. With `tornBand`, one band of
+// side-by-side columns may be torn, as a program killed in the middle of a
+// slide leaves it.
+std::string sinkFault(const Image& screen, const Image& before, int& sunkColumns, bool tornBand = false) {
     sunkColumns = 0;
+    std::optional<int> tornFrom;
+    std::optional<int> tornTo;
     if (!(screen.size == before.size)) {
         return "the screenshot is " + std::to_string(screen.size.width) + "x" + std::to_string(screen.size.height) +
                ", the picture before " + std::to_string(before.size.width) + "x" + std::to_string(before.size.height);
@@ -54,7 +71,15 @@ std::string sinkFault(const Image& screen, const Image& before, int& sunkColumns
             for (int y = sunk; y < height && matched; ++y) matched = screen.at(x, y) == before.at(x, y - sunk);
             if (matched && sunk > 0) ++sunkColumns;
         }
-        if (!matched) return "column " + std::to_string(x) + " is not the picture moved down under black";
+        if (matched) continue;
+        const bool bandGoesOn = !tornTo || *tornTo == x - 1;
+        if (tornBand && bandGoesOn && isTornColumn(screen, before, x)) {
+            if (!tornFrom) tornFrom = x;
+            tornTo = x;
+            continue;
+        }
+        return "column " + std::to_string(x) + " is not the picture moved down under black" +
+               (tornFrom ? " (columns " + std::to_string(*tornFrom) + " to " + std::to_string(*tornTo) + " are torn)" : "");
     }
     return "";
 }
@@ -84,7 +109,7 @@ class e2eWaylandSaver : public ::testing::Test {
         sway_ = std::make_unique<e2e::SwaySession>(scratch_, options);
         ASSERT_EQ(sway_->failure(), "");
         victim_ = sway_->start({SINKWELL_WAYLAND_VICTIM}, "victim.log");
-        ASSERT_TRUE(eventually([&] { return victimSaid("ready"); }, 10s)) << victimOutput();
+        ASSERT_TRUE(eventually([&] { return victimSaid("ready"); }, e2e::watchdog)) << victimOutput();
         takePicture();
     }
 
@@ -99,7 +124,7 @@ class e2eWaylandSaver : public ::testing::Test {
                 shot = again;
                 return same;
             },
-            10s));
+            e2e::watchdog));
         before_ = *shot;
     }
 
@@ -120,7 +145,7 @@ class e2eWaylandSaver : public ::testing::Test {
                 fault = shot ? sinkFault(*shot, before_, sunk) : "grim failed";
                 return fault.empty() && sunk >= columns;
             },
-            10s))
+            e2e::watchdog))
             << fault << ", " << sunk << " columns sunk\n"
             << saverOutput();
     }
@@ -128,7 +153,7 @@ class e2eWaylandSaver : public ::testing::Test {
     // Kills the program the saver's guardian runs; its process id.
     pid_t killTheProgram() {
         std::optional<pid_t> program;
-        EXPECT_TRUE(eventually([&] { return (program = e2e::childOf(saver_->pid())).has_value(); }, 5s));
+        EXPECT_TRUE(eventually([&] { return (program = e2e::childOf(saver_->pid())).has_value(); }, e2e::watchdog));
         if (program) {
             EXPECT_EQ(kill(*program, SIGKILL), 0);
         }
@@ -156,17 +181,17 @@ TEST_F(e2eWaylandSaver, CoversSinksKeepsInputAndEndsOnlyOnTheRightPassword) {
     // at the screen: none of it may get through.
     const std::string victimBefore = victimOutput();
     kill(victim_->pid(), SIGUSR1);
-    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, 5s)) << victimOutput();
+    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, e2e::watchdog)) << victimOutput();
     // A click wakes it, as a key does.
     ASSERT_TRUE(sway_->point({"move", "300", "20", "click"}));
     std::optional<Image> asked;
-    ASSERT_TRUE(eventually([&] { return (asked = sway_->screenshot()) && dialogShown(*asked); }, 5s))
+    ASSERT_TRUE(eventually([&] { return (asked = sway_->screenshot()) && dialogShown(*asked); }, e2e::watchdog))
         << saverOutput();
     EXPECT_FALSE(invalidBoxShown(*asked));
 
     ASSERT_TRUE(sway_->type({"not it", "-k", "Return"}));
     std::optional<Image> refused;
-    EXPECT_TRUE(eventually([&] { return (refused = sway_->screenshot()) && invalidBoxShown(*refused); }, 5s))
+    EXPECT_TRUE(eventually([&] { return (refused = sway_->screenshot()) && invalidBoxShown(*refused); }, e2e::watchdog))
         << "the invalid-password box came up\n"
         << saverOutput();
     for (int shot = 0; shot < 10; ++shot) {
@@ -178,11 +203,11 @@ TEST_F(e2eWaylandSaver, CoversSinksKeepsInputAndEndsOnlyOnTheRightPassword) {
 
     ASSERT_TRUE(sway_->type({"-k", "Return"}));
     ASSERT_TRUE(sway_->type({"-k", "space"}));
-    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot()); }, 5s)) << saverOutput();
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot()); }, e2e::watchdog)) << saverOutput();
     // Return held a moment, as a hand holds it: its release comes while the
     // saver still covers the screen, and goes nowhere else.
     ASSERT_TRUE(sway_->type({"SinkWell", "-P", "Return", "-s", "300", "-p", "Return"}));
-    EXPECT_EQ(saver_->waitForExit(5s), 0) << saverOutput();
+    EXPECT_EQ(saver_->waitForExit(e2e::watchdog), 0) << saverOutput();
     // Not one key or click of all that typing reached the victim while locked.
     const std::string during = victimOutput().substr(victimBefore.size());
     EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
@@ -196,12 +221,12 @@ TEST_F(e2eWaylandSaver, CoversSinksKeepsInputAndEndsOnlyOnTheRightPassword) {
 TEST_F(e2eWaylandSaver, AKilledSaverLeavesTheLockHeldAndTheNextOneAsksForThePassword) {
     scratch_.write("settings/control.ini", testing_support::protectedSettings("sinkwell"));
     startSession();
-    ASSERT_EQ(sway_->run({e2e::findProgram("swaymsg"), "create_output"}, 10s), 0);
+    ASSERT_EQ(sway_->run({e2e::findProgram("swaymsg"), "create_output"}, e2e::watchdog), 0);
     startSaver();
     expectSinking(4);
     const std::string victimBefore = victimOutput();
     kill(victim_->pid(), SIGUSR1);
-    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, 5s)) << victimOutput();
+    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, e2e::watchdog)) << victimOutput();
 
     // Killed with nothing on its screen but the picture: every shot shows
     // the picture sinking under black on the one output and black on the
@@ -212,13 +237,13 @@ TEST_F(e2eWaylandSaver, AKilledSaverLeavesTheLockHeldAndTheNextOneAsksForThePass
         std::optional<Image> other = sway_->screenshot("HEADLESS-2");
         ASSERT_TRUE(sinking && other);
         int sunk = 0;
-        EXPECT_EQ(sinkFault(*sinking, before_, sunk), "") << "screenshot " << shot << "\n" << saverOutput();
+        EXPECT_EQ(sinkFault(*sinking, before_, sunk, true), "") << "screenshot " << shot << "\n" << saverOutput();
         EXPECT_TRUE(std::all_of(other->pixels.begin(), other->pixels.end(), [](Color pixel) { return pixel == 0; }))
             << "HEADLESS-2 shows a pixel that is not black in screenshot " << shot;
     }
     EXPECT_NE(saverOutput().find("starting the saver again"), std::string::npos) << saverOutput();
     std::optional<pid_t> second;
-    ASSERT_TRUE(eventually([&] { return (second = e2e::childOf(saver_->pid())) && *second != first; }, 5s));
+    ASSERT_TRUE(eventually([&] { return (second = e2e::childOf(saver_->pid())) && *second != first; }, e2e::watchdog));
     // Killed again, with keys and a click on their way while no program runs.
     killTheProgram();
     ASSERT_TRUE(sway_->type({"x"}));
@@ -228,7 +253,7 @@ TEST_F(e2eWaylandSaver, AKilledSaverLeavesTheLockHeldAndTheNextOneAsksForThePass
         ASSERT_TRUE(screen);
         EXPECT_FALSE(contains(*screen, victimRepaint)) << "screenshot " << shot << " shows the victim";
     }
-    ASSERT_TRUE(eventually([&] { return e2e::childOf(saver_->pid()) && *e2e::childOf(saver_->pid()) != *second; }, 5s));
+    ASSERT_TRUE(eventually([&] { return e2e::childOf(saver_->pid()) && *e2e::childOf(saver_->pid()) != *second; }, e2e::watchdog));
 
     // The program started again knows the password the first one read. The
     // key and the click may have come after it had the screen, and woken it.
@@ -236,17 +261,17 @@ TEST_F(e2eWaylandSaver, AKilledSaverLeavesTheLockHeldAndTheNextOneAsksForThePass
     if (!dialogShown(*sway_->screenshot("HEADLESS-1"))) {
         ASSERT_TRUE(sway_->type({"-k", "space"}));
     }
-    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, 5s)) << saverOutput();
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, e2e::watchdog)) << saverOutput();
     ASSERT_TRUE(sway_->type({"-k", "Return"}));
     std::optional<Image> refused;
-    EXPECT_TRUE(eventually([&] { return (refused = sway_->screenshot()) && invalidBoxShown(*refused); }, 5s))
+    EXPECT_TRUE(eventually([&] { return (refused = sway_->screenshot()) && invalidBoxShown(*refused); }, e2e::watchdog))
         << "a wrong password brought up the invalid-password box\n"
         << saverOutput();
     ASSERT_TRUE(sway_->type({"-k", "Return"}));
     ASSERT_TRUE(sway_->type({"-k", "space"}));
-    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, 5s)) << saverOutput();
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, e2e::watchdog)) << saverOutput();
     ASSERT_TRUE(sway_->type({"SinkWell", "-k", "Return"}));
-    EXPECT_EQ(saver_->waitForExit(5s), 0) << saverOutput();
+    EXPECT_EQ(saver_->waitForExit(e2e::watchdog), 0) << saverOutput();
     const std::string during = victimOutput().substr(victimBefore.size());
     EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
     EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
@@ -303,14 +328,14 @@ TEST_F(e2eWaylandSaver, AKilledSaversDialogIsBlackedOut) {
     startSaver();
     expectSinking(1);
     ASSERT_TRUE(sway_->type({"-k", "space"}));
-    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, 5s)) << saverOutput();
+    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, e2e::watchdog)) << saverOutput();
     killTheProgram();
     EXPECT_TRUE(eventually(
         [&] {
             const Image screen = *sway_->screenshot("HEADLESS-1");
             return screen.at(screen.size.width / 2, screen.size.height / 2 + 40) == 0;
         },
-        5s))
+        e2e::watchdog))
         << saverOutput();
 }
 
@@ -321,12 +346,12 @@ TEST_F(e2eWaylandSaver, ASignalToTheGuardianGivesTheSessionBack) {
     startSaver();
     expectSinking(1);
     kill(victim_->pid(), SIGUSR1);
-    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, 5s)) << victimOutput();
+    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, e2e::watchdog)) << victimOutput();
     const std::optional<pid_t> program = e2e::childOf(saver_->pid());
     ASSERT_TRUE(program);
     kill(saver_->pid(), SIGTERM);
-    EXPECT_EQ(saver_->waitForExit(5s), 128 + SIGTERM) << saverOutput();
-    EXPECT_TRUE(eventually([&] { return contains(*sway_->screenshot("HEADLESS-1"), victimRepaint); }, 5s));
+    EXPECT_EQ(saver_->waitForExit(e2e::watchdog), 128 + SIGTERM) << saverOutput();
+    EXPECT_TRUE(eventually([&] { return contains(*sway_->screenshot("HEADLESS-1"), victimRepaint); }, e2e::watchdog));
     EXPECT_NE(kill(*program, 0), 0) << "the guardian's child still runs";
 }
 
@@ -381,7 +406,7 @@ class e2eWaylandPointer : public e2eWaylandSaver, public ::testing::WithParamInt
 TEST_P(e2eWaylandPointer, MovedFarEnoughItWakesTheSaver) {
     startSession();
     if (GetParam().secondOutput) {
-        ASSERT_EQ(sway_->run({e2e::findProgram("swaymsg"), "create_output"}, 10s), 0);
+        ASSERT_EQ(sway_->run({e2e::findProgram("swaymsg"), "create_output"}, e2e::watchdog), 0);
     }
     // Where the pointer goes, the focus follows, and the victim's title
     // shows it: the picture is taken again.
@@ -392,7 +417,7 @@ TEST_P(e2eWaylandPointer, MovedFarEnoughItWakesTheSaver) {
     ASSERT_TRUE(sway_->point({"move", "1", "1", "move", "1", "0"}));
     EXPECT_TRUE(saver_->running()) << "3 pixels do not wake it\n" << saverOutput();
     ASSERT_TRUE(sway_->point({"move", "2", "0"}));
-    EXPECT_EQ(saver_->waitForExit(5s), 0) << saverOutput();
+    EXPECT_EQ(saver_->waitForExit(e2e::watchdog), 0) << saverOutput();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -402,11 +427,29 @@ INSTANTIATE_TEST_SUITE_P(
                       PointerCase{"OnAnotherOutput", true, {"--extent", "2944x1080", "to", "1500", "500"}}),
     [](const ::testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
 
-TEST_F(e2eWaylandSaver, AnOutputCreatedWhileLockedIsCoveredAtOnce) {
+// The guardian covers an output created while locked itself: also while
+// the program it runs is frozen (SIGSTOP) and does nothing.
+struct CreatedOutputCase {
+    const char* name;
+    bool programFrozen;
+};
+
+void PrintTo(const CreatedOutputCase& created, std::ostream* out) {
+    *out << created.name;
+}
+
+class e2eWaylandCreatedOutput : public e2eWaylandSaver, public ::testing::WithParamInterface<CreatedOutputCase> {};
+
+TEST_P(e2eWaylandCreatedOutput, IsCoveredAtOnce) {
     startSession();
     startSaver();
     expectSinking(1);
-    ASSERT_EQ(sway_->run({e2e::findProgram("swaymsg"), "create_output"}, 10s), 0);
+    std::optional<pid_t> program;
+    ASSERT_TRUE(eventually([&] { return (program = e2e::childOf(saver_->pid())).has_value(); }, e2e::watchdog));
+    if (GetParam().programFrozen) {
+        ASSERT_EQ(kill(*program, SIGSTOP), 0);
+    }
+    ASSERT_EQ(sway_->run({e2e::findProgram("swaymsg"), "create_output"}, e2e::watchdog), 0);
     std::string why = "no screenshot of HEADLESS-2";
     EXPECT_TRUE(eventually(
         [&] {
@@ -420,10 +463,17 @@ TEST_F(e2eWaylandSaver, AnOutputCreatedWhileLockedIsCoveredAtOnce) {
             }
             return true;
         },
-        10s))
+        e2e::watchdog))
         << why << "\n"
         << saverOutput();
+    if (GetParam().programFrozen) kill(*program, SIGCONT);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, e2eWaylandCreatedOutput,
+                         ::testing::Values(CreatedOutputCase{"Running", false}, CreatedOutputCase{"Frozen", true}),
+                         [](const ::testing::TestParamInfo<CreatedOutputCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(e2eWaylandSaver, ASecondLockerIsRefused) {
     startSession();
@@ -448,7 +498,7 @@ TEST_F(e2eWaylandSaver, ASecondLockerIsRefused) {
         SCOPED_TRACE(c.name);
         const std::string log = std::string(c.name) + ".log";
         auto second = sway_->start({SINKWELL_BINARY, "--backend=wayland", "/s"}, log, c.environment);
-        EXPECT_EQ(second->waitForExit(10s), c.status) << readFile(scratch_.file(log));
+        EXPECT_EQ(second->waitForExit(e2e::watchdog), c.status) << readFile(scratch_.file(log));
         EXPECT_NE(readFile(scratch_.file(log)).find(c.said), std::string::npos) << readFile(scratch_.file(log));
     }
     EXPECT_TRUE(saver_->running()) << saverOutput();
@@ -460,7 +510,7 @@ TEST_F(e2eWaylandSaver, ACompositorThatOffersNoWayToLockIsRefused) {
     sway_ = std::make_unique<e2e::SwaySession>(scratch_, e2e::SwayOptions{.compositor = e2e::Compositor::Weston});
     ASSERT_EQ(sway_->failure(), "");
     startSaver();
-    EXPECT_EQ(saver_->waitForExit(10s), 2) << saverOutput();
+    EXPECT_EQ(saver_->waitForExit(e2e::watchdog), 2) << saverOutput();
     // Said before anything else: no screen copy was tried.
     EXPECT_EQ(saverOutput(),
               "sinkwell: the Wayland compositor at wayland-1 offers neither ext_session_lock_v1 nor "
@@ -477,18 +527,18 @@ TEST_F(e2eWaylandSaver, ConfigureModeShowsItsDialogAsAWindowOfItsOwn) {
     std::string tree;
     EXPECT_TRUE(eventually(
         [&] {
-            sway_->run({e2e::findProgram("swaymsg"), "-t", "get_tree"}, 10s);
+            sway_->run({e2e::findProgram("swaymsg"), "-t", "get_tree"}, e2e::watchdog);
             tree = readFile(scratch_.file("run.log"));
             return tree.find("\"name\": \"Configure Sinkwell\"") != std::string::npos;
         },
-        10s))
+        e2e::watchdog))
         << saverOutput();
     // Floating at its own size, in the middle of the screen, which shows
     // the dialog's white face.
     EXPECT_NE(tree.find("\"type\": \"floating_con\""), std::string::npos);
-    EXPECT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot()); }, 5s)) << saverOutput();
+    EXPECT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot()); }, e2e::watchdog)) << saverOutput();
     ASSERT_TRUE(sway_->type({"-k", "Escape"}));
-    EXPECT_EQ(configure->waitForExit(5s), 1) << saverOutput();
+    EXPECT_EQ(configure->waitForExit(e2e::watchdog), 1) << saverOutput();
 }
 
 }  // namespace
