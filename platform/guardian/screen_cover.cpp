@@ -44,7 +44,13 @@ void ScreenCover::cover(Pixmap picture) {
     attributes.override_redirect = True;
     // Never erased by the server: until the first frame is drawn the window
     // goes on showing the screen, or else the picture it is given.
-    attributes.background_pixmap = picture;
+    attributes.background_pixmap = None;
+    // The picture is the program's, and goes with its connection: a program
+    // that died after asking has taken it along. It is set on its own, after
+    // a black background, so that a picture gone leaves the window black
+    // rather than keeping it from being made at all.
+    attributes.background_pixel = BlackPixel(d, DefaultScreen(d));
+    const unsigned long background = picture != None ? CWBackPixel : CWBackPixmap;
     // Grabs the server lets go of show as focus and crossing events here.
     attributes.event_mask = VisibilityChangeMask | FocusChangeMask | EnterWindowMask | LeaveWindowMask;
     // Keys and clicks that reach it while no grab holds them (a grab just
@@ -55,7 +61,8 @@ void ScreenCover::cover(Pixmap picture) {
     saverWindow_ = lock::UniqueWindow(
         d, XCreateWindow(d, root, area.left, area.top, dimension(area.width()), dimension(area.height()), 0,
                          CopyFromParent, InputOutput, CopyFromParent,
-                         CWOverrideRedirect | CWBackPixmap | CWEventMask | CWDontPropagate | CWCursor, &attributes));
+                         CWOverrideRedirect | background | CWEventMask | CWDontPropagate | CWCursor, &attributes));
+    if (picture != None) XSetWindowBackgroundPixmap(d, saverWindow_.get(), picture);
     XStoreName(d, saverWindow_.get(), "Sinkwell");
     // Windows mapped or restacked by others, and the root growing.
     XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);

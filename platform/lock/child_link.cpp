@@ -83,11 +83,13 @@ bool ChildLink::take(Packet& packet) {
     return received == Received::Packet;
 }
 
+void ChildLink::runEndsWithTheLock() {
+    // Nothing of the program's holds the screen: there is nothing to finish.
+    endRunEarly(EarlyEnd::LockGone, "the saver's guardian is gone, and with it the lock; the saver ends");
+}
+
 void ChildLink::guardianGone() {
-    if (whenGone_ == WhenGuardianGoes::RunEnds) {
-        // Nothing of the program's holds the screen: there is nothing to finish.
-        endRunEarly(EarlyEnd::LockGone, "the saver's guardian is gone, and with it the lock; the saver ends");
-    }
+    if (whenGone_ == WhenGuardianGoes::RunEnds) runEndsWithTheLock();
     std::fputs("sinkwell: the saver's guardian is gone; the saver goes on alone, holding the lock itself\n", stderr);
     ::close(descriptor_);
     descriptor_ = -1;

@@ -66,6 +66,8 @@ class ChildLink {
     bool take(Packet& packet);
     // The guardian is gone.
     void guardianGone();
+    // The guardian is gone, and with it the lock, so the run ends here.
+    [[noreturn]] static void runEndsWithTheLock();
 
   private:
     WhenGuardianGoes whenGone_;

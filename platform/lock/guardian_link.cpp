@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include <cstdlib>
-
 namespace platform::lock {
 
 Packet GuardianLink::ask(PacketType question, std::span<const std::byte> payload, PacketType answer, int* descriptor) {
@@ -40,9 +38,7 @@ void GuardianLink::takeInput(std::deque<InputEvent>& into) {
 }
 
 void GuardianLink::guardianGone() {
-    link_.guardianGone();
-    // A link that ends the run never comes back from saying so.
-    std::abort();
+    ChildLink::runEndsWithTheLock();
 }
 
 }  // namespace platform::lock

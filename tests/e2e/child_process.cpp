@@ -111,7 +111,6 @@ std::optional<int> runToEnd(const std::vector<std::string>& argv, const ChildOpt
     return child.waitForExit(timeout);
 }
 
-
 std::optional<pid_t> childOf(pid_t parent) {
     std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
     pid_t child = 0;
@@ -133,6 +132,15 @@ ChildOptions onDisplay(const std::string& display, const testing_support::Tempor
     options.environment["XDG_RUNTIME_DIR"] = scratch.path();
     options.outputFile = scratch.file(log);
     return options;
+}
+
+bool processGone(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("State:", 0) == 0) return line.find('Z') != std::string::npos;
+    }
+    return true;
 }
 
 }  // namespace e2e

@@ -55,11 +55,13 @@ ChildOptions onDisplay(const std::string& display, const testing_support::Tempor
 std::optional<int> runToEnd(const std::vector<std::string>& argv, const ChildOptions& options,
                             std::chrono::milliseconds timeout);
 
-
 std::string readFile(const std::string& path);
 
 // The first child process of `parent` (the guardian's child: the one
 // process it started); none while it has none.
 std::optional<pid_t> childOf(pid_t parent);
+
+// True once nothing of `process` runs, not even an unreaped end.
+bool processGone(pid_t process);
 
 }  // namespace e2e

@@ -588,16 +588,6 @@ TEST_F(e2eGuardian, KeysTypedBeforeTheCoverNeverReachTheDialog) {
     EXPECT_EQ(saver_->waitForExit(5s), 0) << output();
 }
 
-// True when nothing of `process` is left, not even an unreaped end.
-bool processGone(pid_t process) {
-    std::ifstream status("/proc/" + std::to_string(process) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("State:", 0) == 0) return line.find('Z') != std::string::npos;
-    }
-    return true;
-}
-
 struct EndCase {
     const char* name;
     int signal;

@@ -159,6 +159,54 @@ TEST(e2eSaverPictureCrash, TheNextSaverGoesOnFromTheLastFrame) {
     XFreePixmap(client.display(), published);
 }
 
+// The program asks for its window with its picture, and is killed while the
+// guardian waits for another program to let go of the keyboard: the picture
+// went with the program's connection. The screen is covered all the same,
+// and never shows the other program's window.
+TEST(e2eSaverPictureCrash, AProgramKilledBeforeTheCoverLeavesTheScreenCovered) {
+    XvfbServer server;
+    ASSERT_TRUE(server.started());
+    TestClient client(server.name());
+    client.paintRoot(pattern({640, 480}, 5));
+    Pixmap published = client.pixmapOf(pattern({640, 480}, 7));
+    XChangeProperty(client.display(), client.root(), XInternAtom(client.display(), "_XROOTPMAP_ID", False), XA_PIXMAP,
+                    32, PropModeReplace, reinterpret_cast<unsigned char*>(&published), 1);
+    client.showWindow(100, 80, 300, 200, victimColor, false);
+    TestClient holder(server.name());
+    ASSERT_TRUE(holder.grabKeyboard());
+    holder.sync();
+    testing_support::TemporaryDirectory scratch;
+    ChildProcess saver({SINKWELL_BINARY, "--picture=wallpaper", "--settings-dir=" + scratch.path(), "/s"},
+                       onDisplay(server.name(), scratch, "saver.log"));
+    const std::string log = scratch.file("saver.log");
+    ASSERT_TRUE(eventually([&] { return readFile(log).find("waiting up to") != std::string::npos; }, 5s))
+        << readFile(log);
+    const std::optional<pid_t> child = childOf(saver.pid());
+    ASSERT_TRUE(child.has_value()) << readFile(log);
+    ASSERT_EQ(::kill(*child, SIGKILL), 0);
+    // Once the program is gone the server has closed its connection, and
+    // its picture with it, by the time it answers a later request.
+    ASSERT_TRUE(eventually([&] { return processGone(*child); }, 3s)) << readFile(log);
+    client.sync();
+    holder.ungrabKeyboard();
+    ASSERT_TRUE(eventually([&] { return client.saverWindow().has_value(); }, 5s)) << readFile(log);
+    // A new program goes on over the cover.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::optional<pid_t> now = childOf(saver.pid());
+            return now && *now != *child;
+        },
+        5s))
+        << readFile(log);
+    int shots = 0;
+    EXPECT_EQ(screenshotsShowing(client, {victimColor}, 1s, shots), 0) << "the other program's window shows\n"
+                                                                       << readFile(log);
+    // The new program draws into a window that is there.
+    EXPECT_EQ(readFile(log).find("X error"), std::string::npos) << readFile(log);
+    EXPECT_TRUE(saver.running()) << readFile(log);
+    XFreePixmap(client.display(), published);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pictures, e2eSaverPictureChoice,
     testing::Values(PictureCase{"PublishedWallpaper", "wallpaper", Published::RootPixmapId},
