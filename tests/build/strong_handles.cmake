@@ -39,6 +39,8 @@ set(cases
   "platform::createDialog(platform::DialogLayout{}, window, nullptr, platform::programInstance)|yes"
   "platform::createDialog(platform::DialogLayout{}, platform::programInstance, nullptr, window)|no"
   "platform::createDialog(platform::DialogLayout{}, window, nullptr, 0x0A11)|no"
+  "platform::createDialog(platform::DialogLayout{}, window, nullptr, hwnd)|no"
+  "platform::createWindow(0, nullptr, nullptr, 0, 0, 0, 0, 0, window, 0, hwnd, nullptr)|no"
   "platform::createWindow(0, nullptr, nullptr, 0, 0, 0, 0, 0, platform::programInstance, 0, window, nullptr)|no"
   "platform::findDialogTemplate(hwnd, nullptr)|no"
   "platform::findIcon(window, IDI_APPLICATION)|no"
