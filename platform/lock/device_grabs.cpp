@@ -60,10 +60,10 @@ unsigned coreState(const XIDeviceEvent& device) {
     return state;
 }
 
-// Key and button events share one layout; only their type and the meaning
-// of `detail` (a key code, a button) differ.
-template <typename CoreEvent>
-CoreEvent pressOrRelease(int type, Display* display, const XIDeviceEvent& device) {
+// Key, button and motion events share one layout; only their type and the
+// field after the state (a key code, a button, the hint) differ.
+template <typename CoreEvent, typename Detail>
+CoreEvent fromDeviceEvent(int type, Display* display, const XIDeviceEvent& device, Detail detail) {
     return CoreEvent{type,
                      device.serial,
                      False,
@@ -77,39 +77,27 @@ CoreEvent pressOrRelease(int type, Display* display, const XIDeviceEvent& device
                      static_cast<int>(device.root_x),
                      static_cast<int>(device.root_y),
                      coreState(device),
-                     static_cast<unsigned>(device.detail),
+                     detail,
                      True};
 }
 
 XEvent coreEvent(Display* display, const XIDeviceEvent& device) {
     XEvent core{};
+    const unsigned detail = static_cast<unsigned>(device.detail);
     switch (device.evtype) {
         case XI_KeyPress:
         case XI_KeyRelease:
-            core.xkey =
-                pressOrRelease<XKeyEvent>(device.evtype == XI_KeyPress ? KeyPress : KeyRelease, display, device);
+            core.xkey = fromDeviceEvent<XKeyEvent>(device.evtype == XI_KeyPress ? KeyPress : KeyRelease, display,
+                                                   device, detail);
             break;
         case XI_ButtonPress:
         case XI_ButtonRelease:
-            core.xbutton = pressOrRelease<XButtonEvent>(device.evtype == XI_ButtonPress ? ButtonPress : ButtonRelease,
-                                                        display, device);
+            core.xbutton = fromDeviceEvent<XButtonEvent>(device.evtype == XI_ButtonPress ? ButtonPress : ButtonRelease,
+                                                         display, device, detail);
             break;
         default:
-            core.xmotion = XMotionEvent{MotionNotify,
-                                        device.serial,
-                                        False,
-                                        display,
-                                        device.event,
-                                        device.root,
-                                        device.child,
-                                        device.time,
-                                        static_cast<int>(device.event_x),
-                                        static_cast<int>(device.event_y),
-                                        static_cast<int>(device.root_x),
-                                        static_cast<int>(device.root_y),
-                                        coreState(device),
-                                        NotifyNormal,
-                                        True};
+            core.xmotion =
+                fromDeviceEvent<XMotionEvent>(MotionNotify, display, device, static_cast<char>(NotifyNormal));
             break;
     }
     return core;
