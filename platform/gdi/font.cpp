@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <future>
-#include <system_error>
+#include <set>
 #include <vector>
 
 #include "platform/backend/windows_1252.h"
@@ -53,22 +52,16 @@ using Face = std::unique_ptr<FT_FaceRec_, FaceCloser>;
 using Config = std::unique_ptr<FcConfig, ConfigCloser>;
 using Pattern = std::unique_ptr<FcPattern, PatternCloser>;
 
-struct Match {
-    std::string file;
-    std::string family;
-    int index = 0;
-    int weight = FC_WEIGHT_REGULAR;
-};
-
 // The families named in the aliases above: anything else is a stand-in.
 bool isIntendedFamily(std::string_view family) {
     return family == "Liberation Sans" || family == "DejaVu Sans" || family == "MS Sans Serif";
 }
 
-std::optional<Match> matchOf(FcPattern* pattern) {
+std::optional<FontFace> matchOf(FcPattern* pattern) {
     FcChar8* file = nullptr;
     if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
-    Match match;
+    FontFace match;
+    match.weight = FC_WEIGHT_REGULAR;
     match.file = reinterpret_cast<const char*>(file);
     FcChar8* family = nullptr;
     if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch) {
@@ -82,8 +75,8 @@ std::optional<Match> matchOf(FcPattern* pattern) {
 // Every font fontconfig knows whose family is a sans but no monospace one,
 // those of the asked-for weight first: what may stand in when the intended
 // families are missing or cannot be read.
-std::vector<Match> sansFonts(FcConfig* config, FontWeight weight) {
-    std::vector<Match> found;
+std::vector<FontFace> sansFonts(FcConfig* config, FontWeight weight) {
+    std::vector<FontFace> found;
     Pattern any(FcPatternCreate());
     std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
         FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr), FcObjectSetDestroy);
@@ -95,69 +88,46 @@ std::vector<Match> sansFonts(FcConfig* config, FontWeight weight) {
     for (int i = 0; i < fonts->nfont; ++i) {
         int slant = FC_SLANT_ROMAN;
         FcPatternGetInteger(fonts->fonts[i], FC_SLANT, 0, &slant);
-        std::optional<Match> match = matchOf(fonts->fonts[i]);
+        std::optional<FontFace> match = matchOf(fonts->fonts[i]);
         if (!match || slant != FC_SLANT_ROMAN || match->family.find("Sans") == std::string::npos ||
             match->family.find("Mono") != std::string::npos) {
             continue;
         }
         found.push_back(*match);
     }
-    std::stable_sort(found.begin(), found.end(), [wanted](const Match& a, const Match& b) {
+    std::stable_sort(found.begin(), found.end(), [wanted](const FontFace& a, const FontFace& b) {
         return std::abs(a.weight - wanted) < std::abs(b.weight - wanted);
     });
     return found;
 }
 
-struct LoadedConfiguration {
-    Config config;
-    std::string error;
-};
-
-// Fontconfig's configuration with the aliases above; none, with the reason,
-// when it cannot be had.
-LoadedConfiguration loadConfiguration() {
-    LoadedConfiguration loaded;
-    Config config(FcInitLoadConfigAndFonts());
-    if (!config) {
-        loaded.error = "fontconfig could not load its configuration";
-    } else if (!FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(familyAliases), FcTrue)) {
-        loaded.error = "fontconfig refused the font family aliases";
-    } else {
-        loaded.config = std::move(config);
-    }
-    return loaded;
-}
-
-// Loaded once for every font of the process: reading it takes milliseconds,
-// the rest of a match far less.
+// Loaded once for every font of the process: reading it takes
+// milliseconds, the rest of a match far less.
 Config& sharedConfiguration() {
     static Config shared;
     return shared;
 }
 
-// The configuration being read ahead; destroyed before the shared one, and
-// waiting for its thread when that never finished.
-std::future<LoadedConfiguration>& readingAhead() {
-    static std::future<LoadedConfiguration> reading;
-    return reading;
-}
-
+// Fontconfig's configuration with the aliases above; nullptr, with the
+// reason, when it cannot be had.
 FcConfig* configuration(std::string& error) {
     Config& shared = sharedConfiguration();
     if (shared) return shared.get();
-    LoadedConfiguration loaded = readingAhead().valid() ? readingAhead().get() : loadConfiguration();
-    if (!loaded.config) {
-        error = loaded.error;
-        return nullptr;
+    Config config(FcInitLoadConfigAndFonts());
+    if (!config) {
+        error = "fontconfig could not load its configuration";
+    } else if (!FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(familyAliases), FcTrue)) {
+        error = "fontconfig refused the font family aliases";
+    } else {
+        shared = std::move(config);
     }
-    shared = std::move(loaded.config);
     return shared.get();
 }
 
 // The fonts to try, best first: fontconfig's match for the request, then,
 // when that is a stand-in for the intended families, every sans it lists.
-std::vector<Match> candidateFonts(const FontRequest& request, int pixelSize, std::string& error) {
-    std::vector<Match> candidates;
+std::vector<FontFace> candidateFonts(const FontRequest& request, int pixelSize, std::string& error) {
+    std::vector<FontFace> candidates;
     FcConfig* config = configuration(error);
     if (config == nullptr) return candidates;
     Pattern pattern(FcPatternCreate());
@@ -174,7 +144,7 @@ std::vector<Match> candidateFonts(const FontRequest& request, int pixelSize, std
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     Pattern matched(FcFontMatch(config, pattern.get(), &result));
-    std::optional<Match> best = matched ? matchOf(matched.get()) : std::nullopt;
+    std::optional<FontFace> best = matched ? matchOf(matched.get()) : std::nullopt;
     // A match outside the intended families is whatever fontconfig ranks
     // first, a serif or a symbol font as likely as not: a sans comes first.
     if (!best || !isIntendedFamily(best->family)) candidates = sansFonts(config, request.weight);
@@ -204,62 +174,135 @@ Mask maskFromBitmap(const FT_Bitmap& bitmap) {
 }  // namespace
 
 struct Font::Faces {
+    // The file's bytes, for a face FreeType reads from memory: they must
+    // outlive it.
+    std::vector<unsigned char> bytes;
     Library library;
     Face face;  // after the library: destroyed first
     // The match had no bold face; bold is made by widening the outlines.
     bool embolden = false;
 };
 
-void readFontConfigurationAhead() {
-    if (sharedConfiguration() || readingAhead().valid()) return;
-    try {
-        readingAhead() = std::async(std::launch::async, loadConfiguration);
-    } catch (const std::system_error&) {
-        // No thread to be had: the first font reads it.
+namespace {
+
+// The pixel size of the request; none, with the reason, when it has none.
+std::optional<int> pixelSizeOf(const FontRequest& request, std::string& error) {
+    const int pixelSize = pixelsForPoints(request.points, request.dpi);
+    if (pixelSize > 0) return pixelSize;
+    error = "a font of " + std::to_string(request.points) + " points at " + std::to_string(request.dpi) +
+            " dpi has no pixels";
+    return std::nullopt;
+}
+
+// The places where each user may put a font configuration or fonts of
+// their own, with fontconfig's usual configuration: they count while they
+// do not exist yet, since making one changes what fontconfig finds.
+std::vector<std::string> userFontPlaces() {
+    std::vector<std::string> places;
+    const char* home = std::getenv("HOME");
+    const auto underXdg = [&](const char* variable, const char* fallback, const char* leaf) {
+        const char* base = std::getenv(variable);
+        if (base != nullptr && base[0] == '/') {
+            places.push_back(std::string(base) + leaf);
+        } else if (home != nullptr && home[0] == '/') {
+            places.push_back(std::string(home) + fallback + leaf);
+        }
+    };
+    underXdg("XDG_CONFIG_HOME", "/.config", "/fontconfig");
+    underXdg("XDG_DATA_HOME", "/.local/share", "/fonts");
+    if (home != nullptr && home[0] == '/') {
+        for (const char* leaf : {"/.fonts.conf", "/.fonts.conf.d", "/.fonts"}) places.push_back(home + std::string(leaf));
     }
+    return places;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string standInOf(const FontFace& face) {
+    if (isIntendedFamily(face.family)) return {};
+    return face.family.empty() ? face.file : face.family;
+}
+
+std::vector<std::string> fontConfigurationSources() {
+    FcConfig* config = sharedConfiguration().get();
+    if (config == nullptr) return {};
+    std::set<std::string> sources;
+    const auto add = [&sources](FcStrList* list, bool withFolders) {
+        if (list == nullptr) return;
+        while (FcChar8* path = FcStrListNext(list)) {
+            const std::string name = reinterpret_cast<const char*>(path);
+            sources.insert(name);
+            // A file added to a folder of configuration files changes only
+            // the folder.
+            if (withFolders) sources.insert(folderOf(name));
+        }
+        FcStrListDone(list);
+    };
+    add(FcConfigGetConfigFiles(config), true);
+    add(FcConfigGetFontDirs(config), false);
+    for (std::string& place : userFontPlaces()) sources.insert(std::move(place));
+    return {sources.begin(), sources.end()};
 }
 
 int pixelsForPoints(int points, int dpi) {
     return static_cast<int>(std::lround(static_cast<double>(points) * dpi / 72.0));
 }
 
-std::unique_ptr<Font> Font::open(const FontRequest& request, std::string& error) {
-    const int pixelSize = pixelsForPoints(request.points, request.dpi);
-    if (pixelSize <= 0) {
-        error = "a font of " + std::to_string(request.points) + " points at " + std::to_string(request.dpi) +
-                " dpi has no pixels";
+std::unique_ptr<Font::Faces> Font::openFaces(const FontFace& match, std::vector<unsigned char> bytes, int pixelSize,
+                                             FontWeight weight, std::string& error) {
+    auto faces = std::make_unique<Faces>();
+    faces->bytes = std::move(bytes);
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        error = "FreeType could not start";
         return nullptr;
     }
-    const std::vector<Match> candidates = candidateFonts(request, pixelSize, error);
-    for (const Match& match : candidates) {
-        auto faces = std::make_unique<Faces>();
-        FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) != 0) {
-            error = "FreeType could not start";
-            return nullptr;
+    faces->library.reset(library);
+    FT_Face face = nullptr;
+    const FT_Error opened =
+        faces->bytes.empty()
+            ? FT_New_Face(library, match.file.c_str(), match.index, &face)
+            : FT_New_Memory_Face(library, faces->bytes.data(), static_cast<FT_Long>(faces->bytes.size()), match.index,
+                                 &face);
+    if (opened != 0) {
+        error = "FreeType cannot read the font file " + match.file;
+        return nullptr;
+    }
+    faces->face.reset(face);
+    if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) {
+        error = "the font " + match.file + " has no " + std::to_string(pixelSize) + "-pixel size";
+        return nullptr;
+    }
+    faces->embolden = weight == FontWeight::Bold && match.weight < FC_WEIGHT_DEMIBOLD && FT_IS_SCALABLE(face);
+    return faces;
+}
+
+std::unique_ptr<Font> Font::open(const FontRequest& request, std::string& error) {
+    const std::optional<int> pixelSize = pixelSizeOf(request, error);
+    if (!pixelSize) return nullptr;
+    for (const FontFace& match : candidateFonts(request, *pixelSize, error)) {
+        if (std::unique_ptr<Faces> faces = openFaces(match, {}, *pixelSize, request.weight, error)) {
+            return std::unique_ptr<Font>(new Font(std::move(faces), match, *pixelSize));
         }
-        faces->library.reset(library);
-        FT_Face face = nullptr;
-        if (FT_New_Face(library, match.file.c_str(), match.index, &face) != 0) {
-            error = "FreeType cannot read the font file " + match.file;
-            continue;
-        }
-        faces->face.reset(face);
-        if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) {
-            error = "the font " + match.file + " has no " + std::to_string(pixelSize) + "-pixel size";
-            continue;
-        }
-        faces->embolden =
-            request.weight == FontWeight::Bold && match.weight < FC_WEIGHT_DEMIBOLD && FT_IS_SCALABLE(face);
-        std::unique_ptr<Font> font(new Font(std::move(faces), match.file, pixelSize));
-        if (!isIntendedFamily(match.family)) font->standIn_ = match.family.empty() ? match.file : match.family;
-        return font;
     }
     return nullptr;
 }
 
-Font::Font(std::unique_ptr<Faces> faces, std::string fileName, int pixelSize)
-    : faces_(std::move(faces)), fileName_(std::move(fileName)), pixelSize_(pixelSize) {
+std::unique_ptr<Font> Font::openFace(const FontFace& face, std::vector<unsigned char> bytes,
+                                     const FontRequest& request, std::string& error) {
+    const std::optional<int> pixelSize = pixelSizeOf(request, error);
+    if (!pixelSize) return nullptr;
+    std::unique_ptr<Faces> faces = openFaces(face, std::move(bytes), *pixelSize, request.weight, error);
+    return faces ? std::unique_ptr<Font>(new Font(std::move(faces), face, *pixelSize)) : nullptr;
+}
+
+Font::Font(std::unique_ptr<Faces> faces, FontFace found, int pixelSize)
+    : faces_(std::move(faces)), face_(std::move(found)), standIn_(standInOf(face_)), pixelSize_(pixelSize) {
     FT_Face face = faces_->face.get();
     // The cell must hold every glyph, so the fractional design extents are
     // rounded outwards: with Liberation Sans at 11 pixels, 9.96 up and 2.33

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend/surface.h"
 
@@ -25,24 +26,41 @@ struct FontRequest {
 // to the nearest pixel, so that 8 points at 96 dpi make an 11-pixel font.
 int pixelsForPoints(int points, int dpi);
 
-// Starts reading fontconfig's configuration, which takes milliseconds, on a
-// thread of its own: for a process that will open a font soon and has other
-// work to do meanwhile. The first font opened waits for it. Nothing else of
-// the process may use fontconfig meanwhile, and the process starts no other
-// program before that first font.
-void readFontConfigurationAhead();
+// A face in a font file, as fontconfig found it.
+struct FontFace {
+    std::string file;
+    std::string family;
+    int index = 0;   // of the face within the file
+    int weight = 0;  // fontconfig's weight of the face (80 regular, 200 bold)
+};
+
+// The family `face` stands in with because none of the intended free
+// families could be had (its file when it names none); empty for one of them.
+std::string standInOf(const FontFace& face);
+
+// The files and folders whose change may change what fontconfig finds for a
+// font: its configuration files, their folders, its font folders and the
+// user's places for either that do not exist yet. Empty before a font was
+// looked up through fontconfig in this process, or when that could not
+// read its configuration.
+std::vector<std::string> fontConfigurationSources();
 
 class Font {
   public:
     // The font, or nullptr with `error` saying why (no font configuration,
     // no font at all, a file FreeType cannot read).
     static std::unique_ptr<Font> open(const FontRequest& request, std::string& error);
+    // The face of a file whose bytes the caller read, without asking
+    // fontconfig; nullptr with `error` saying why when FreeType cannot read it.
+    static std::unique_ptr<Font> openFace(const FontFace& face, std::vector<unsigned char> bytes,
+                                          const FontRequest& request, std::string& error);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // The file that stood in for the family asked for.
-    const std::string& fileName() const { return fileName_; }
+    // The face that stood in for the family asked for.
+    const FontFace& face() const { return face_; }
+    const std::string& fileName() const { return face_.file; }
     // The family used because none of the intended free families could be
     // had; empty when one of them is used.
     const std::string& standIn() const { return standIn_; }
@@ -71,13 +89,17 @@ class Font {
         int advance = 0;
     };
 
-    Font(std::unique_ptr<Faces> faces, std::string fileName, int pixelSize);
+    // Opens `match` at `pixelSize` from its file, or from `bytes` when they
+    // are given; nullptr with `error` saying why.
+    static std::unique_ptr<Faces> openFaces(const FontFace& match, std::vector<unsigned char> bytes, int pixelSize,
+                                            FontWeight weight, std::string& error);
+    Font(std::unique_ptr<Faces> faces, FontFace found, int pixelSize);
     // Renders on first use; the cache belongs to this font, so a Font is
     // used from one thread at a time.
     const Glyph& glyph(uint8_t character) const;
 
     std::unique_ptr<Faces> faces_;
-    std::string fileName_;
+    FontFace face_;
     std::string standIn_;
     int pixelSize_ = 0;
     int ascent_ = 0;

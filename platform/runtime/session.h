@@ -41,6 +41,9 @@ struct SessionOptions {
     // Where the program's installed files ("control.hlp") are looked for
     // after the settings directory, in this order.
     std::vector<std::string> dataDirectories;
+    // Where the platform keeps what the last run found out (the dialog font
+    // it resolved); none: nothing is kept.
+    std::string cacheDirectory;
     // The run is the saver's (its command line is a saver switch): settings
     // that cannot be read then never lower its password protection.
     bool saverMode = false;

@@ -20,7 +20,7 @@ std::string programString(UINT id) {
 }
 
 std::optional<std::string> fontProblem() {
-    if (DialogFonts::instance().normal() != nullptr) return std::nullopt;
+    if (DialogFonts::instance().available()) return std::nullopt;
     return "no font for the password dialog (" + DialogFonts::instance().error() +
            "); the saver does not start. Install the Debian package " + fontPackage + ".";
 }

@@ -9,7 +9,6 @@
 #include "platform/api/user.h"
 #include "platform/backend/decimal_number.h"
 #include "platform/backend/png_file.h"
-#include "platform/gdi/font.h"
 #include "platform/guardian/guardian.h"
 #include "platform/kernel/password_tries.h"
 #include "platform/kernel/protection_latch.h"
@@ -217,12 +216,6 @@ int runTask(int argc, char** argv) {
             // in guard(): fork copies no memory locks.
             if (!guardedChild && std::getenv(lock::linkVariable) != nullptr) keepSecretsInProcess();
         }
-        // The X guardian's child checks its dialog font before the screen is
-        // covered: fontconfig reads its configuration meanwhile, alongside
-        // the backend's and the program's start.
-        if (saver && entry->saverProcess == SaverProcess::Guarded && std::getenv(lock::linkVariable) != nullptr) {
-            readFontConfigurationAhead();
-        }
         std::string reason;
         backend =
             entry->create(BackendStart{optionsOf(*line, *entry), line->words, options.picture, reportToTrace}, reason);
@@ -239,6 +232,7 @@ int runTask(int argc, char** argv) {
 
     options.session.settingsDirectory = resolveSettingsDirectory(options.settingsDirectory);
     options.session.dataDirectories = installedDataDirectories();
+    options.session.cacheDirectory = resolveCacheDirectory();
     return runProgram(std::move(backend), options.session, line->words);
 }
 

@@ -42,11 +42,13 @@ look::FrameMetrics frameInsets(const Window& window) {
 void paintFrame(Window& window, look::ActiveState state) {
     window.frameState = state;
     look::FrameStyle style = styleOf(window);
-    const Font* font = DialogFonts::instance().bold();
-    if (window.surface == nullptr || font == nullptr ||
-        (style.kind == look::FrameKind::None && style.caption == look::CaptionBar::Without)) {
+    // A window without a frame (the saver's) asks for no font: opening one
+    // takes milliseconds that its first frame would wait for.
+    if (window.surface == nullptr || (style.kind == look::FrameKind::None && style.caption == look::CaptionBar::Without)) {
         return;
     }
+    const Font* font = DialogFonts::instance().bold();
+    if (font == nullptr) return;
     const look::Canvas canvas = look::Canvas(*window.surface).scaled(DialogFonts::instance().lookUnit());
     Rect local =
         Rect::fromSize({}, window.bounds.width() > 0 ? Size{window.bounds.width(), window.bounds.height()} : Size{});

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -114,6 +115,24 @@ class e2eSaverOnX : public testing::Test {
     }
 
     std::string saverOutput() const { return readFile(scratch_.file("saver.log")); }
+
+    // Options for a saver on a machine that had its dialog font at the last
+    // run, which remembered it, and has none now.
+    ChildOptions fontlessSaverOptions() {
+        ChildOptions options = saverOptions("saver.log");
+        options.environment["XDG_CACHE_HOME"] = scratch_.file("cache");
+        ChildOptions earlier = options;
+        earlier.outputFile = scratch_.file("earlier.log");
+        scratch_.write("wake.script", "wait 300\nkey Space\n");
+        EXPECT_EQ(runToEnd({SINKWELL_BINARY, "--backend=headless", "--script=" + scratch_.file("wake.script"),
+                            "--settings-dir=" + scratch_.file("settings"), "/s"},
+                           earlier, 10s),
+                  0)
+            << readFile(scratch_.file("earlier.log"));
+        EXPECT_TRUE(std::filesystem::exists(scratch_.file("cache/sinkwell/dialog-font")));
+        options.environment["FONTCONFIG_FILE"] = fontlessConfiguration();
+        return options;
+    }
 
     // A font configuration that knows no font at all; its path.
     std::string fontlessConfiguration() {
@@ -289,9 +308,7 @@ TEST_F(e2eSaverOnX, DoesNotLockWhileAnotherProgramKeepsTheKeyboard) {
 }
 
 TEST_F(e2eSaverOnX, WithoutAnyFontCoversNothingAndSaysWhy) {
-    ChildOptions options = saverOptions("saver.log");
-    options.environment["FONTCONFIG_FILE"] = fontlessConfiguration();
-    saver_ = std::make_unique<ChildProcess>(saverCommand(), options);
+    saver_ = std::make_unique<ChildProcess>(saverCommand(), fontlessSaverOptions());
     bool shown = false;
     eventually(
         [&] {
@@ -308,9 +325,7 @@ TEST_F(e2eSaverOnX, WithoutAnyFontCoversNothingAndSaysWhy) {
 // the keyboard is never even asked for, and the refusal is the font's.
 TEST_F(e2eSaverOnX, WithoutAnyFontRefusesBeforeItAsksForTheKeyboard) {
     ASSERT_TRUE(client_->grabKeyboard());
-    ChildOptions options = saverOptions("saver.log");
-    options.environment["FONTCONFIG_FILE"] = fontlessConfiguration();
-    saver_ = std::make_unique<ChildProcess>(saverCommand(), options);
+    saver_ = std::make_unique<ChildProcess>(saverCommand(), fontlessSaverOptions());
     EXPECT_EQ(saver_->waitForExit(5s), 2) << saverOutput();
     client_->ungrabKeyboard();
     EXPECT_NE(saverOutput().find("sinkwell: no font for the password dialog"), std::string::npos) << saverOutput();
