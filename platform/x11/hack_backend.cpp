@@ -75,7 +75,12 @@ bool HackBackend::wait(std::optional<uint64_t> deadline, uint64_t now) {
         restart_();
         return true;
     }
-    if (!pending_.empty() || XEventsQueued(d, QueuedAfterFlush) > 0) return true;
+    if (!pending_.empty()) return true;
+    // What the flush took in of the server's would not wake poll().
+    if (flush_.flush()) {
+        connectionReadable_ = true;
+        return true;
+    }
     long long timeout = -1;
     if (deadline) timeout = *deadline > now ? static_cast<long long>(*deadline - now) : 0;
     if (timeout == 0) return false;
@@ -89,7 +94,7 @@ std::optional<InputEvent> HackBackend::takeInput() {
     Display* d = display();
     if (connectionReadable_) {
         connectionReadable_ = false;
-        XEventsQueued(d, QueuedAfterReading);
+        flush_.takeIn();
     }
     while (pending_.empty() && QLength(d) > 0) {
         XEvent event;

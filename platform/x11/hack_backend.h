@@ -16,6 +16,7 @@
 #include "platform/backend/backend.h"
 #include "platform/lock/x_resources.h"
 #include "platform/x11/pixmap_surface.h"
+#include "platform/x11/turn_flush.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_present.h"
 
@@ -60,6 +61,7 @@ class HackBackend final : public Backend {
     std::unique_ptr<SaverPresenter> presenter_;
     std::vector<Layer> shownLayers_;
     std::deque<InputEvent> pending_;
+    TurnFlush flush_{connection_->get()};
     bool connectionReadable_ = false;
     bool sizeChanged_ = false;
 };

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/x11/xcb_drawing.h"
+
 namespace platform::x11 {
 
 namespace {
@@ -18,7 +20,7 @@ unsigned dimension(int length) {
 }  // namespace
 
 PixmapSurface::PixmapSurface(std::shared_ptr<const ScreenFormat> format, Size size)
-    : format_(std::move(format)), size_(size) {
+    : format_(std::move(format)), xcb_(format_->connection->xcb()), size_(size) {
     // Made on the root, of the root's depth, the GC draws on the pixmap and
     // on a window alike. Copies between pixmaps need no exposure events:
     // every part of a pixmap can be read. A window drawn on straight is
@@ -28,10 +30,15 @@ PixmapSurface::PixmapSurface(std::shared_ptr<const ScreenFormat> format, Size si
     values.foreground = format_->pixels.pixelOf(0);
     gc_ = lock::UniqueGC(format_->display,
                          XCreateGC(format_->display, format_->root, GCGraphicsExposures | GCForeground, &values));
+    gcontext_ = gcontextOf(gc_.get());
 }
 
 PixmapSurface::~PixmapSurface() {
     stopWaiting();
+}
+
+Rect PixmapSurface::pixmapBounds() const {
+    return Rect{0, 0, static_cast<int>(dimension(size_.width)), static_cast<int>(dimension(size_.height))};
 }
 
 Pixmap PixmapSurface::pixmap() const {
@@ -49,9 +56,9 @@ void PixmapSurface::makePixmap(Start start) const {
         captureNow();
         return;
     }
-    XSetForeground(display, gc_.get(), format_->pixels.pixelOf(0));
-    XFillRectangle(display, pixmap_.get(), gc_.get(), 0, 0, dimension(size_.width), dimension(size_.height));
-    XSetForeground(display, gc_.get(), format_->pixels.pixelOf(foreground_));
+    setForegroundPixel(xcb_, gcontext_, format_->pixels.pixelOf(0));
+    fillRectangle(xcb_, pixmap_.get(), gcontext_, pixmapBounds());
+    setForegroundPixel(xcb_, gcontext_, format_->pixels.pixelOf(foreground_));
 }
 
 void PixmapSurface::capture(const Rect& area, Point destination) {
@@ -112,13 +119,12 @@ void PixmapSurface::drawOnPixmap(Handover handover) {
     showsCapture_ = false;
     if (handover == Handover::DropWindow) return;
     if (!pixmap_) makePixmap(Start::Overwritten);
-    XCopyArea(format_->display, window, pixmap_.get(), gc_.get(), 0, 0, dimension(size_.width), dimension(size_.height),
-              0, 0);
+    copyArea(xcb_, window, pixmap_.get(), gcontext_, pixmapBounds(), Point{0, 0});
 }
 
 void PixmapSurface::setForeground(Color color) {
     if (color == foreground_) return;
-    XSetForeground(format_->display, gc_.get(), format_->pixels.pixelOf(color));
+    setForegroundPixel(xcb_, gcontext_, format_->pixels.pixelOf(color));
     foreground_ = color;
 }
 
@@ -131,15 +137,13 @@ void PixmapSurface::copyTo(Drawable target, GC gc, const Rect& source, Point des
 }
 
 void PixmapSurface::copyClipped(Drawable target, GC gc, const Rect& source, Point destination) const {
-    XCopyArea(format_->display, this->target(), target, gc, source.left, source.top,
-              static_cast<unsigned>(source.width()), static_cast<unsigned>(source.height()), destination.x,
-              destination.y);
+    copyArea(xcb_, this->target(), target, gcontextOf(gc), source, destination);
 }
 
 void PixmapSurface::copyWithinClipped(const Rect& source, Point destination) {
     beforeDrawing();
     // The server reads the whole source before it writes, overlap or not.
-    copyClipped(target(), gc_.get(), source, destination);
+    copyArea(xcb_, target(), target(), gcontext_, source, destination);
 }
 
 void PixmapSurface::copyFrom(const Surface& from, const Rect& source, Point destination) {
@@ -154,8 +158,7 @@ void PixmapSurface::copyFrom(const Surface& from, const Rect& source, Point dest
 void PixmapSurface::fillClipped(const Rect& area, Color color) {
     beforeDrawing();
     setForeground(color);
-    XFillRectangle(format_->display, target(), gc_.get(), area.left, area.top, static_cast<unsigned>(area.width()),
-                   static_cast<unsigned>(area.height()));
+    fillRectangle(xcb_, target(), gcontext_, area);
 }
 
 void PixmapSurface::putImage(const Image& image, Point destination) {
@@ -184,7 +187,7 @@ void PixmapSurface::fillMask(const Mask& mask, Point destination, Color color, c
     Rect area = Rect::fromSize(destination, mask.size).intersect(clip).intersect(bounds());
     if (area.empty()) return;
     // Masks are glyphs and outlines: a few runs a row, sent as one request.
-    std::vector<XRectangle> runs;
+    std::vector<xcb_rectangle_t> runs;
     for (int y = area.top; y < area.bottom; ++y) {
         int x = area.left;
         while (x < area.right) {
@@ -192,15 +195,14 @@ void PixmapSurface::fillMask(const Mask& mask, Point destination, Color color, c
             const int start = x;
             while (x < area.right && mask.at(x - destination.x, y - destination.y)) ++x;
             if (x > start) {
-                runs.push_back(XRectangle{static_cast<short>(start), static_cast<short>(y),
-                                          static_cast<unsigned short>(x - start), 1});
+                runs.push_back(rectangleOf(Rect{start, y, x, y + 1}));
             }
         }
     }
     if (runs.empty()) return;
     beforeDrawing();
     setForeground(color);
-    XFillRectangles(format_->display, target(), gc_.get(), runs.data(), static_cast<int>(runs.size()));
+    fillRectangles(xcb_, target(), gcontext_, runs);
 }
 
 Image PixmapSurface::read(const Rect& area) const {

@@ -5,7 +5,11 @@
 // instead, which spares the server a copy of every change. The pixmap itself
 // is made only when something needs it, so a surface that draws on its
 // window from the start costs the server no memory and no pass over it.
+// Copies and fills go out through xcb (xcb_drawing.h); images, reads and the
+// pixmap itself through Xlib.
 #pragma once
+
+#include <xcb/xcb.h>
 
 #include <memory>
 #include <optional>
@@ -89,6 +93,8 @@ class PixmapSurface final : public Surface {
     void copyClipped(Drawable target, GC gc, const Rect& source, Point destination) const;
     Drawable target() const { return window_ != None ? window_ : pixmap(); }
     void makePixmap(Start start) const;
+    // The pixmap's own size, which X makes at least 1x1.
+    Rect pixmapBounds() const;
     void copyFromScreen(const Capture& capture) const;
     // Drawing will change the surface: the capture is no longer all it shows.
     void beforeDrawing() { showsCapture_ = false; }
@@ -96,9 +102,11 @@ class PixmapSurface final : public Surface {
     void setForeground(Color color);
 
     std::shared_ptr<const ScreenFormat> format_;
+    xcb_connection_t* xcb_;
     Size size_;
     mutable lock::UniquePixmap pixmap_;
     lock::UniqueGC gc_;
+    xcb_gcontext_t gcontext_ = 0;
     Color foreground_ = 0;
     ::Window window_ = None;
     mutable std::optional<Capture> waitingCapture_;

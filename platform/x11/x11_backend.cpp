@@ -136,11 +136,12 @@ int X11Backend::dotsPerInch() {
 bool X11Backend::wait(std::optional<uint64_t> deadline, uint64_t now) {
     Display* d = display();
     if (!pending_.empty()) return true;
-    // The turn's one flush; it asks the server for nothing. While Xlib
-    // writes it also takes in what the server has sent meanwhile, and events
-    // taken in then would not wake poll(): they wait in Xlib's queue.
-    XFlush(d);
-    if (QLength(d) > 0) return true;
+    // The turn's one flush; it asks the server for nothing. What it took in
+    // of the server's would not wake poll(): it is read at once.
+    if (flush_.flush()) {
+        connectionReadable_ = true;
+        return true;
+    }
 
     long long timeout = -1;
     if (deadline) timeout = *deadline > now ? static_cast<long long>(*deadline - now) : 0;

@@ -23,6 +23,7 @@
 #include "platform/lock/monitor_layout.h"
 #include "platform/lock/x_resources.h"
 #include "platform/x11/pixmap_surface.h"
+#include "platform/x11/turn_flush.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_present.h"
@@ -123,6 +124,7 @@ class X11Backend final : public Backend {
     ::Window saverWindow_ = None;
     std::unique_ptr<lock::BackupCover> backupCover_;
     std::unique_ptr<SaverPresenter> presenter_;
+    TurnFlush flush_{connection_->get()};
     // poll() found the connection readable and nothing has read it since.
     bool connectionReadable_ = false;
     // The guardian's link had something to read at the last poll(); what

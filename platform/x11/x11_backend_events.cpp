@@ -18,7 +18,7 @@ std::optional<InputEvent> X11Backend::takeInput() {
     // Xlib has read already waits in its queue.
     if (connectionReadable_) {
         connectionReadable_ = false;
-        XEventsQueued(d, QueuedAfterReading);
+        flush_.takeIn();
     }
     // The guardian's link likewise, where the saver's input comes from.
     if (linkReadable_) {

@@ -1,7 +1,11 @@
 // The connection to the X server, and what happens when the server reports
-// an error or goes away.
+// an error or goes away. Xlib opens it and reads every event; the drawing of
+// a tick goes out through xcb on the same connection (xcb_drawing.h), which
+// Xlib's error handler serves as well: the errors of those requests come in
+// among the events.
 #pragma once
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 
 #include <memory>
@@ -38,14 +42,16 @@ class X11Display {
     X11Display& operator=(const X11Display&) = delete;
 
     Display* get() const { return display_; }
+    xcb_connection_t* xcb() const { return xcb_; }
     int screen() const { return DefaultScreen(display_); }
     ::Window root() const { return RootWindow(display_, screen()); }
     int depth() const { return DefaultDepth(display_, screen()); }
     Visual* visual() const { return DefaultVisual(display_, screen()); }
 
   private:
-    explicit X11Display(Display* display) : display_(display) {}
+    explicit X11Display(Display* display) : display_(display), xcb_(XGetXCBConnection(display)) {}
     Display* display_;
+    xcb_connection_t* xcb_;
 };
 
 }  // namespace platform::x11

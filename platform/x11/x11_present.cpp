@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/x11/x11_backend_parts.h"
+#include "platform/x11/xcb_drawing.h"
 
 namespace platform::x11 {
 
@@ -21,7 +22,12 @@ void captureBeforePresent(const ScreenFormat& format, const std::vector<Layer>& 
 }
 
 SaverPresenter::SaverPresenter(Display* display, ::Window window, uint16_t saverHandle, GC gc, unsigned long blackPixel)
-    : display_(display), window_(window), saverHandle_(saverHandle), gc_(gc), blackPixel_(blackPixel) {}
+    : xcb_(XGetXCBConnection(display)),
+      window_(window),
+      saverHandle_(saverHandle),
+      gc_(gc),
+      gcontext_(gcontextOf(gc)),
+      blackPixel_(blackPixel) {}
 
 SaverPresenter::~SaverPresenter() = default;
 
@@ -83,8 +89,10 @@ void SaverPresenter::windowLeaving(const std::vector<Layer>& layers) {
 }
 
 void SaverPresenter::fillBlack(const Rect& area) {
-    XSetForeground(display_, gc_, blackPixel_);
-    XFillRectangle(display_, window_, gc_, area.left, area.top, dimension(area.width()), dimension(area.height()));
+    setForegroundPixel(xcb_, gcontext_, blackPixel_);
+    fillRectangle(xcb_, window_, gcontext_,
+                  Rect::fromSize({area.left, area.top}, {static_cast<int>(dimension(area.width())),
+                                                         static_cast<int>(dimension(area.height()))}));
 }
 
 void SaverPresenter::compose(const std::vector<Layer>& layers, const ScenePiece& piece) {

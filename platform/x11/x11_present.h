@@ -9,6 +9,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <vector>
@@ -50,10 +51,11 @@ class SaverPresenter {
     // The layer of the saver's own window that draws straight onto it.
     bool drawsDirect(const Layer& layer) const;
 
-    Display* display_;
+    xcb_connection_t* xcb_;
     ::Window window_;
     uint16_t saverHandle_;
     GC gc_;
+    xcb_gcontext_t gcontext_;
     unsigned long blackPixel_;
     // The surface drawing on the window now; only compared with the scene's
     // surfaces, since the one it names may have gone with a resize.
