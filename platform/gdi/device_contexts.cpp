@@ -24,47 +24,4 @@ int DeviceContexts::inUse() const {
     return count;
 }
 
-bool DeviceContexts::copy(ContextHandle dest, const Rect& destRect, ContextHandle source, Point sourceOrigin) {
-    Context* to = find(dest);
-    Context* from = find(source);
-    if (to == nullptr || from == nullptr) return false;
-    const DrawTarget& toTarget = to->target;
-    const DrawTarget& fromTarget = from->target;
-    if (toTarget.surface == nullptr || fromTarget.surface == nullptr) return false;
-
-    // Both rectangles in surface pixels, clipped on both sides together so
-    // that each copied pixel keeps its place relative to the other.
-    Rect target = destRect.offset(toTarget.origin.x, toTarget.origin.y);
-    Rect sourceRect = Rect::fromSize({sourceOrigin.x + fromTarget.origin.x, sourceOrigin.y + fromTarget.origin.y},
-                                     {destRect.width(), destRect.height()});
-    const int dx = target.left - sourceRect.left;
-    const int dy = target.top - sourceRect.top;
-    Rect clippedTarget = target.intersect(toTarget.clip).intersect(fromTarget.clip.offset(dx, dy));
-    if (clippedTarget.empty()) return true;
-    Rect clippedSource = clippedTarget.offset(-dx, -dy);
-    if (toTarget.surface == fromTarget.surface) {
-        toTarget.surface->copyWithinClipped(clippedSource, {clippedTarget.left, clippedTarget.top});
-        if (toTarget.black != nullptr)
-            toTarget.black->copiedWithin(clippedSource, {clippedTarget.left, clippedTarget.top});
-    } else {
-        toTarget.surface->copyFrom(*fromTarget.surface, clippedSource, {clippedTarget.left, clippedTarget.top});
-        if (toTarget.black != nullptr) toTarget.black->overwritten(clippedTarget);
-    }
-    toTarget.reportDamage(clippedTarget);
-    return true;
-}
-
-bool DeviceContexts::fill(ContextHandle handle, const Rect& area, Color color) {
-    Context* context = find(handle);
-    if (context == nullptr) return false;
-    const DrawTarget& target = context->target;
-    if (target.surface == nullptr) return false;
-    Rect filled = area.offset(target.origin.x, target.origin.y).intersect(target.clip);
-    if (filled.empty()) return true;
-    target.surface->fillClipped(filled, color);
-    if (target.black != nullptr) target.black->filled(filled, color);
-    target.reportDamage(filled);
-    return true;
-}
-
 }  // namespace platform

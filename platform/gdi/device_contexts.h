@@ -64,9 +64,49 @@ class DeviceContexts {
     int reclaimed() const { return reclaimed_; }
 
     // Drawing, in the context's client coordinates; each reports what it
-    // changed to the target's damage sink. False for a context that is not in use.
-    bool copy(ContextHandle dest, const Rect& destRect, ContextHandle source, Point sourceOrigin);
-    bool fill(ContextHandle context, const Rect& area, Color color);
+    // changed to the target's damage sink. False for a context that is not
+    // in use. A slide of the saver is one of each: they are inline, so that
+    // drawing goes from the call straight to the surface.
+    [[gnu::always_inline]] bool copy(ContextHandle dest, const Rect& destRect, ContextHandle source, Point sourceOrigin) {
+        Context* to = find(dest);
+        // A copy within one context (a slide, a scroll) looks it up once.
+        Context* from = source == dest ? to : find(source);
+        if (to == nullptr || from == nullptr) return false;
+        const DrawTarget& toTarget = to->target;
+        const DrawTarget& fromTarget = from->target;
+        if (toTarget.surface == nullptr || fromTarget.surface == nullptr) return false;
+
+        // Both rectangles in surface pixels, clipped on both sides together
+        // so that each copied pixel keeps its place relative to the other.
+        const Rect target = destRect.offset(toTarget.origin.x, toTarget.origin.y);
+        const int dx = target.left - (sourceOrigin.x + fromTarget.origin.x);
+        const int dy = target.top - (sourceOrigin.y + fromTarget.origin.y);
+        const Rect clippedTarget = target.intersect(toTarget.clip).intersect(fromTarget.clip.offset(dx, dy));
+        if (clippedTarget.empty()) return true;
+        const Rect clippedSource = clippedTarget.offset(-dx, -dy);
+        const Point landing{clippedTarget.left, clippedTarget.top};
+        if (toTarget.surface == fromTarget.surface) {
+            toTarget.surface->copyWithinClipped(clippedSource, landing);
+            if (toTarget.black != nullptr) toTarget.black->copiedWithin(clippedSource, landing);
+        } else {
+            toTarget.surface->copyFrom(*fromTarget.surface, clippedSource, landing);
+            if (toTarget.black != nullptr) toTarget.black->overwritten(clippedTarget);
+        }
+        toTarget.reportDamage(clippedTarget);
+        return true;
+    }
+    [[gnu::always_inline]] bool fill(ContextHandle handle, const Rect& area, Color color) {
+        Context* context = find(handle);
+        if (context == nullptr) return false;
+        const DrawTarget& target = context->target;
+        if (target.surface == nullptr) return false;
+        const Rect filled = area.offset(target.origin.x, target.origin.y).intersect(target.clip);
+        if (filled.empty()) return true;
+        target.surface->fillClipped(filled, color);
+        if (target.black != nullptr) target.black->filled(filled, color);
+        target.reportDamage(filled);
+        return true;
+    }
 
   private:
     struct Context {

@@ -211,7 +211,8 @@ std::vector<std::string> userFontPlaces() {
     underXdg("XDG_CONFIG_HOME", "/.config", "/fontconfig");
     underXdg("XDG_DATA_HOME", "/.local/share", "/fonts");
     if (home != nullptr && home[0] == '/') {
-        for (const char* leaf : {"/.fonts.conf", "/.fonts.conf.d", "/.fonts"}) places.push_back(home + std::string(leaf));
+        for (const char* leaf : {"/.fonts.conf", "/.fonts.conf.d", "/.fonts"})
+            places.push_back(home + std::string(leaf));
     }
     return places;
 }
@@ -264,11 +265,10 @@ std::unique_ptr<Font::Faces> Font::openFaces(const FontFace& match, std::vector<
     }
     faces->library.reset(library);
     FT_Face face = nullptr;
-    const FT_Error opened =
-        faces->bytes.empty()
-            ? FT_New_Face(library, match.file.c_str(), match.index, &face)
-            : FT_New_Memory_Face(library, faces->bytes.data(), static_cast<FT_Long>(faces->bytes.size()), match.index,
-                                 &face);
+    const FT_Error opened = faces->bytes.empty()
+                                ? FT_New_Face(library, match.file.c_str(), match.index, &face)
+                                : FT_New_Memory_Face(library, faces->bytes.data(),
+                                                     static_cast<FT_Long>(faces->bytes.size()), match.index, &face);
     if (opened != 0) {
         error = "FreeType cannot read the font file " + match.file;
         return nullptr;
@@ -293,8 +293,8 @@ std::unique_ptr<Font> Font::open(const FontRequest& request, std::string& error)
     return nullptr;
 }
 
-std::unique_ptr<Font> Font::openFace(const FontFace& face, std::vector<unsigned char> bytes,
-                                     const FontRequest& request, std::string& error) {
+std::unique_ptr<Font> Font::openFace(const FontFace& face, std::vector<unsigned char> bytes, const FontRequest& request,
+                                     std::string& error) {
     const std::optional<int> pixelSize = pixelSizeOf(request, error);
     if (!pixelSize) return nullptr;
     std::unique_ptr<Faces> faces = openFaces(face, std::move(bytes), *pixelSize, request.weight, error);

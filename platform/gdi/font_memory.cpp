@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <algorithm>
 #include <string_view>
 
 namespace platform {
@@ -20,8 +20,17 @@ constexpr off_t largestMemory = 1 << 20;
 // What fontconfig's answer depends on besides its files: where it looks
 // for its configuration and the user's own, and the languages it prefers.
 constexpr const char* fontconfigVariables[] = {
-    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-    "XDG_DATA_DIRS",   "FC_LANG",         "LC_ALL",             "LC_CTYPE", "LANG",
+    "FONTCONFIG_FILE",
+    "FONTCONFIG_PATH",
+    "FONTCONFIG_SYSROOT",
+    "HOME",
+    "XDG_CONFIG_HOME",
+    "XDG_DATA_HOME",
+    "XDG_DATA_DIRS",
+    "FC_LANG",
+    "LC_ALL",
+    "LC_CTYPE",
+    "LANG",
 };
 
 std::string stampOf(const struct stat& status) {
@@ -46,7 +55,8 @@ std::string keyOf(const FontRequest& request) {
            (request.weight == FontWeight::Bold ? "bold" : "normal") + ' ' + request.family + '\n';
     for (const char* name : fontconfigVariables) {
         const char* value = std::getenv(name);
-        key += std::string("environment ") + name + (value != nullptr ? std::string("=") + value : std::string()) + '\n';
+        key +=
+            std::string("environment ") + name + (value != nullptr ? std::string("=") + value : std::string()) + '\n';
     }
     return key;
 }
@@ -132,8 +142,7 @@ std::vector<unsigned char> RememberedFace::bytes() const {
     std::vector<unsigned char> bytes(static_cast<size_t>(status.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t count =
-            ::pread(file.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        const ssize_t count = ::pread(file.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return {};
         done += static_cast<size_t>(count);
@@ -162,8 +171,9 @@ std::optional<RememberedFace> recallFace(const std::string& memoryFile, const Fo
             const std::optional<int> index = numberOf(firstWord(line));
             const std::optional<int> weight = numberOf(firstWord(line));
             if (!index || !weight || line.empty()) return std::nullopt;
-            RememberedFace face{FontFace{std::string(line), {}, *index, *weight},
-                                FileDescriptor(::open(std::string(line).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC))};
+            RememberedFace face{
+                FontFace{std::string(line), {}, *index, *weight},
+                FileDescriptor(::open(std::string(line).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))};
             struct stat status;
             if (!face.file.valid() || ::fstat(face.file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
                 stampOf(status) != stamp) {

@@ -18,19 +18,17 @@
 
 namespace platform::guardian {
 
-bool ChildRun::openLink(const std::optional<ProtectionState>& resumed, int ends[2]) {
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-        error_ = std::strerror(errno);
-        return false;
-    }
-    // How the run starts is waiting on the link before the child reads it.
-    const bool told = resumed ? lock::sendValue(ends[0], lock::PacketType::Resume, *resumed)
-                              : lock::sendPacket(ends[0], lock::PacketType::FirstRun);
-    if (told) return true;
-    error_ = "cannot write to the link";
-    ::close(ends[0]);
-    ::close(ends[1]);
+bool ChildRun::openLink(int ends[2]) {
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) == 0) return true;
+    error_ = std::strerror(errno);
     return false;
+}
+
+bool ChildRun::tell(int end, const std::optional<ProtectionState>& resumed) {
+    const bool told = resumed ? lock::sendValue(end, lock::PacketType::Resume, *resumed)
+                              : lock::sendPacket(end, lock::PacketType::FirstRun);
+    if (!told) error_ = "cannot write to the link";
+    return told;
 }
 
 void ChildRun::keepGuardiansEnd(int ends[2]) {
@@ -46,7 +44,7 @@ void ChildRun::keepGuardiansEnd(int ends[2]) {
 std::unique_ptr<ChildRun> ChildRun::forkFirstRun() {
     std::unique_ptr<ChildRun> run(new ChildRun());
     int ends[2];
-    if (!run->openLink(std::nullopt, ends)) return run;
+    if (!run->openLink(ends)) return run;
     // Nothing written so far may be written twice.
     std::fflush(nullptr);
     run->pid_ = ::fork();
@@ -65,9 +63,19 @@ std::unique_ptr<ChildRun> ChildRun::forkFirstRun() {
     return run;
 }
 
+bool ChildRun::goOn() {
+    return tell(link_, std::nullopt);
+}
+
 ChildRun::ChildRun(char** argv, const std::optional<ProtectionState>& resumed) {
     int ends[2];
-    if (!openLink(resumed, ends)) return;
+    if (!openLink(ends)) return;
+    // How the run starts is waiting on the link before the child reads it.
+    if (!tell(ends[0], resumed)) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return;
+    }
     pid_ = ::fork();
     if (pid_ == 0) {
         // The child's end stays open across exec, under a number it is told.
@@ -83,13 +91,15 @@ ChildRun::ChildRun(char** argv, const std::optional<ProtectionState>& resumed) {
 }
 
 ChildRun::~ChildRun() {
-    closeLink();
+    // Killed before its link closes, a child that has not ended gets no
+    // chance to say that its guardian went.
     if (pid_ > 0 && !ended()) {
         ::kill(pid_, SIGKILL);
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
     }
+    closeLink();
 }
 
 void ChildRun::closeLink() {

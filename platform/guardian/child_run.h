@@ -20,8 +20,14 @@ class ChildRun {
     // The first run, in a copy of this process forked where it stands, which
     // is not started again: the program's image is loaded already. The copy
     // gets null and goes on as the program, with the link's descriptor in
-    // its environment and FirstRun waiting on it; the guardian gets the run.
+    // its environment; the guardian gets the run, and tells it FirstRun
+    // with goOn() once it has made sure that it can lock the display. The
+    // copy starts its backend meanwhile, and waits for the word before the
+    // program starts.
     static std::unique_ptr<ChildRun> forkFirstRun();
+    // Tells the forked first run to go on; false, with error() saying why,
+    // when the link takes nothing.
+    bool goOn();
     // A child still running is killed and reaped.
     ~ChildRun();
     ChildRun(const ChildRun&) = delete;
@@ -38,8 +44,10 @@ class ChildRun {
 
   private:
     ChildRun() = default;
-    // The socket pair of the link, with how the run starts written on it.
-    bool openLink(const std::optional<ProtectionState>& resumed, int ends[2]);
+    // The socket pair of the link.
+    bool openLink(int ends[2]);
+    // Writes how the run starts on the guardian's end `end`.
+    bool tell(int end, const std::optional<ProtectionState>& resumed);
     // The guardian's end, once the child was forked.
     void keepGuardiansEnd(int ends[2]);
 

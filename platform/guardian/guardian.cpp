@@ -25,6 +25,7 @@
 #include "platform/lock/link_protocol.h"
 #include "platform/lock/monitor_layout.h"
 #include "platform/lock/sleep_lock.h"
+#include "platform/lock/xwayland_detection.h"
 
 namespace platform::guardian {
 
@@ -265,8 +266,8 @@ void Guardian::replaceWindowsConnection(std::unique_ptr<Connection> connection) 
 
 }  // namespace
 
-std::optional<int> guard(char** argv) {
-    if (std::getenv(lock::linkVariable) != nullptr) return std::nullopt;
+Guarding guard(char** argv) {
+    if (std::getenv(lock::linkVariable) != nullptr) return {};
     // The program's first run starts first of all, and in a copy of this
     // process: it needs no second start of the executable, and it starts
     // while the guardian gets ready. The copy goes on from here as the
@@ -278,24 +279,36 @@ std::optional<int> guard(char** argv) {
         first = ChildRun::forkFirstRun();
         if (!first) {
             lock::SleepLock::fromEnvironment().release();
-            return std::nullopt;
+            return {};
         }
     }
     Connection::surviveLostConnections();
     auto windows = std::make_unique<Connection>();
+    if (windows->display() == nullptr) return {};
+    // Whether the display can be locked at all is asked on the guardian's
+    // own connection while the first run starts its backend; that run waits
+    // for the word to go on before the program starts, so a refusal ends it
+    // with nothing shown and nothing said.
+    if (std::optional<std::string> refusal = lock::xwaylandRefusal(windows->display())) {
+        return {.status = std::nullopt, .refusal = std::move(refusal)};
+    }
+    // A run that cannot be told is started afresh by the guardian's loop.
+    if (first && !first->goOn()) first.reset();
     auto input = std::make_unique<Connection>();
-    if (windows->display() == nullptr || input->display() == nullptr) return std::nullopt;
+    if (input->display() == nullptr) return {};
     XSetErrorHandler(ignoreProtocolError);
 
     lock::InstanceLock instance;
     if (instance.heldElsewhere()) {
         std::fputs(lock::anotherSaverRuns, stderr);
-        return lock::exitCode(lock::ExitStatus::Finished);
+        return {.status = lock::exitCode(lock::ExitStatus::Finished), .refusal = std::nullopt};
     }
-    if (!EndingSignals::install()) return std::nullopt;
+    if (!EndingSignals::install()) return {};
     // The child, the windows, the grabs and the connections are all gone
     // when the guardian is.
-    return guardToTheEnd(std::make_unique<Guardian>(argv, std::move(windows), std::move(input)), std::move(first));
+    return {.status = guardToTheEnd(std::make_unique<Guardian>(argv, std::move(windows), std::move(input)),
+                                    std::move(first)),
+            .refusal = std::nullopt};
 }
 
 }  // namespace platform::guardian

@@ -2,9 +2,11 @@
 // parent that holds the lock and runs the program in a child. It draws
 // nothing, shows no dialog and reads no settings; the child draws and asks.
 //
-// The guardian takes the display's instance lock and the sleep lock and
-// starts the first child at once, so that the program starts while the
-// guardian gets ready. Once the child has checked its settings and its font
+// The guardian starts the first child at once, so that the program starts
+// while the guardian gets ready: it makes sure on its own connection that
+// the display is one it can lock (a refusal ends the child, which waits for
+// the word to go on before the program starts), and takes the display's
+// instance lock and the sleep lock. Once the child has checked its settings and its font
 // and asks for its window, the guardian takes both grabs (refusing, with
 // nothing shown, when another program keeps one for 3 s; a child that
 // refuses ends before anything is grabbed), maps the saver's window over the
@@ -27,12 +29,23 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace platform::guardian {
 
-// Runs this process as the guardian of a child that runs `argv` again, and
-// gives the status to end with. Nothing when this process is the child, or
-// when no display opens; the caller then runs the program itself.
-std::optional<int> guard(char** argv);
+// What became of guarding the saver.
+struct Guarding {
+    // The status to end with, once the guardian has run. None when this
+    // process is the child, or when no display opens: the caller then runs
+    // the program itself.
+    std::optional<int> status;
+    // Why the saver must not run on this display (Xwayland, where it would
+    // lock nothing); the first run, started meanwhile, has shown nothing and
+    // is gone. The caller may try another backend.
+    std::optional<std::string> refusal;
+};
+
+// Runs this process as the guardian of a child that runs `argv` again.
+Guarding guard(char** argv);
 
 }  // namespace platform::guardian

@@ -27,9 +27,17 @@ ChildLink::ChildLink(WhenGuardianGoes whenGone) : whenGone_(whenGone) {
     // Programs the saver might start one day do not inherit it.
     descriptor_ = inheritedDescriptor(linkVariable).value_or(-1);
     if (descriptor_ < 0) return;
-    Packet packet;
     if (whenGone_ == WhenGuardianGoes::RunGoesOnAlone) setEndingSignals(SIG_IGN);
-    if (!waitFor(packet)) return;
+}
+
+void ChildLink::readHowTheRunStarts() {
+    if (startRead_ || !active()) return;
+    startRead_ = true;
+    Packet packet;
+    if (waitForPacket(descriptor_, packet) != Received::Packet) {
+        guardianGone();
+        return;
+    }
     if (packet.type == PacketType::Resume) {
         goesOn_ = true;
         resumed_ = packet.as<ProtectionState>();
@@ -46,10 +54,16 @@ ChildLink::~ChildLink() {
 }
 
 std::optional<ProtectionState> ChildLink::takeResumedProtection() {
+    readHowTheRunStarts();
     std::optional<ProtectionState> taken = resumed_;
     if (resumed_) explicit_bzero(&*resumed_, sizeof *resumed_);
     resumed_.reset();
     return taken;
+}
+
+bool ChildLink::goesOnFromACrash() {
+    readHowTheRunStarts();
+    return goesOn_;
 }
 
 void ChildLink::latched(const ProtectionState& state) {
@@ -70,6 +84,7 @@ void ChildLink::send(PacketType type, std::span<const std::byte> payload) {
 }
 
 bool ChildLink::waitFor(Packet& packet, int* descriptor) {
+    readHowTheRunStarts();
     if (!active()) return false;
     if (waitForPacket(descriptor_, packet, descriptor) == Received::Packet) return true;
     guardianGone();
@@ -77,6 +92,7 @@ bool ChildLink::waitFor(Packet& packet, int* descriptor) {
 }
 
 bool ChildLink::take(Packet& packet) {
+    readHowTheRunStarts();
     if (!active()) return false;
     const Received received = receivePacket(descriptor_, packet);
     if (received == Received::Closed) guardianGone();

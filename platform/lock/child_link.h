@@ -30,7 +30,9 @@ class ChildLink {
         RunGoesOnAlone,
     };
 
-    // Finds the link in the environment and reads how this run starts.
+    // Finds the link in the environment. How this run starts is read when
+    // first needed: a guardian may still be making sure that the display is
+    // one it can lock while the run starts its backend.
     explicit ChildLink(WhenGuardianGoes whenGone);
     ~ChildLink();
     ChildLink(const ChildLink&) = delete;
@@ -42,7 +44,7 @@ class ChildLink {
     // after a crash; taken once.
     std::optional<ProtectionState> takeResumedProtection();
     // This run was started after a crash, over the screen the run before locked.
-    bool goesOnFromACrash() const { return goesOn_; }
+    bool goesOnFromACrash();
 
     // The program's protection latched or tightened.
     void latched(const ProtectionState& state);
@@ -70,8 +72,13 @@ class ChildLink {
     [[noreturn]] static void runEndsWithTheLock();
 
   private:
+    // Waits for the guardian's word on how this run starts, once; it comes
+    // before any other packet.
+    void readHowTheRunStarts();
+
     WhenGuardianGoes whenGone_;
     int descriptor_ = -1;
+    bool startRead_ = false;
     std::optional<ProtectionState> resumed_;
     bool goesOn_ = false;
 };

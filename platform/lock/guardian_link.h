@@ -20,7 +20,8 @@ namespace platform::lock {
 
 class GuardianLink {
   public:
-    // Finds the link in the environment and reads how this run starts.
+    // Finds the link in the environment; how this run starts is read when
+    // first needed.
     GuardianLink() = default;
 
     bool active() const { return link_.active(); }
@@ -30,7 +31,7 @@ class GuardianLink {
     std::optional<ProtectionState> takeResumedProtection() { return link_.takeResumedProtection(); }
     // This run was started after a crash, over the screen the run before
     // locked: the saver's window shows that run's last frame.
-    bool goesOnFromACrash() const { return link_.goesOnFromACrash(); }
+    bool goesOnFromACrash() { return link_.goesOnFromACrash(); }
 
     // The program's protection latched or tightened.
     void latched(const ProtectionState& state) { link_.latched(state); }

@@ -1,6 +1,7 @@
 #include "platform/startup/process_privacy.h"
 
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
@@ -17,10 +18,16 @@ namespace {
 // of the stack below here holds them all.
 constexpr size_t lockedStack = 256 * 1024;
 
-// Grows the stack to the depth to be locked, so that the pages exist, and
-// locks them. Not inlined: its frame must lie below the caller's.
+// Grows the stack to the depth to be locked and locks it. Not inlined: its
+// frame must lie below the caller's.
 [[gnu::noinline]] void lockStackBelowHere() {
     volatile char depth[lockedStack];
+    // Touched at its lowest byte, the stack grows over the whole depth. Its
+    // pages are locked as they come into use: none is made before anything
+    // is written to it, which would cost every start about 0.3 ms.
+    depth[0] = 0;
+    if (::mlock2(const_cast<char*>(depth), sizeof depth, MLOCK_ONFAULT) == 0) return;
+    // A kernel that cannot lock on use: every page is made now, and locked.
     explicit_bzero(const_cast<char*>(depth), sizeof depth);
     lockInMemory(const_cast<char*>(depth), sizeof depth);
 }

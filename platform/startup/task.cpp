@@ -136,15 +136,15 @@ std::string howToRunWithoutADisplay() {
            (script.empty() ? std::string("sink.script") : script) + " /s   (writes sinkwell.png)";
 }
 
-// Runs this process as the guardian the backend's saver runs under; nothing
-// when the program is to run in this process after all.
-std::optional<int> guard(SaverProcess process, char** argv) {
+// Runs this process as the guardian the backend's saver runs under; no
+// status when the program is to run in this process after all.
+guardian::Guarding guard(SaverProcess process, char** argv) {
     switch (process) {
         case SaverProcess::Alone: break;
         case SaverProcess::Guarded: return guardian::guard(argv);
-        case SaverProcess::GuardedOnWayland: return wayland_guardian::guard(argv);
+        case SaverProcess::GuardedOnWayland: return {.status = wayland_guardian::guard(argv), .refusal = std::nullopt};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -184,21 +184,34 @@ int runTask(int argc, char** argv) {
     std::unique_ptr<Backend> backend;
     std::string why;
     std::optional<std::string> refused;
+    // Tried by default, a backend that cannot lock the display leaves the
+    // saver to the next one (X11 on Xwayland, to Wayland), and its refusal
+    // is said when no other runs; the backend named is refused at once.
+    auto refusedHere = [&](std::string refusal) -> std::optional<int> {
+        if (chosen != nullptr) return refuse(refusal);
+        if (!refused) refused = std::move(refusal);
+        return std::nullopt;
+    };
     for (const BackendEntry* entry : backendTable()) {
         if (chosen != nullptr ? entry != chosen : !entry->triedByDefault) continue;
         // First of all the saver makes sure that the display is one it can
-        // lock. Tried by default, a backend that cannot leaves the saver to
-        // the next one (X11 on Xwayland, to Wayland), and its refusal is said
-        // when no other runs.
-        if (saver && entry->saverRefusal != nullptr) {
+        // lock. The X guardian asks on the connection it opens anyway, once
+        // it has started the program's first run; a child started by exec
+        // asks for itself.
+        const bool guardianAsks = entry->saverProcess == SaverProcess::Guarded && !guardedChild;
+        if (saver && entry->saverRefusal != nullptr && !guardianAsks) {
             if (std::optional<std::string> refusal = entry->saverRefusal()) {
-                if (chosen != nullptr) return refuse(*refusal);
-                if (!refused) refused = refusal;
+                if (std::optional<int> status = refusedHere(std::move(*refusal))) return *status;
                 continue;
             }
         }
         if (saver && entry->saverProcess != SaverProcess::Alone) {
-            if (std::optional<int> status = guard(entry->saverProcess, argv)) return *status;
+            guardian::Guarding guarding = guard(entry->saverProcess, argv);
+            if (guarding.status) return *guarding.status;
+            if (guarding.refusal) {
+                if (std::optional<int> status = refusedHere(std::move(*guarding.refusal))) return *status;
+                continue;
+            }
             // The X guardian's first child is a copy of this process, forked
             // in guard(): fork copies no memory locks.
             if (!guardedChild && std::getenv(lock::linkVariable) != nullptr) keepSecretsInProcess();

@@ -9,8 +9,19 @@
 
 namespace platform {
 
+namespace {
+
+// Some window may wait for WM_PAINT. Windows are invalidated only here, so
+// while it is false the loop need not walk them; it turns false again once a
+// walk finds none marked at all, shown or hidden (a hidden one counts once
+// it is shown).
+bool paintMayBePending = false;
+
+}  // namespace
+
 void invalidateWindow(Window& window) {
     window.needsPaint = true;
+    paintMayBePending = true;
     window.needsErase = true;
     // Erasing a window paints over its children, so they are painted again after it.
     for (WindowHandle child : WindowManager::instance().childrenOf(window)) invalidateWindow(child);
@@ -26,17 +37,23 @@ void validateWindow(Window& window) {
 }
 
 WindowHandle windowNeedingPaint() {
-    // Asked on every turn of the message loop: it walks the table in place.
+    if (!paintMayBePending) return WindowHandle{};
     WindowManager& manager = WindowManager::instance();
+    bool anyMarked = false;
     for (WindowHandle handle : manager.stacking()) {
         const Window* top = manager.find(handle);
-        if (top == nullptr || !top->visible()) continue;
-        if (top->needsPaint) return top->handle;
+        if (top == nullptr) continue;
+        const bool shown = top->visible();
+        anyMarked = anyMarked || top->needsPaint;
+        if (shown && top->needsPaint) return top->handle;
         for (WindowHandle child : top->children) {
             const Window* childWindow = manager.find(child);
-            if (!childWindow->destroying && childWindow->visible() && childWindow->needsPaint) return child;
+            if (childWindow->destroying || !childWindow->needsPaint) continue;
+            anyMarked = true;
+            if (shown && childWindow->visible()) return child;
         }
     }
+    paintMayBePending = anyMarked;
     return WindowHandle{};
 }
 

@@ -21,11 +21,13 @@ bool Timers::start(WindowHandle hwnd, UINT id, UINT interval, TIMERPROC proc, ui
     for (Timer& timer : timers_) {
         if (timer.hwnd == hwnd && timer.id == id) {
             timer = Timer{hwnd, id, effective, proc, now + effective};
+            findEarliest();
             return true;
         }
     }
     if (timers_.size() >= timerCapacity) return false;
     timers_.push_back(Timer{hwnd, id, effective, proc, now + effective});
+    findEarliest();
     return true;
 }
 
@@ -34,15 +36,17 @@ bool Timers::stop(WindowHandle hwnd, UINT id) {
         std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (found == timers_.end()) return false;
     timers_.erase(found);
+    findEarliest();
     return true;
 }
 
 void Timers::stopAll(WindowHandle hwnd) {
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
                   timers_.end());
+    findEarliest();
 }
 
-std::optional<MSG> Timers::takeDue(uint64_t now) {
+std::optional<MSG> Timers::takeEarliest(uint64_t now) {
     Timer* earliest = nullptr;
     for (Timer& timer : timers_) {
         if (timer.due <= now && (earliest == nullptr || timer.due < earliest->due)) earliest = &timer;
@@ -50,6 +54,7 @@ std::optional<MSG> Timers::takeDue(uint64_t now) {
     if (earliest == nullptr) return std::nullopt;
     earliest->due += earliest->interval;
     if (earliest->due <= now) earliest->due = now + earliest->interval;
+    findEarliest();
     MSG msg{};
     msg.hwnd = earliest->hwnd.raw();
     msg.message = WM_TIMER;
@@ -64,12 +69,9 @@ TIMERPROC Timers::procOf(WindowHandle hwnd, UINT id) const {
     return nullptr;
 }
 
-std::optional<uint64_t> Timers::nextDeadline() const {
-    std::optional<uint64_t> next;
-    for (const Timer& timer : timers_) {
-        if (!next || timer.due < *next) next = timer.due;
-    }
-    return next;
+void Timers::findEarliest() {
+    earliestDue_ = std::numeric_limits<uint64_t>::max();
+    for (const Timer& timer : timers_) earliestDue_ = std::min(earliestDue_, timer.due);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -23,12 +24,19 @@ class Timers {
     bool stop(WindowHandle hwnd, UINT id);
     void stopAll(WindowHandle hwnd);
     // The WM_TIMER of the first due timer, which becomes due again one
-    // interval later (missed intervals are not made up).
-    std::optional<MSG> takeDue(uint64_t now);
+    // interval later (missed intervals are not made up). Asked on every
+    // turn of the loop, mostly before anything is due: that answer is inline.
+    std::optional<MSG> takeDue(uint64_t now) {
+        if (now < earliestDue_) return std::nullopt;
+        return takeEarliest(now);
+    }
     // The procedure a timer calls instead of posting to its window, if any.
     TIMERPROC procOf(WindowHandle hwnd, UINT id) const;
     // When the next timer falls due; none when no timer runs.
-    std::optional<uint64_t> nextDeadline() const;
+    std::optional<uint64_t> nextDeadline() const {
+        if (timers_.empty()) return std::nullopt;
+        return earliestDue_;
+    }
 
   private:
     struct Timer {
@@ -38,7 +46,13 @@ class Timers {
         TIMERPROC proc;
         uint64_t due;
     };
+    std::optional<MSG> takeEarliest(uint64_t now);
+    // Keeps earliestDue_ up to date after the table or a due time changed.
+    void findEarliest();
+
     std::vector<Timer> timers_;
+    // When the first timer falls due; never while no timer runs.
+    uint64_t earliestDue_ = std::numeric_limits<uint64_t>::max();
 };
 
 }  // namespace platform

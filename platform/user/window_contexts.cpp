@@ -1,18 +1,12 @@
 #include "platform/user/window_contexts.h"
 
-#include "platform/gdi/device_contexts.h"
-
 namespace platform {
 
-ContextHandle openContext(Window& window) {
-    DeviceContexts& contexts = DeviceContexts::instance();
-    // Retargeting keeps a context given back up to date, so its target is
-    // still where the window draws.
-    if (const ContextHandle kept = contexts.reacquire(window.handle); !kept.none()) return kept;
+ContextHandle openNewContext(Window& window) {
     WindowManager& manager = WindowManager::instance();
     Window* top = manager.topLevelOf(window);
     if (top == nullptr) return {};
-    return contexts.acquire(window.handle, top->handle, manager.drawTargetOf(window));
+    return DeviceContexts::instance().acquire(window.handle, top->handle, manager.drawTargetOf(window));
 }
 
 void retargetContexts(const Window& topLevel) {

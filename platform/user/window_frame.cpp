@@ -44,7 +44,8 @@ void paintFrame(Window& window, look::ActiveState state) {
     look::FrameStyle style = styleOf(window);
     // A window without a frame (the saver's) asks for no font: opening one
     // takes milliseconds that its first frame would wait for.
-    if (window.surface == nullptr || (style.kind == look::FrameKind::None && style.caption == look::CaptionBar::Without)) {
+    if (window.surface == nullptr ||
+        (style.kind == look::FrameKind::None && style.caption == look::CaptionBar::Without)) {
         return;
     }
     const Font* font = DialogFonts::instance().bold();

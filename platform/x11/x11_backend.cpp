@@ -31,9 +31,13 @@ X11Backend::X11Backend(std::unique_ptr<X11Display> display, SaverPicture picture
     screen_ = Size{layout_.primary.width(), layout_.primary.height()};
 
     // Without detectable auto-repeat a held key sends release-press pairs;
-    // takeInput() then drops the releases itself.
-    Bool supported = False;
-    detectableAutoRepeat_ = XkbSetDetectableAutoRepeat(d, True, &supported) && supported;
+    // takeInput() then drops the releases itself. Under the guardian no key
+    // comes from the display: the guardian holds the keyboard and relays
+    // the keys, so the round trips are left out before the program starts.
+    if (!guardian_.active()) {
+        Bool supported = False;
+        detectableAutoRepeat_ = XkbSetDetectableAutoRepeat(d, True, &supported) && supported;
+    }
 
     // The only pointer query: from here on events and warps keep the
     // position, because the core asks for it with every message.

@@ -3,7 +3,7 @@
 // backend, refuses the saver on Xwayland, and runs it under the guardian.
 #include "platform/backend/backend_entry.h"
 #include "platform/x11/x11_backend.h"
-#include "platform/x11/xwayland_detection.h"
+#include "platform/lock/xwayland_detection.h"
 
 namespace platform {
 
@@ -24,7 +24,7 @@ const BackendEntry& x11BackendEntry() {
         .note = "the default when a display can be opened",
         .triedByDefault = true,
         .saverProcess = SaverProcess::Guarded,
-        .saverRefusal = x11::xwaylandRefusal,
+        .saverRefusal = lock::xwaylandRefusal,
         .options = {},
         .create = createX11,
     };

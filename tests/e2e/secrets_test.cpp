@@ -60,6 +60,15 @@ int readAs(uid_t user, pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The kilobytes of `pid`'s memory locked out of swap; -1 when unknown.
+long lockedKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmLck:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
 TEST(e2eSecrets, NoOtherProcessReadsTheTypedPasswordAndACrashLeavesNoCore) {
     XvfbServer server;
     ASSERT_TRUE(server.started());
@@ -103,6 +112,14 @@ TEST(e2eSecrets, NoOtherProcessReadsTheTypedPasswordAndACrashLeavesNoCore) {
 
     const std::optional<pid_t> child = childOf(saver.pid());
     ASSERT_TRUE(child.has_value()) << readFile(scratch.file("saver.log"));
+    // The stack that the keys pass through is kept out of swap in both
+    // processes: the child, a copy of the guardian, locks it again, since a
+    // copy inherits no lock. Where the limit allows it.
+    rlimit lockable{};
+    if (getrlimit(RLIMIT_MEMLOCK, &lockable) == 0 && lockable.rlim_cur >= 1024 * 1024) {
+        EXPECT_GE(lockedKilobytes(saver.pid()), 256) << "the guardian's stack is not locked";
+        EXPECT_GE(lockedKilobytes(*child), 256) << "the saver's stack is not locked";
+    }
     // The typed password has arrived when root, who may read any process,
     // finds it; a test that is not root can only give it time.
     if (geteuid() == 0) {

@@ -4,6 +4,7 @@
 // set) without being Xwayland is locked as usual.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,9 @@ TEST(e2eXwayland, SaverRefusesBeforeGrabbingOrMappingAndConfigureRuns) {
         if (c.status) {
             EXPECT_NE(message.find("is Xwayland, the X server of a Wayland session"), std::string::npos) << message;
             EXPECT_NE(message.find(c.named), std::string::npos) << message;
+            // The refusal alone: the run started while the display was
+            // asked said nothing.
+            EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
         }
     }
 

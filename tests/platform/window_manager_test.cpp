@@ -78,6 +78,21 @@ TEST(Timers, FallDueInTheOrderOfTheirDeadlines) {
     EXPECT_EQ(SetTimer(0, 3, 100, NULL), 0) << "a timer needs a window";
 }
 
+TEST(Timers, AStoppedOrRestartedTimerNoLongerHoldsTheNextDeadline) {
+    testing_support::startHeadless();
+    HWND hwnd = makeWindow(WS_POPUP, 0, 0, 0, 10, 10);
+    ASSERT_NE(SetTimer(hwnd, 1, 100, NULL), 0);
+    ASSERT_NE(SetTimer(hwnd, 2, 250, NULL), 0);
+    ASSERT_TRUE(KillTimer(hwnd, 1));
+    pumpUntil(1);
+    EXPECT_EQ(GetTickCount(), 250u) << "the stopped timer's deadline is gone";
+    ASSERT_NE(SetTimer(hwnd, 2, 400, NULL), 0);
+    ASSERT_NE(SetTimer(hwnd, 3, 500, NULL), 0);
+    pumpUntil(2);
+    EXPECT_EQ(GetTickCount(), 650u) << "a restarted timer is due one new interval after its restart";
+    EXPECT_EQ(seen, (std::vector<std::string>{"275:2", "275:2"}));
+}
+
 TEST(Input, AClickWhoseActivationDestroysTheWindowUnderItGoesNowhere) {
     platform::HeadlessBackend& backend = testing_support::startHeadless();
     WNDCLASS wndClass{};

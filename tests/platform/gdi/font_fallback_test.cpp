@@ -37,9 +37,8 @@ testing_support::CommandResult protectedRun(const TemporaryDirectory& dir, const
     dir.write("control.ini", testing_support::protectedSettings("typed"));
     dir.write("run.script", "wait 300\nkey Space\nwait 300\ntype typed\nkey Return\n");
     return runCommand({"/usr/bin/env", "FONTCONFIG_FILE=" + configuration, "XDG_CACHE_HOME=" + dir.file("cache"),
-                       SINKWELL_BINARY, "--backend=headless",
-                       "--settings-dir=" + dir.path(), "--script=" + dir.file("run.script"), "--time-limit=5000",
-                       "/s"});
+                       SINKWELL_BINARY, "--backend=headless", "--settings-dir=" + dir.path(),
+                       "--script=" + dir.file("run.script"), "--time-limit=5000", "/s"});
 }
 
 size_t occurrences(const std::string& text, const std::string& part) {
@@ -116,8 +115,8 @@ TEST(FontFallback, AStaleMemoryNeverPassesTheCheck) {
          }},
         {"fontconfig is given another configuration",
          [](const TemporaryDirectory& dir, const std::string&) {
-             dir.write("fontless.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.file("elsewhere") +
-                                            "</dir></fontconfig>\n");
+             dir.write("fontless.conf",
+                       "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.file("elsewhere") + "</dir></fontconfig>\n");
              return dir.file("fontless.conf");
          }},
     };

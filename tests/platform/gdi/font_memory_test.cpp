@@ -69,7 +69,8 @@ TEST(FontMemory, AnythingItDependsOnChangedMakesItNoMemory) {
              std::filesystem::rename(r.dir.file("new.ttf"), r.face);
          }},
         {"the face's file was rewritten in place", [](Remembered& r) { std::filesystem::resize_file(r.face, 1); }},
-        {"a configuration file changed", [](Remembered& r) { r.dir.write("fonts.conf", "<fontconfig></fontconfig>\n"); }},
+        {"a configuration file changed",
+         [](Remembered& r) { r.dir.write("fonts.conf", "<fontconfig></fontconfig>\n"); }},
         {"a configuration file is gone", [](Remembered& r) { std::filesystem::remove(r.configuration); }},
         {"a place that was missing exists", [](Remembered& r) { std::filesystem::create_directory(r.notYetThere); }},
         {"another resolution is asked for", [](Remembered& r) { r.request.dpi = 120; }},

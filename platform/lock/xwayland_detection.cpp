@@ -1,4 +1,4 @@
-#include "platform/x11/xwayland_detection.h"
+#include "platform/lock/xwayland_detection.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform::x11 {
+namespace platform::lock {
 
 namespace {
 
@@ -37,13 +37,9 @@ bool monitorsNamedByXwayland(Display* display) {
 
 }  // namespace
 
-std::optional<std::string> xwaylandRefusal() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return std::nullopt;
-    const bool xwayland = monitorsNamedByXwayland(display);
+std::optional<std::string> xwaylandRefusal(Display* display) {
+    if (!monitorsNamedByXwayland(display)) return std::nullopt;
     const std::string displayName = DisplayString(display);
-    XCloseDisplay(display);
-    if (!xwayland) return std::nullopt;
 
     // The Wayland socket, when the environment names it, shows the user
     // which session this is.
@@ -55,4 +51,12 @@ std::optional<std::string> xwaylandRefusal() {
            "does not start. Run it on the Wayland backend instead: sinkwell --backend=wayland /s";
 }
 
-}  // namespace platform::x11
+std::optional<std::string> xwaylandRefusal() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return std::nullopt;
+    std::optional<std::string> refusal = xwaylandRefusal(display);
+    XCloseDisplay(display);
+    return refusal;
+}
+
+}  // namespace platform::lock
