@@ -39,6 +39,11 @@ class BlackFromTop {
         }
         // Straight down or up, as the saver's slides: each column from itself.
         const Rect part = onColumns(Rect::fromSize(destination, {source.width(), source.height()}));
+        // A slide's copy lands below the known black of its band, which is
+        // one run: that changes nothing, as depthAfterCopy says, and is seen at once.
+        if (part.left < part.right && runEnd_[static_cast<size_t>(part.left)] >= part.right &&
+            destination.y > depth_[static_cast<size_t>(part.left)])
+            return;
         change(part.left, part.right,
                [&](int depth) { return depthAfterCopy(depth, depth, source, destination.y); });
     }

@@ -13,9 +13,15 @@ namespace platform {
 class DamageSink {
   public:
     virtual ~DamageSink() = default;
+    // False while what is drawn shows as it is drawn: the sink then needs no
+    // word of it, and drawing asks this flag alone.
+    bool wantsDamage() const { return wantsDamage_; }
     // `area` in the pixels of a surface whose (0, 0) lies at `surfaceOnScreen`,
-    // never empty. The sink moves it onto the screen only when it keeps it.
+    // never empty.
     virtual void damaged(const Rect& area, Point surfaceOnScreen) = 0;
+
+  protected:
+    bool wantsDamage_ = true;
 };
 
 struct DrawTarget {
@@ -30,7 +36,8 @@ struct DrawTarget {
 
     // Tells the sink that `surfaceArea` (surface pixels) changed.
     void reportDamage(const Rect& surfaceArea) const {
-        if (damage != nullptr && !surfaceArea.empty()) damage->damaged(surfaceArea, screenOffset);
+        if (damage != nullptr && damage->wantsDamage() && !surfaceArea.empty())
+            damage->damaged(surfaceArea, screenOffset);
     }
 };
 

@@ -150,6 +150,21 @@ class ApiCall {
             finish(nullptr);
     }
 
+    // An entry point whose trace line is its arguments and its result, and
+    // that fault injection leaves alone: `body()` gives the result. With
+    // nothing watching the calls the body runs as if it were the entry point
+    // itself, with no frame of the call's around it (the saver's drawing and
+    // message calls are several a tick); else inside an ApiCall, as any other.
+    template <typename Body, typename... Arguments>
+    [[gnu::always_inline]] static auto run(const char* name,
+                                           ArgumentFormat<std::type_identity_t<Arguments>...> argumentFormat,
+                                           ResultFormat<std::invoke_result_t<Body&>> resultFormat, Body body,
+                                           Arguments... arguments) {
+        if (callObservers != 0) [[unlikely]]
+            return runWatched(name, argumentFormat, resultFormat, body, arguments...);
+        return body();
+    }
+
     // True when fault injection makes this call fail.
     bool failureInjected() const { return observed_ != nullptr && observed_->failed; }
 
@@ -178,6 +193,14 @@ class ApiCall {
     }
 
   private:
+    template <typename Body, typename... Arguments>
+    [[gnu::noinline, gnu::cold]] static auto runWatched(
+        const char* name, ArgumentFormat<std::type_identity_t<Arguments>...> argumentFormat,
+        ResultFormat<std::invoke_result_t<Body&>> resultFormat, Body& body, Arguments... arguments) {
+        ApiCall call(name, argumentFormat, arguments...);
+        return call.returns(resultFormat, body());
+    }
+
     // What a call that is watched keeps for its trace line.
     struct Observed {
         const char* name = nullptr;

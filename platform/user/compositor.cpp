@@ -1,7 +1,5 @@
 #include "platform/user/compositor.h"
 
-#include <utility>
-
 #include "platform/user/layer_stacking.h"
 #include "platform/user/sunk_picture_watch.h"
 
@@ -17,10 +15,6 @@ void Compositor::invalidate(const Rect& area) {
 }
 
 void Compositor::damaged(const Rect& area, Point surfaceOnScreen) {
-    if (drawnShows_) {
-        drawnSincePresent_ = true;
-        return;
-    }
     addChanged(area.offset(surfaceOnScreen.x, surfaceOnScreen.y));
 }
 
@@ -43,13 +37,13 @@ void Compositor::addChanged(const Rect& area) {
 
 void Compositor::present() {
     Backend& backend = Session::backend();
-    if (drawnShows_ && !sceneStale_ && backend.showsDrawingAsDrawn()) {
+    if (!wantsDamage_ && !sceneStale_ && backend.showsDrawingAsDrawn()) {
         // What was drawn shows already; only the watch looks at it.
-        if (std::exchange(drawnSincePresent_, false)) SunkPictureWatch::instance().drawn();
+        SunkPictureWatch::instance().drawn();
         return;
     }
     // What was drawn while it showed as drawn is on the display already.
-    drawnShows_ = false;
+    wantsDamage_ = true;
     if (changed_.empty()) return;
     WindowManager& manager = WindowManager::instance();
     if (sceneStale_) {
@@ -75,8 +69,7 @@ void Compositor::present() {
         backend.presentChanges(layers_, pieces_);
     }
     SunkPictureWatch::instance().presented(layers_);
-    drawnShows_ = backend.showsDrawingAsDrawn();
-    drawnSincePresent_ = false;
+    wantsDamage_ = !backend.showsDrawingAsDrawn();
 }
 
 }  // namespace platform

@@ -23,7 +23,10 @@ class Compositor final : public DamageSink {
     void invalidate(const Rect& area);
     // What drawing changed inside the windows: the scene stays as it is.
     void damaged(const Rect& area, Point surfaceOnScreen) override;
-    // Shows what changed, if anything did.
+    // Shows what changed, if anything did. While the backend showed drawing
+    // as it was drawn at the last present (see Backend::showsDrawingAsDrawn),
+    // the compositor wants no damage until the scene changes, and a present
+    // only lets the watch of the sunk picture look.
     void present();
 
   private:
@@ -41,11 +44,6 @@ class Compositor final : public DamageSink {
     bool sceneStale_ = true;
     // layers_ was stacked anew and the backend has not been given it yet.
     bool backendBehind_ = true;
-    // The backend showed drawing as it was drawn at the last present: what
-    // drawing changes needs no present while the scene stays (see
-    // Backend::showsDrawingAsDrawn), only the watch of the sunk picture.
-    bool drawnShows_ = false;
-    bool drawnSincePresent_ = false;
 };
 
 }  // namespace platform

@@ -7,16 +7,18 @@
 using platform::ApiCall;
 
 HDC GetDC(HWND hwnd) {
-    ApiCall call("GetDC", "0x%04X", hwnd);
-    platform::Window* window = platform::WindowManager::instance().find(platform::WindowHandle{hwnd});
-    const platform::ContextHandle context =
-        window != nullptr ? platform::openContext(*window) : platform::ContextHandle{};
-    return call.returns("0x%04X", static_cast<HDC>(context.raw()));
+    return ApiCall::run("GetDC", "0x%04X", "0x%04X", [hwnd]() __attribute__((always_inline)) {
+        platform::Window* window = platform::WindowManager::instance().find(platform::WindowHandle{hwnd});
+        const platform::ContextHandle context =
+            window != nullptr ? platform::openContext(*window) : platform::ContextHandle{};
+        return static_cast<HDC>(context.raw());
+    }, hwnd);
 }
 
 INT ReleaseDC(HWND hwnd, HDC hdc) {
-    ApiCall call("ReleaseDC", "0x%04X, 0x%04X", hwnd, hdc);
-    const bool released =
-        platform::DeviceContexts::instance().release(platform::WindowHandle{hwnd}, platform::ContextHandle{hdc});
-    return call.returns("%d", static_cast<INT>(released ? 1 : 0));
+    return ApiCall::run("ReleaseDC", "0x%04X, 0x%04X", "%d", [hwnd, hdc]() __attribute__((always_inline)) {
+        const bool released =
+            platform::DeviceContexts::instance().release(platform::WindowHandle{hwnd}, platform::ContextHandle{hdc});
+        return static_cast<INT>(released ? 1 : 0);
+    }, hwnd, hdc);
 }

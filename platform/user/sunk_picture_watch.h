@@ -27,7 +27,7 @@ class SunkPictureWatch {
 
     // The compositor has presented a changed scene (bottom to top).
     void presented(const std::vector<Layer>& layers);
-    // Drawing went on in the scene presented last, which stays as it was.
+    // The scene presented last stays as it was; drawing may have gone on in it.
     void drawn() { shownBlack_ = saverAlone_ && black_->allBlack(); }
     // A timer of the program is due: the next tick begins.
     void ticked(Backend& backend);
