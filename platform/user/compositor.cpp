@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// Made when the program is compiled: nothing runs before it exists.
+constinit Compositor Compositor::instance_;
+
 void Compositor::invalidate(const Rect& area) {
     if (area.empty()) return;
     sceneStale_ = true;

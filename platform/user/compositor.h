@@ -13,10 +13,9 @@ namespace platform {
 
 class Compositor final : public DamageSink {
   public:
-    static Compositor& instance() {
-        static Compositor compositor;
-        return compositor;
-    }
+    // Asked for on every turn of the loop and every drawing call: an object
+    // of static storage, so that asking costs no test of whether it was made.
+    static Compositor& instance() { return instance_; }
     // Marks part of the screen (screen pixels) as changed by the windows
     // themselves: shown, hidden, moved, raised, framed anew, exposed. The
     // scene is stacked anew at the next present.
@@ -30,6 +29,8 @@ class Compositor final : public DamageSink {
     void present();
 
   private:
+    static Compositor instance_;
+
     void addChanged(const Rect& area);
 
     // A few separate rectangles keep a tick's two columns apart; past that

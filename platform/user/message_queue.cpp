@@ -17,6 +17,9 @@
 
 namespace platform {
 
+// Made before main, so before any code of the program or the platform runs.
+MessageQueue MessageQueue::instance_;
+
 namespace {
 
 constexpr size_t queueCapacity = 512;

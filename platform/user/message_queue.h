@@ -11,10 +11,9 @@ namespace platform {
 
 class MessageQueue {
   public:
-    static MessageQueue& instance() {
-        static MessageQueue queue;
-        return queue;
-    }
+    // Asked for on every turn of the loop and every drawing call: an object
+    // of static storage, so that asking costs no test of whether it was made.
+    static MessageQueue& instance() { return instance_; }
 
     // False when the queue is full.
     bool post(const MSG& msg);
@@ -30,6 +29,8 @@ class MessageQueue {
     LRESULT dispatch(const MSG& msg);
 
   private:
+    static MessageQueue instance_;
+
     std::deque<MSG> posted_;
     bool quitPending_ = false;
     INT quitCode_ = 0;

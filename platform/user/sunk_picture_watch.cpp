@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// Made when the program is compiled: nothing runs before it exists.
+constinit SunkPictureWatch SunkPictureWatch::instance_;
+
 BlackFromTop* SunkPictureWatch::blackOf(const Surface* surface) {
     return surface != nullptr && surface == saverSurface_ && black_ ? &*black_ : nullptr;
 }

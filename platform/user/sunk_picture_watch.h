@@ -16,10 +16,9 @@ namespace platform {
 
 class SunkPictureWatch {
   public:
-    static SunkPictureWatch& instance() {
-        static SunkPictureWatch watch;
-        return watch;
-    }
+    // Asked for on every turn of the loop and every drawing call: an object
+    // of static storage, so that asking costs no test of whether it was made.
+    static SunkPictureWatch& instance() { return instance_; }
 
     // What drawing on `surface` must keep up to date: the saver's surface's
     // black, null for any other surface.
@@ -33,6 +32,8 @@ class SunkPictureWatch {
     void ticked(Backend& backend);
 
   private:
+    static SunkPictureWatch instance_;
+
     // The saver's surface, from its first present on.
     const Surface* saverSurface_ = nullptr;
     std::optional<BlackFromTop> black_;

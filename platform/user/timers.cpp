@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// Made when the program is compiled: nothing runs before it exists.
+constinit Timers Timers::instance_;
+
 namespace {
 constexpr size_t timerCapacity = 32;
 }

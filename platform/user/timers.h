@@ -14,10 +14,9 @@ namespace platform {
 
 class Timers {
   public:
-    static Timers& instance() {
-        static Timers timers;
-        return timers;
-    }
+    // Asked for on every turn of the loop and every drawing call: an object
+    // of static storage, so that asking costs no test of whether it was made.
+    static Timers& instance() { return instance_; }
 
     // Starts or restarts timer (hwnd, id); false when the table is full.
     bool start(WindowHandle hwnd, UINT id, UINT interval, TIMERPROC proc, uint64_t now);
@@ -39,6 +38,8 @@ class Timers {
     }
 
   private:
+    static Timers instance_;
+
     struct Timer {
         WindowHandle hwnd;
         UINT id;

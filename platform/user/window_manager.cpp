@@ -12,6 +12,9 @@
 
 namespace platform {
 
+// Made before main, so before any code of the program or the platform runs.
+WindowManager WindowManager::instance_;
+
 namespace {
 
 constexpr size_t windowCapacity = 1024;

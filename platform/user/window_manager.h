@@ -80,10 +80,9 @@ inline WindowHandle handleOf(const Window* window) {
 
 class WindowManager {
   public:
-    static WindowManager& instance() {
-        static WindowManager manager;
-        return manager;
-    }
+    // Asked for on every turn of the loop and every drawing call: an object
+    // of static storage, so that asking costs no test of whether it was made.
+    static WindowManager& instance() { return instance_; }
 
     // Classes live for the whole process, so their addresses stay valid.
     const WindowClass* findClass(const std::string& name) const;
@@ -133,6 +132,8 @@ class WindowManager {
     Layer layerOf(const Window& window);
 
   private:
+    static WindowManager instance_;
+
     static constexpr uint16_t firstHandle = 0x0100;
 
     std::deque<WindowClass> classes_;
