@@ -37,10 +37,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
-# The libraries come from what the binary links (dpkg-shlibdeps); the dialog
-# font is found through fontconfig at run time, so it is named here.
+# The libraries come from what the binary links (dpkg-shlibdeps); those it
+# loads only when first needed (FreeType, fontconfig, libpng: see
+# platform/backend/loaded_library.h) and the dialog font, found through
+# fontconfig at run time, are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libfreetype6, libfontconfig1, libpng16-16")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xautolock)
 # The user unit runs xss-lock; xautolock is the other idle watcher.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xss-lock)
