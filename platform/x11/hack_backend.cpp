@@ -50,8 +50,8 @@ void HackBackend::captureScreen(Surface& target, const Rect& area) {
 void HackBackend::windowShown(const Layer& layer) {
     if (!layer.saver || saverHandle_) return;
     saverHandle_ = layer.window;
-    presenter_ =
-        std::make_unique<SaverPresenter>(display(), window_, layer.window, gc_.get(), format_->pixels.pixelOf(0));
+    presenter_ = std::make_unique<SaverPresenter>(connection_->requests(), window_, layer.window, gc_.get(),
+                                                  format_->pixels.pixelOf(0));
 }
 
 void HackBackend::windowHidden(uint16_t window) {

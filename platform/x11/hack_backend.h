@@ -61,7 +61,7 @@ class HackBackend final : public Backend {
     std::unique_ptr<SaverPresenter> presenter_;
     std::vector<Layer> shownLayers_;
     std::deque<InputEvent> pending_;
-    TurnFlush flush_{connection_->get()};
+    TurnFlush flush_{*connection_};
     bool connectionReadable_ = false;
     bool sizeChanged_ = false;
 };

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/x11/xcb_drawing.h"
-
 namespace platform::x11 {
 
 namespace {
@@ -20,7 +18,7 @@ unsigned dimension(int length) {
 }  // namespace
 
 PixmapSurface::PixmapSurface(std::shared_ptr<const ScreenFormat> format, Size size)
-    : format_(std::move(format)), xcb_(format_->connection->xcb()), size_(size) {
+    : format_(std::move(format)), requests_(&format_->connection->requests()), size_(size) {
     // Made on the root, of the root's depth, the GC draws on the pixmap and
     // on a window alike. Copies between pixmaps need no exposure events:
     // every part of a pixmap can be read. A window drawn on straight is
@@ -56,9 +54,9 @@ void PixmapSurface::makePixmap(Start start) const {
         captureNow();
         return;
     }
-    setForegroundPixel(xcb_, gcontext_, format_->pixels.pixelOf(0));
-    fillRectangle(xcb_, pixmap_.get(), gcontext_, pixmapBounds());
-    setForegroundPixel(xcb_, gcontext_, format_->pixels.pixelOf(foreground_));
+    requests_->setForeground(gcontext_, format_->pixels.pixelOf(0));
+    requests_->fillRectangle(pixmap_.get(), gcontext_, pixmapBounds());
+    requests_->setForeground(gcontext_, format_->pixels.pixelOf(foreground_));
 }
 
 void PixmapSurface::capture(const Rect& area, Point destination) {
@@ -119,12 +117,12 @@ void PixmapSurface::drawOnPixmap(Handover handover) {
     showsCapture_ = false;
     if (handover == Handover::DropWindow) return;
     if (!pixmap_) makePixmap(Start::Overwritten);
-    copyArea(xcb_, window, pixmap_.get(), gcontext_, pixmapBounds(), Point{0, 0});
+    requests_->copyArea(window, pixmap_.get(), gcontext_, pixmapBounds(), Point{0, 0});
 }
 
 void PixmapSurface::setForeground(Color color) {
     if (color == foreground_) return;
-    setForegroundPixel(xcb_, gcontext_, format_->pixels.pixelOf(color));
+    requests_->setForeground(gcontext_, format_->pixels.pixelOf(color));
     foreground_ = color;
 }
 
@@ -137,13 +135,13 @@ void PixmapSurface::copyTo(Drawable target, GC gc, const Rect& source, Point des
 }
 
 void PixmapSurface::copyClipped(Drawable target, GC gc, const Rect& source, Point destination) const {
-    copyArea(xcb_, this->target(), target, gcontextOf(gc), source, destination);
+    requests_->copyArea(this->target(), target, gcontextOf(gc), source, destination);
 }
 
 void PixmapSurface::copyWithinClipped(const Rect& source, Point destination) {
     beforeDrawing();
     // The server reads the whole source before it writes, overlap or not.
-    copyArea(xcb_, target(), target(), gcontext_, source, destination);
+    requests_->copyArea(target(), target(), gcontext_, source, destination);
 }
 
 void PixmapSurface::copyFrom(const Surface& from, const Rect& source, Point destination) {
@@ -158,7 +156,7 @@ void PixmapSurface::copyFrom(const Surface& from, const Rect& source, Point dest
 void PixmapSurface::fillClipped(const Rect& area, Color color) {
     beforeDrawing();
     setForeground(color);
-    fillRectangle(xcb_, target(), gcontext_, area);
+    requests_->fillRectangle(target(), gcontext_, area);
 }
 
 void PixmapSurface::putImage(const Image& image, Point destination) {
@@ -195,14 +193,15 @@ void PixmapSurface::fillMask(const Mask& mask, Point destination, Color color, c
             const int start = x;
             while (x < area.right && mask.at(x - destination.x, y - destination.y)) ++x;
             if (x > start) {
-                runs.push_back(rectangleOf(Rect{start, y, x, y + 1}));
+                runs.push_back(xcb_rectangle_t{static_cast<int16_t>(start), static_cast<int16_t>(y),
+                                               static_cast<uint16_t>(x - start), 1});
             }
         }
     }
     if (runs.empty()) return;
     beforeDrawing();
     setForeground(color);
-    fillRectangles(xcb_, target(), gcontext_, runs);
+    requests_->fillRectangles(target(), gcontext_, runs);
 }
 
 Image PixmapSurface::read(const Rect& area) const {

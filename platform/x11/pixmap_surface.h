@@ -5,11 +5,9 @@
 // instead, which spares the server a copy of every change. The pixmap itself
 // is made only when something needs it, so a surface that draws on its
 // window from the start costs the server no memory and no pass over it.
-// Copies and fills go out through xcb (xcb_drawing.h); images, reads and the
-// pixmap itself through Xlib.
+// Copies and fills go out through the connection's request buffer
+// (request_buffer.h); images, reads and the pixmap itself through Xlib.
 #pragma once
-
-#include <xcb/xcb.h>
 
 #include <memory>
 #include <optional>
@@ -102,7 +100,7 @@ class PixmapSurface final : public Surface {
     void setForeground(Color color);
 
     std::shared_ptr<const ScreenFormat> format_;
-    xcb_connection_t* xcb_;
+    RequestBuffer* requests_;
     Size size_;
     mutable lock::UniquePixmap pixmap_;
     lock::UniqueGC gc_;

@@ -1,20 +1,22 @@
 #include "platform/x11/turn_flush.h"
 
-#include <X11/Xlib-xcb.h>
-
 namespace platform::x11 {
 
-TurnFlush::TurnFlush(Display* display)
-    : display_(display), xcb_(XGetXCBConnection(display)), xlibSent_(NextRequest(display)), read_(0) {}
+TurnFlush::TurnFlush(X11Display& connection)
+    : display_(connection.get()),
+      xcb_(connection.xcb()),
+      requests_(connection.requests()),
+      xlibSent_(NextRequest(display_)) {}
 
 bool TurnFlush::flush() {
-    // Xlib numbers a request as it makes it. While xcb holds the connection
-    // the number stays, and Xlib learns xcb's requests only when it takes
-    // the connection back: a new number means Xlib was asked something.
+    // Xlib numbers a request as it makes it. While another holds the
+    // connection the number stays, and Xlib learns the requests sent
+    // meanwhile only when it takes the connection back: a new number means
+    // Xlib was asked something.
     if (NextRequest(display_) != xlibSent_) {
         XFlush(display_);
         xlibSent_ = NextRequest(display_);
-    } else if (xcb_flush(xcb_) <= 0) {
+    } else if (!requests_.send()) {
         // The connection is broken: reading it lets Xlib find out and end
         // the program through its I/O error handler.
         return true;

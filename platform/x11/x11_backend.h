@@ -124,7 +124,7 @@ class X11Backend final : public Backend {
     ::Window saverWindow_ = None;
     std::unique_ptr<lock::BackupCover> backupCover_;
     std::unique_ptr<SaverPresenter> presenter_;
-    TurnFlush flush_{connection_->get()};
+    TurnFlush flush_{*connection_};
     // poll() found the connection readable and nothing has read it since.
     bool connectionReadable_ = false;
     // The guardian's link had something to read at the last poll(); what

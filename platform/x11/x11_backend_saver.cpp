@@ -48,8 +48,8 @@ void X11Backend::showSaver(const Layer& layer) {
     // The window is the guardian's; its exposures are the program's to draw.
     XSelectInput(d, saverWindow_, ExposureMask);
     XDefineCursor(d, saverWindow_, pointerShapes_.shape(cursorVisible_));
-    presenter_ =
-        std::make_unique<SaverPresenter>(d, saverWindow_, layer.window, windowGc_.get(), format_->pixels.pixelOf(0));
+    presenter_ = std::make_unique<SaverPresenter>(connection_->requests(), saverWindow_, layer.window, windowGc_.get(),
+                                                  format_->pixels.pixelOf(0));
     // Started by the server's own screen-saver timer (xss-lock), the saver
     // would sink unseen behind the server's blanking: end that blanking. The
     // server may blank again after its next timeout, as power saving.

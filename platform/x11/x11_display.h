@@ -1,8 +1,8 @@
 // The connection to the X server, and what happens when the server reports
-// an error or goes away. Xlib opens it and reads every event; the drawing of
-// a tick goes out through xcb on the same connection (xcb_drawing.h), which
-// Xlib's error handler serves as well: the errors of those requests come in
-// among the events.
+// an error or goes away. Xlib opens it, reads every event and makes most
+// requests; the program's drawing goes out through a buffer of its own on
+// the same connection (request_buffer.h), whose errors Xlib's handler gets
+// as well.
 #pragma once
 
 #include <X11/Xlib-xcb.h>
@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+
+#include "platform/x11/request_buffer.h"
 
 namespace platform::x11 {
 
@@ -43,15 +45,19 @@ class X11Display {
 
     Display* get() const { return display_; }
     xcb_connection_t* xcb() const { return xcb_; }
+    RequestBuffer& requests() { return requests_; }
     int screen() const { return DefaultScreen(display_); }
     ::Window root() const { return RootWindow(display_, screen()); }
     int depth() const { return DefaultDepth(display_, screen()); }
     Visual* visual() const { return DefaultVisual(display_, screen()); }
 
   private:
-    explicit X11Display(Display* display) : display_(display), xcb_(XGetXCBConnection(display)) {}
+    explicit X11Display(Display* display) : display_(display), xcb_(XGetXCBConnection(display)), requests_(xcb_) {}
     Display* display_;
     xcb_connection_t* xcb_;
+    // Sends what it holds when Xlib takes the connection to close it, and
+    // goes only after that.
+    RequestBuffer requests_;
 };
 
 }  // namespace platform::x11

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/x11/x11_backend_parts.h"
-#include "platform/x11/xcb_drawing.h"
 
 namespace platform::x11 {
 
@@ -21,8 +20,9 @@ void captureBeforePresent(const ScreenFormat& format, const std::vector<Layer>& 
     if (!saverAlone) waiting->captureNow();
 }
 
-SaverPresenter::SaverPresenter(Display* display, ::Window window, uint16_t saverHandle, GC gc, unsigned long blackPixel)
-    : xcb_(XGetXCBConnection(display)),
+SaverPresenter::SaverPresenter(RequestBuffer& requests, ::Window window, uint16_t saverHandle, GC gc,
+                               unsigned long blackPixel)
+    : requests_(requests),
       window_(window),
       saverHandle_(saverHandle),
       gc_(gc),
@@ -89,10 +89,10 @@ void SaverPresenter::windowLeaving(const std::vector<Layer>& layers) {
 }
 
 void SaverPresenter::fillBlack(const Rect& area) {
-    setForegroundPixel(xcb_, gcontext_, blackPixel_);
-    fillRectangle(xcb_, window_, gcontext_,
-                  Rect::fromSize({area.left, area.top}, {static_cast<int>(dimension(area.width())),
-                                                         static_cast<int>(dimension(area.height()))}));
+    requests_.setForeground(gcontext_, blackPixel_);
+    requests_.fillRectangle(window_, gcontext_,
+                            Rect::fromSize({area.left, area.top}, {static_cast<int>(dimension(area.width())),
+                                                                   static_cast<int>(dimension(area.height()))}));
 }
 
 void SaverPresenter::compose(const std::vector<Layer>& layers, const ScenePiece& piece) {

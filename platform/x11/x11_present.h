@@ -9,7 +9,6 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <vector>
@@ -27,7 +26,7 @@ class SaverPresenter {
     // `window` was mapped over the screen by the guardian before this
     // connection asked for its exposures, and, never erased, shows the screen
     // as it was; `gc` draws on it without exposure events.
-    SaverPresenter(Display* display, ::Window window, uint16_t saverHandle, GC gc, unsigned long blackPixel);
+    SaverPresenter(RequestBuffer& requests, ::Window window, uint16_t saverHandle, GC gc, unsigned long blackPixel);
     ~SaverPresenter();
     SaverPresenter(const SaverPresenter&) = delete;
     SaverPresenter& operator=(const SaverPresenter&) = delete;
@@ -51,7 +50,7 @@ class SaverPresenter {
     // The layer of the saver's own window that draws straight onto it.
     bool drawsDirect(const Layer& layer) const;
 
-    xcb_connection_t* xcb_;
+    RequestBuffer& requests_;
     ::Window window_;
     uint16_t saverHandle_;
     GC gc_;

@@ -1,5 +1,5 @@
 // The flush at the end of a turn sends what was drawn through Xlib and
-// through xcb alike, and what the server sent meanwhile is never left in a
+// through the request buffer alike, and what the server sent meanwhile is never left in a
 // queue that poll() does not see.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,7 +11,6 @@
 #include "platform/lock/x_resources.h"
 #include "platform/x11/turn_flush.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/xcb_drawing.h"
 #include "x_test_display.h"
 
 namespace {
@@ -22,19 +21,19 @@ constexpr unsigned long drawnPixel = 0x123456;
 
 struct Drawing {
     const char* name;
-    std::function<void(Display* display, Pixmap pixmap, GC gc)> draw;
+    std::function<void(platform::x11::X11Display& connection, Pixmap pixmap, GC gc)> draw;
 };
 
-void fillThroughXlib(Display* display, Pixmap pixmap, GC gc, const Rect& area) {
+void fillThroughXlib(platform::x11::X11Display& connection, Pixmap pixmap, GC gc, const Rect& area) {
+    Display* display = connection.get();
     XSetForeground(display, gc, drawnPixel);
     XFillRectangle(display, pixmap, gc, area.left, area.top, static_cast<unsigned>(area.width()),
                    static_cast<unsigned>(area.height()));
 }
 
-void fillThroughXcb(Display* display, Pixmap pixmap, GC gc, const Rect& area) {
-    xcb_connection_t* xcb = XGetXCBConnection(display);
-    platform::x11::setForegroundPixel(xcb, platform::x11::gcontextOf(gc), drawnPixel);
-    platform::x11::fillRectangle(xcb, pixmap, platform::x11::gcontextOf(gc), area);
+void fillThroughTheBuffer(platform::x11::X11Display& connection, Pixmap pixmap, GC gc, const Rect& area) {
+    connection.requests().setForeground(platform::x11::gcontextOf(gc), drawnPixel);
+    connection.requests().fillRectangle(pixmap, platform::x11::gcontextOf(gc), area);
 }
 
 constexpr Rect whole{0, 0, 4, 4};
@@ -42,17 +41,18 @@ constexpr Rect left{0, 0, 2, 4};
 constexpr Rect right{2, 0, 4, 4};
 
 const Drawing drawings[] = {
-    {"through xcb", [](Display* d, Pixmap p, GC gc) { fillThroughXcb(d, p, gc, whole); }},
-    {"through Xlib", [](Display* d, Pixmap p, GC gc) { fillThroughXlib(d, p, gc, whole); }},
-    {"through Xlib, then xcb",
-     [](Display* d, Pixmap p, GC gc) {
-         fillThroughXlib(d, p, gc, left);
-         fillThroughXcb(d, p, gc, right);
+    {"through the buffer",
+     [](platform::x11::X11Display& c, Pixmap p, GC gc) { fillThroughTheBuffer(c, p, gc, whole); }},
+    {"through Xlib", [](platform::x11::X11Display& c, Pixmap p, GC gc) { fillThroughXlib(c, p, gc, whole); }},
+    {"through Xlib, then the buffer",
+     [](platform::x11::X11Display& c, Pixmap p, GC gc) {
+         fillThroughXlib(c, p, gc, left);
+         fillThroughTheBuffer(c, p, gc, right);
      }},
-    {"through xcb, then Xlib",
-     [](Display* d, Pixmap p, GC gc) {
-         fillThroughXcb(d, p, gc, left);
-         fillThroughXlib(d, p, gc, right);
+    {"through the buffer, then Xlib",
+     [](platform::x11::X11Display& c, Pixmap p, GC gc) {
+         fillThroughTheBuffer(c, p, gc, left);
+         fillThroughXlib(c, p, gc, right);
      }},
 };
 
@@ -100,7 +100,7 @@ TEST_F(e2eTurnFlush, SendsTheDrawingAndLeavesNoEventUnseen) {
     XGCValues values{};
     values.graphics_exposures = False;
     platform::lock::UniqueGC gc(display, XCreateGC(display, root, GCGraphicsExposures, &values));
-    platform::x11::TurnFlush flush(display);
+    platform::x11::TurnFlush flush(*connection_);
     XSync(display, False);
     flush.takeIn();
 
@@ -120,7 +120,7 @@ TEST_F(e2eTurnFlush, SendsTheDrawingAndLeavesNoEventUnseen) {
         event.xclient.format = 32;
         XSendEvent(client_->display(), window, False, NoEventMask, &event);
         XSync(client_->display(), False);
-        drawing.draw(display, pixmap.get(), gc.get());
+        drawing.draw(*connection_, pixmap.get(), gc.get());
 
         const bool mustRead = flush.flush();
         EXPECT_TRUE(mustRead || readable(display)) << "an event waits where nothing wakes the program";
