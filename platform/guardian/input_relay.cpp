@@ -14,12 +14,7 @@ InputRelay::InputRelay(Display* display, const lock::MonitorLayout& layout)
     : display_(display),
       layout_(layout),
       grab_(display, DefaultRootWindow(display)),
-      deviceGrabs_(display, DefaultRootWindow(display)) {
-    // Without detectable auto-repeat a held key sends release-press pairs,
-    // of which take() drops the releases.
-    Bool supported = False;
-    detectableAutoRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
-}
+      deviceGrabs_(display, DefaultRootWindow(display)) {}
 
 bool InputRelay::grab(int patience) {
     wanted_ = true;
@@ -94,6 +89,16 @@ std::vector<InputEvent> InputRelay::take() {
     if (!wanted_) return taken;
     if (!grab_.held()) grab_.take();
     if (!deviceGrabs_.held()) keepDeviceGrabs();
+    if (!repeatsAsked_) {
+        // Without detectable auto-repeat a held key sends release-press
+        // pairs, of which the loop above drops the releases. Asked for once
+        // the first input under the grabs was read (the input from before
+        // the cover, which goes to nobody), so that its round trips do not
+        // stand before the screen is covered.
+        repeatsAsked_ = true;
+        Bool supported = False;
+        detectableAutoRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
+    }
     return taken;
 }
 

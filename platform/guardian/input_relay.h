@@ -52,6 +52,7 @@ class InputRelay {
     // grab() was asked for: from then on every grab lost is asked for again.
     bool wanted_ = false;
     bool deviceComplaintMade_ = false;
+    bool repeatsAsked_ = false;
     bool detectableAutoRepeat_ = false;
 };
 
