@@ -4,6 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend/geometry.h"
+#include "platform/backend/monotonic_clock.h"
 #include "platform/guardian/child_run.h"
 #include "platform/guardian/connection.h"
 #include "platform/guardian/ending_signals.h"
@@ -56,7 +58,10 @@ class Guardian final : public GuardianLoop {
     bool locked() const override { return cover_ && cover_->covered(); }
     // The monitors, the grabs' connection and the cover are made ready
     // while the program starts; nothing is grabbed or shown yet.
-    void firstRunStarted() override { getReady(); }
+    void firstRunStarted() override {
+        getReady();
+        coverBy_ = monotonicMilliseconds() + lock::checksPatience;
+    }
     void getReady();
     void runStarting() override {
         keysDown_.clear();
@@ -68,8 +73,9 @@ class Guardian final : public GuardianLoop {
     void afterReports() override;
     void report(const lock::Packet& packet) override;
     void watch(std::vector<pollfd>& watched) override;
-    // A device still to be asked for needs a turn while nothing happens.
-    int idleTimeout() const override { return relay_->holdsEveryDevice() ? -1 : idleTurn; }
+    // A device still to be asked for needs a turn while nothing happens;
+    // so does the screen, still to be covered by a deadline.
+    int idleTimeout() const override;
     bool nothingAtHand() override;
     // The window keeps the last frame; a dialog on it answers no more.
     void crashed() override { cover_->blackOut(std::exchange(overlaid_, Rect{})); }
@@ -87,6 +93,9 @@ class Guardian final : public GuardianLoop {
     // or else the screen as it was; false, with the status to end with in
     // end_, when another program keeps the keyboard or the pointer.
     bool takeTheScreen(Pixmap picture);
+    // The program has not asked for its window in time: the lock is taken
+    // without it, and it gets the window when it asks.
+    void coverWithoutTheProgram();
 
     void relayInput();
     void relay(const InputEvent& event);
@@ -117,6 +126,9 @@ class Guardian final : public GuardianLoop {
     std::map<uint8_t, InputEvent> keysDown_;
     // The status to end with, decided in the middle of a turn.
     std::optional<int> end_;
+    // When the screen is covered at the latest, whether the program has
+    // asked for its window or not.
+    uint64_t coverBy_ = 0;
 };
 
 void Guardian::getReady() {
@@ -142,7 +154,26 @@ bool Guardian::takeTheScreen(Pixmap picture) {
     return true;
 }
 
+void Guardian::coverWithoutTheProgram() {
+    std::fprintf(stderr,
+                 "sinkwell: the saver's program has not asked for the screen within %d s; the screen is locked "
+                 "without waiting for it\n",
+                 lock::checksPatience / 1000);
+    if (!takeTheScreen(None)) return;
+    // Covered and grabbed: locked, and the machine may sleep. The program
+    // draws once it asks for its window.
+    sleepLock_.release();
+}
+
+int Guardian::idleTimeout() const {
+    if (!relay_->holdsEveryDevice()) return idleTurn;
+    if (cover_->covered() || holding()) return -1;
+    const uint64_t now = monotonicMilliseconds();
+    return now >= coverBy_ ? 0 : static_cast<int>(coverBy_ - now);
+}
+
 void Guardian::afterReports() {
+    if (!end_ && !holding() && !cover_->covered() && monotonicMilliseconds() >= coverBy_) coverWithoutTheProgram();
     relayInput();
     if (cover_->keepUp()) {
         relay_->grabsMayBeLost();

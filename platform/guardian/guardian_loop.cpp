@@ -85,8 +85,11 @@ void GuardianLoop::startChild(std::unique_ptr<ChildRun> started) {
     runStarting();
     childWoke_ = false;
     // A run started over the locked screen takes the protection latched so
-    // far and never refuses.
-    std::optional<ProtectionState> resumed = locked() ? std::optional<ProtectionState>(latched_) : std::nullopt;
+    // far and never refuses. Where no run has read the settings yet, none
+    // is latched for certain: the run reads them itself and checks that it
+    // can lock, and a refusal then is one more end before the saver woke.
+    std::optional<ProtectionState> resumed =
+        locked() && settingsRead_ ? std::optional<ProtectionState>(latched_) : std::nullopt;
     child_ = started ? std::move(started) : std::make_unique<ChildRun>(argv_, resumed);
     // The copy holds the stored password; only latched_ keeps it.
     if (resumed) explicit_bzero(&*resumed, sizeof *resumed);
@@ -130,6 +133,7 @@ void GuardianLoop::readReports(size_t most) {
          read < most && (received = lock::receivePacket(child_->link(), packet)) == lock::Received::Packet; ++read) {
         if (packet.type == lock::PacketType::Latched) {
             if (std::optional<ProtectionState> state = packet.as<ProtectionState>()) {
+                settingsRead_ = true;
                 latched_ = *state;
                 explicit_bzero(&*state, sizeof *state);
             }
@@ -138,6 +142,10 @@ void GuardianLoop::readReports(size_t most) {
         }
         // The saver ends: the exit that follows is no crash.
         if (packet.type == lock::PacketType::Woke) childWoke_ = true;
+        // A run asks for the screen only once its settings and its font passed.
+        if (packet.type == lock::PacketType::WantWindow || packet.type == lock::PacketType::Locked) {
+            settingsRead_ = true;
+        }
         report(packet);
     }
     if (received == lock::Received::Closed) child_->closeLink();

@@ -99,6 +99,10 @@ class GuardianLoop {
     // The status to end with at the next turn.
     std::optional<int> endWith_;
     ProtectionState latched_;
+    // A run has read its settings: what it latched is all there is to
+    // latch. A run that hung before, over a screen the guardian locked
+    // without it, may have latched nothing only because it read nothing.
+    bool settingsRead_ = false;
     std::deque<uint64_t> crashes_;
     bool pollComplaintMade_ = false;
     int endingSignal_ = 0;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <glob.h>
 #include <memory>
@@ -219,6 +221,110 @@ TEST_F(e2eIdleStart, SaverThatCannotLockReleasesTheSleepLockByEnding) {
     EXPECT_TRUE(lock.released());
     EXPECT_FALSE(saverCovers());
 }
+
+// The program's checks before it asks for the screen hang: its font
+// configuration is a pipe nobody writes yet. The guardian locks the screen
+// itself after a few seconds and lets the machine sleep; what the program
+// then reads decides what comes of it.
+enum class ReadLater { Fonts, NoFonts };
+
+struct HangCase {
+    const char* name;
+    ReadLater later;
+};
+
+void PrintTo(const HangCase& hang, std::ostream* out) {
+    *out << hang.name;
+}
+
+class e2eHangingChecks : public e2eIdleStart, public testing::WithParamInterface<HangCase> {
+  protected:
+    bool pointerHeldElsewhere() {
+        const int status = XGrabPointer(client_->display(), client_->root(), False, 0, GrabModeAsync, GrabModeAsync,
+                                        None, None, CurrentTime);
+        if (status == GrabSuccess) XUngrabPointer(client_->display(), CurrentTime);
+        client_->sync();
+        return status == AlreadyGrabbed;
+    }
+    bool keyboardHeldElsewhere() {
+        if (!client_->grabKeyboard()) return true;
+        client_->ungrabKeyboard();
+        return false;
+    }
+    std::string log() const { return readFile(scratch_.file("saver.log")); }
+    // Writes `configuration` into the pipe for the program that is reading it.
+    bool answer(const std::string& configuration) {
+        const int pipe = open(scratch_.file("fonts.conf").c_str(), O_WRONLY | O_NONBLOCK);
+        if (pipe < 0) return false;
+        const bool written = write(pipe, configuration.data(), configuration.size()) ==
+                             static_cast<ssize_t>(configuration.size());
+        close(pipe);
+        return written;
+    }
+};
+
+TEST_P(e2eHangingChecks, TheGuardianLocksWithoutWaitingForThem) {
+    ASSERT_EQ(mkfifo(scratch_.file("fonts.conf").c_str(), 0600), 0);
+    // A desktop with no black in it, for the sunk columns to show on.
+    platform::Image desktop{client_->screenshot().size, {}};
+    desktop.pixels.assign(static_cast<size_t>(desktop.size.width) * desktop.size.height, 0x4080C0);
+    client_->paintRoot(desktop);
+    SleepLockPipe lock;
+    ChildOptions saverOptions = options("saver.log");
+    saverOptions.environment["FONTCONFIG_FILE"] = scratch_.file("fonts.conf");
+    lock.handTo(saverOptions);
+    ChildProcess saver({SINKWELL_BINARY, "/s"}, saverOptions);
+    lock.closeOurs();
+
+    ASSERT_TRUE(eventually([&] { return saverCovers(); }, watchdog)) << log();
+    EXPECT_TRUE(keyboardHeldElsewhere()) << "the keyboard is free";
+    EXPECT_TRUE(pointerHeldElsewhere()) << "the pointer is free";
+    EXPECT_TRUE(eventually([&] { return lock.released(); }, watchdog)) << "the sleep lock was kept";
+    EXPECT_NE(log().find("sinkwell: the saver's program has not asked for the screen within 3 s; the screen is "
+                         "locked without waiting for it\n"),
+              std::string::npos)
+        << log();
+    const std::optional<pid_t> hanging = childOf(saver.pid());
+    ASSERT_TRUE(hanging.has_value()) << "the hanging program is gone: " << log();
+
+    if (GetParam().later == ReadLater::Fonts) {
+        // The checks pass at last: the program gets the window and sinks the screen.
+        const std::string fonts =
+            "<?xml version=\"1.0\"?>\n<fontconfig><include>/etc/fonts/fonts.conf</include></fontconfig>\n";
+        ASSERT_TRUE(eventually([&] { return answer(fonts); }, watchdog)) << log();
+        const platform::Image before = client_->screenshot();
+        EXPECT_TRUE(eventually([&] { return client_->screenshot().pixels != before.pixels; }, watchdog))
+            << "the program does not draw: " << log();
+        EXPECT_EQ(childOf(saver.pid()), hanging) << log();
+    } else {
+        // No font: the program refuses, over a screen that is locked already.
+        // It stays locked; the run after it checks again, and hangs again.
+        const std::string fontless = "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + scratch_.file("no-fonts") +
+                                     "</dir><cachedir>" + scratch_.file("font-cache") + "</cachedir></fontconfig>\n";
+        ASSERT_TRUE(eventually([&] { return answer(fontless); }, watchdog)) << log();
+        ASSERT_TRUE(eventually([&] { return childOf(saver.pid()) != hanging; }, watchdog)) << log();
+        EXPECT_NE(log().find("sinkwell: no font for the password dialog"), std::string::npos) << log();
+        EXPECT_NE(log().find("ended with status 2 before the saver woke; the screen stays locked"), std::string::npos)
+            << log();
+        EXPECT_TRUE(saverCovers());
+        EXPECT_TRUE(keyboardHeldElsewhere()) << "the keyboard is free";
+        EXPECT_TRUE(pointerHeldElsewhere()) << "the pointer is free";
+    }
+    EXPECT_TRUE(saver.running()) << log();
+    const std::optional<pid_t> child = childOf(saver.pid());
+    // The guardian alone is ended: it takes its program along.
+    ASSERT_EQ(kill(saver.pid(), SIGTERM), 0);
+    EXPECT_EQ(saver.waitForExit(watchdog), 128 + SIGTERM) << log();
+    if (child) {
+        EXPECT_TRUE(eventually([&] { return processGone(*child); }, watchdog)) << "the program is left";
+    }
+    EXPECT_FALSE(saverCovers());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, e2eHangingChecks,
+                         testing::Values(HangCase{"FontsAtLast", ReadLater::Fonts},
+                                         HangCase{"NoFontAtLast", ReadLater::NoFonts}),
+                         [](const testing::TestParamInfo<HangCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e
