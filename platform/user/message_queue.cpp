@@ -43,13 +43,6 @@ bool MessageQueue::post(const MSG& msg) {
     return true;
 }
 
-std::optional<MSG> MessageQueue::takePosted() {
-    if (posted_.empty()) return std::nullopt;
-    MSG msg = posted_.front();
-    posted_.pop_front();
-    return msg;
-}
-
 void MessageQueue::postQuit(INT exitCode) {
     quitPending_ = true;
     quitCode_ = exitCode;
@@ -85,10 +78,11 @@ bool MessageQueue::next(MSG& msg) {
         // Until something comes in, only the clock moves on: nothing of the
         // above can have changed while the backend waited.
         Timers& timers = Timers::instance();
-        for (;;) {
+        for (bool waited = false;; waited = true) {
             // The clock is read once for the timers, the message's time and the wait.
             const uint64_t now = backend.now();
             if (auto timer = timers.takeDue(now)) {
+                if (!waited) backend.sendDrawn();
                 SunkPictureWatch::instance().ticked(backend);
                 msg = stamped(*timer, now);
                 return true;
