@@ -91,7 +91,7 @@ class BlackFromTop {
         }
     }
     // The part of `area` on columns that exist.
-    Rect onColumns(const Rect& area) const {
+    [[gnu::always_inline]] Rect onColumns(const Rect& area) const {
         return Rect{std::max(area.left, 0), area.top, std::min(area.right, width_), area.bottom};
     }
     // A column's depth after the rows of `source` were copied onto it from
