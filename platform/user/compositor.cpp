@@ -38,13 +38,7 @@ void Compositor::addChanged(const Rect& area) {
     changed_.assign(1, bounding);
 }
 
-void Compositor::present() {
-    Backend& backend = Session::backend();
-    if (!wantsDamage_ && !sceneStale_ && backend.showsDrawingAsDrawn()) {
-        // What was drawn shows already; only the watch looks at it.
-        SunkPictureWatch::instance().drawn();
-        return;
-    }
+void Compositor::presentChanges(Backend& backend) {
     // What was drawn while it showed as drawn is on the display already.
     wantsDamage_ = true;
     if (changed_.empty()) return;

@@ -8,6 +8,8 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/geometry.h"
 #include "platform/gdi/draw_target.h"
+#include "platform/runtime/session.h"
+#include "platform/user/sunk_picture_watch.h"
 
 namespace platform {
 
@@ -25,10 +27,19 @@ class Compositor final : public DamageSink {
     // Shows what changed, if anything did. While the backend showed drawing
     // as it was drawn at the last present (see Backend::showsDrawingAsDrawn),
     // the compositor wants no damage until the scene changes, and a present
-    // only lets the watch of the sunk picture look.
-    void present();
+    // only lets the watch of the sunk picture look; that much, once a tick, is inline.
+    void present() {
+        Backend& backend = Session::backend();
+        if (!wantsDamage_ && !sceneStale_ && backend.showsDrawingAsDrawn()) {
+            // What was drawn shows already; only the watch looks at it.
+            SunkPictureWatch::instance().drawn();
+            return;
+        }
+        presentChanges(backend);
+    }
 
   private:
+    void presentChanges(Backend& backend);
     static Compositor instance_;
 
     void addChanged(const Rect& area);

@@ -43,13 +43,6 @@ bool MessageQueue::post(const MSG& msg) {
     return true;
 }
 
-std::optional<MSG> MessageQueue::takePosted() {
-    if (posted_.empty()) return std::nullopt;
-    MSG msg = posted_.front();
-    posted_.pop_front();
-    return msg;
-}
-
 void MessageQueue::postQuit(INT exitCode) {
     quitPending_ = true;
     quitCode_ = exitCode;

@@ -17,7 +17,13 @@ class MessageQueue {
 
     // False when the queue is full.
     bool post(const MSG& msg);
-    std::optional<MSG> takePosted();
+    // Asked first on every turn of the loop.
+    std::optional<MSG> takePosted() {
+        if (posted_.empty()) return std::nullopt;
+        MSG msg = posted_.front();
+        posted_.pop_front();
+        return msg;
+    }
     void postQuit(INT exitCode);
 
     // The next message of the task, waiting on the backend while there is
