@@ -116,6 +116,11 @@ class Backend {
     // deadline came and nothing else did: no input, nothing changed, so that
     // only the timers need looking at again.
     virtual bool wait(std::optional<uint64_t> deadline, uint64_t now) = 0;
+    // Sends what was drawn and waits in a buffer for wait(): for a turn that
+    // goes on to a tick already due without waiting (a busy machine runs
+    // late), so that each tick's drawing still reaches the display before the
+    // next one's.
+    virtual void sendDrawn() {}
     // The next input event, if one is waiting.
     virtual std::optional<InputEvent> takeInput() = 0;
     // Milliseconds on the monotonic clock since the system started.

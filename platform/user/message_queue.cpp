@@ -78,10 +78,11 @@ bool MessageQueue::next(MSG& msg) {
         // Until something comes in, only the clock moves on: nothing of the
         // above can have changed while the backend waited.
         Timers& timers = Timers::instance();
-        for (;;) {
+        for (bool waited = false;; waited = true) {
             // The clock is read once for the timers, the message's time and the wait.
             const uint64_t now = backend.now();
             if (auto timer = timers.takeDue(now)) {
+                if (!waited) backend.sendDrawn();
                 SunkPictureWatch::instance().ticked(backend);
                 msg = stamped(*timer, now);
                 return true;

@@ -214,6 +214,10 @@ void WaylandBackend::updateScreen() {
     if (covers_) covers_->update(screen_);
 }
 
+void WaylandBackend::sendDrawn() {
+    if (wl_display_flush(connection_->display()) < 0 && errno != EAGAIN) connectionLost();
+}
+
 bool WaylandBackend::wait(std::optional<uint64_t> deadline, uint64_t now) {
     wl_display* display = connection_->display();
     seat_.repeatKey(now);

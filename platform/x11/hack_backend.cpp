@@ -69,6 +69,10 @@ void HackBackend::present(const std::vector<Layer>& layers, const std::vector<Sc
     if (presenter_) presenter_->present(layers, changed);
 }
 
+void HackBackend::sendDrawn() {
+    if (flush_.flush()) connectionReadable_ = true;
+}
+
 bool HackBackend::wait(std::optional<uint64_t> deadline, uint64_t now) {
     Display* d = display();
     if (std::exchange(sizeChanged_, false)) {

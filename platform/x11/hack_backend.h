@@ -38,6 +38,7 @@ class HackBackend final : public Backend {
     void windowHidden(uint16_t window) override;
     void present(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) override;
     bool wait(std::optional<uint64_t> deadline, uint64_t now) override;
+    void sendDrawn() override;
     std::optional<InputEvent> takeInput() override;
     uint64_t now() override;
     Point cursorPosition() override { return Point{}; }

@@ -137,6 +137,10 @@ int X11Backend::dotsPerInch() {
     return dpi >= 72 && dpi <= 384 ? dpi : 96;
 }
 
+void X11Backend::sendDrawn() {
+    if (flush_.flush()) connectionReadable_ = true;
+}
+
 bool X11Backend::wait(std::optional<uint64_t> deadline, uint64_t now) {
     Display* d = display();
     if (!pending_.empty()) return true;

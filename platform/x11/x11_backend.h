@@ -47,6 +47,7 @@ class X11Backend final : public Backend {
     void presentChanges(const std::vector<Layer>& layers, const std::vector<ScenePiece>& changed) override;
     bool showsDrawingAsDrawn() const override;
     bool wait(std::optional<uint64_t> deadline, uint64_t now) override;
+    void sendDrawn() override;
     std::optional<InputEvent> takeInput() override;
     uint64_t now() override;
     Point cursorPosition() override { return cursor_; }
