@@ -8,11 +8,24 @@
 
 namespace platform::lock {
 
-MonitorLayout queryMonitorLayout(Display* display, ::Window root) {
+namespace {
+
+// The default screen's root is as large as the connection was told when it
+// opened: no round trip is spent on it before the program can start.
+Size rootSize(Display* display, ::Window root) {
+    if (root == DefaultRootWindow(display)) {
+        return Size{DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+    }
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, root, &attributes);
+    return Size{attributes.width, attributes.height};
+}
+
+}  // namespace
+
+MonitorLayout queryMonitorLayout(Display* display, ::Window root) {
     MonitorLayout layout;
-    layout.root = Rect::fromSize({}, {attributes.width, attributes.height});
+    layout.root = Rect::fromSize({}, rootSize(display, root));
     layout.primary = layout.root;
 
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;

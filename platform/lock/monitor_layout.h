@@ -23,7 +23,8 @@ struct MonitorLayout {
     std::vector<Rect> monitors;
 };
 
-// Asks the server for the monitors of the default screen's root.
+// Asks the server for the monitors of the default screen's root. Its size
+// is the one `display` was opened with: ask on a connection just opened.
 MonitorLayout queryMonitorLayout(Display* display, ::Window root);
 
 // Where a point of the root lies on the program's screen. On the primary
