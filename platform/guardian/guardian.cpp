@@ -4,7 +4,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "platform/backend/geometry.h"
-#include "platform/backend/monotonic_clock.h"
 #include "platform/guardian/child_run.h"
 #include "platform/guardian/connection.h"
 #include "platform/guardian/ending_signals.h"
@@ -58,10 +56,7 @@ class Guardian final : public GuardianLoop {
     bool locked() const override { return cover_ && cover_->covered(); }
     // The monitors, the grabs' connection and the cover are made ready
     // while the program starts; nothing is grabbed or shown yet.
-    void firstRunStarted() override {
-        getReady();
-        coverBy_ = monotonicMilliseconds() + lock::checksPatience;
-    }
+    void firstRunStarted() override { getReady(); }
     void getReady();
     void runStarting() override {
         keysDown_.clear();
@@ -73,9 +68,8 @@ class Guardian final : public GuardianLoop {
     void afterReports() override;
     void report(const lock::Packet& packet) override;
     void watch(std::vector<pollfd>& watched) override;
-    // A device still to be asked for needs a turn while nothing happens;
-    // so does the screen, still to be covered by a deadline.
-    int idleTimeout() const override;
+    // A device still to be asked for needs a turn while nothing happens.
+    int idleTimeout() const override { return relay_->holdsEveryDevice() ? -1 : idleTurn; }
     bool nothingAtHand() override;
     // The window keeps the last frame; a dialog on it answers no more.
     void crashed() override { cover_->blackOut(std::exchange(overlaid_, Rect{})); }
@@ -93,9 +87,9 @@ class Guardian final : public GuardianLoop {
     // or else the screen as it was; false, with the status to end with in
     // end_, when another program keeps the keyboard or the pointer.
     bool takeTheScreen(Pixmap picture);
-    // The program has not asked for its window in time: the lock is taken
-    // without it, and it gets the window when it asks.
-    void coverWithoutTheProgram();
+    // The lock is taken as the program would have it taken, but showing the
+    // screen as it was; the program gets the window when it asks.
+    std::optional<int> lockWithoutTheProgram() override;
 
     void relayInput();
     void relay(const InputEvent& event);
@@ -126,9 +120,6 @@ class Guardian final : public GuardianLoop {
     std::map<uint8_t, InputEvent> keysDown_;
     // The status to end with, decided in the middle of a turn.
     std::optional<int> end_;
-    // When the screen is covered at the latest, whether the program has
-    // asked for its window or not.
-    uint64_t coverBy_ = 0;
 };
 
 void Guardian::getReady() {
@@ -154,26 +145,16 @@ bool Guardian::takeTheScreen(Pixmap picture) {
     return true;
 }
 
-void Guardian::coverWithoutTheProgram() {
-    std::fprintf(stderr,
-                 "sinkwell: the saver's program has not asked for the screen within %d s; the screen is locked "
-                 "without waiting for it\n",
-                 lock::checksPatience / 1000);
-    if (!takeTheScreen(None)) return;
+std::optional<int> Guardian::lockWithoutTheProgram() {
+    sayLockedWithoutTheProgram();
+    if (!takeTheScreen(None)) return end_;
     // Covered and grabbed: locked, and the machine may sleep. The program
     // draws once it asks for its window.
     sleepLock_.release();
-}
-
-int Guardian::idleTimeout() const {
-    if (!relay_->holdsEveryDevice()) return idleTurn;
-    if (cover_->covered() || holding()) return -1;
-    const uint64_t now = monotonicMilliseconds();
-    return now >= coverBy_ ? 0 : static_cast<int>(coverBy_ - now);
+    return std::nullopt;
 }
 
 void Guardian::afterReports() {
-    if (!end_ && !holding() && !cover_->covered() && monotonicMilliseconds() >= coverBy_) coverWithoutTheProgram();
     relayInput();
     if (cover_->keepUp()) {
         relay_->grabsMayBeLost();

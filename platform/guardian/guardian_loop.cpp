@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,13 @@ constexpr int idleTurn = 100;
 // link keeps the guardian from the display's events no longer than that (a
 // display server may drop a client that leaves them unread).
 constexpr size_t reportsPerTurn = 64;
+// How long the program's own checks at its start (its settings, its font)
+// may keep the screen unlocked: a check that hangs must neither keep the
+// machine from sleeping nor let it sleep unlocked once the system stops
+// waiting for the lock (5 s by default). The checks take milliseconds, a
+// second or so on a loaded machine or under valgrind: those only lock a
+// little earlier, with the screen as it was, which is the saver's picture.
+constexpr int checksPatience = 3000;  // milliseconds
 
 std::string describe(int status) {
     if (WIFSIGNALED(status)) {
@@ -60,6 +68,7 @@ int GuardianLoop::run(std::unique_ptr<ChildRun> first) {
     if (std::optional<int> end = beforeFirstRun()) return *end;
     startChild(std::move(first));
     firstRunStarted();
+    lockBy_ = monotonicMilliseconds() + checksPatience;
     for (;;) {
         if (endWith_) return *endWith_;
         waitForEvents();
@@ -72,6 +81,7 @@ int GuardianLoop::run(std::unique_ptr<ChildRun> first) {
         if (std::optional<int> end = beforeReports()) return *end;
         if (child_ && child_->link() >= 0) readReports(reportsPerTurn);
         afterReports();
+        if (std::optional<int> end = lockWhenDue()) return *end;
         if (!child_) continue;
         if (std::optional<int> status = child_->ended()) {
             // What the child said before it ended counts, all of it.
@@ -151,13 +161,39 @@ void GuardianLoop::readReports(size_t most) {
     if (received == lock::Received::Closed) child_->closeLink();
 }
 
+std::optional<int> GuardianLoop::lockWhenDue() {
+    if (!lockBy_) return std::nullopt;
+    if (locked() || holding_) {
+        lockBy_.reset();
+        return std::nullopt;
+    }
+    if (monotonicMilliseconds() < *lockBy_) return std::nullopt;
+    lockBy_.reset();
+    return lockWithoutTheProgram();
+}
+
+void GuardianLoop::sayLockedWithoutTheProgram() {
+    std::fprintf(stderr,
+                 "sinkwell: the saver's program has not asked for the screen within %d s; the screen is locked "
+                 "without waiting for it\n",
+                 checksPatience / 1000);
+}
+
+int GuardianLoop::timeout() const {
+    const int own = idleTimeout();
+    if (!lockBy_) return own;
+    const uint64_t time = monotonicMilliseconds();
+    const int left = *lockBy_ > time ? static_cast<int>(*lockBy_ - time) : 0;
+    return own < 0 ? left : std::min(own, left);
+}
+
 void GuardianLoop::waitForEvents() {
     if (!nothingAtHand()) return;
     const int link = child_ && child_->link() >= 0 ? child_->link() : -1;
     std::vector<pollfd> watched = {{EndingSignals::descriptor(), POLLIN, 0}, {link, POLLIN, 0}};
     watch(watched);
     // A child that ends wakes the poll through its signal.
-    if (::poll(watched.data(), watched.size(), idleTimeout()) < 0 && errno != EINTR) {
+    if (::poll(watched.data(), watched.size(), timeout()) < 0 && errno != EINTR) {
         // Nothing here may end the lock: the guardian goes on looking, a
         // turn at a time.
         if (!pollComplaintMade_) {

@@ -63,6 +63,14 @@ class GuardianLoop {
     virtual void watch(std::vector<pollfd>&) {}
     virtual int idleTimeout() const { return -1; }
     virtual bool nothingAtHand() { return true; }
+    // The program has not asked for the screen within a few seconds of its
+    // first run's start: a check of its own hangs (a settings file on a
+    // dead mount, a font configuration that never ends). Where the guardian
+    // can lock by itself, it does so now, and the run gets the screen when
+    // it asks, saying why first; the status to end with when the lock
+    // cannot be taken.
+    virtual std::optional<int> lockWithoutTheProgram() { return std::nullopt; }
+    static void sayLockedWithoutTheProgram();
     // A run crashed; the lock holds it, and the next run starts after this.
     virtual void crashed() {}
     // No run is started again: the lock stays as it is until a signal.
@@ -89,6 +97,11 @@ class GuardianLoop {
     // Reads at most `most` of the child's packets.
     void readReports(size_t most);
     void waitForEvents();
+    // How long to wait at most: the guardian's own limit, or the time left
+    // before the screen is locked without the program.
+    int timeout() const;
+    // The status to end with when the lock, due now, cannot be taken.
+    std::optional<int> lockWhenDue();
 
     char** argv_;
     // A guardian whose lock must outlive the child stops it in its own
@@ -103,6 +116,9 @@ class GuardianLoop {
     // latch. A run that hung before, over a screen the guardian locked
     // without it, may have latched nothing only because it read nothing.
     bool settingsRead_ = false;
+    // When the screen is locked at the latest, asked for or not; none once
+    // it was locked or that time has passed.
+    std::optional<uint64_t> lockBy_;
     std::deque<uint64_t> crashes_;
     bool pollComplaintMade_ = false;
     int endingSignal_ = 0;

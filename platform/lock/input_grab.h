@@ -12,13 +12,6 @@ namespace platform::lock {
 // How long the saver waits at its start for another client to let go of the
 // keyboard or the pointer; a menu or a drag usually lets go within moments.
 inline constexpr int grabPatience = 3000;
-// How long the program's own checks at its start (its settings, its font)
-// may keep the screen uncovered before the guardian locks it without
-// waiting for them: a check that hangs must not keep the machine from
-// sleeping, nor leave it to sleep unlocked once the system stops waiting
-// (5 s by default). The checks take a few milliseconds, a second or so on a
-// loaded machine or under valgrind, which then only locks a little earlier.
-inline constexpr int checksPatience = 3000;
 
 class InputGrab {
   public:

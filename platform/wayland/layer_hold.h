@@ -49,6 +49,10 @@ class LayerHold {
     bool dispatch();
     // The outputs are covered.
     bool covered() const { return covers_ != nullptr; }
+    // Takes the input inhibitor and covers every output (with the picture
+    // once the child shared it, black before); false when another client
+    // holds the inhibitor, having said so.
+    bool cover();
 
     // A new run starts: it gets input only once it has the saver's window.
     void runStarting() { childDraws_ = false; }
@@ -69,7 +73,6 @@ class LayerHold {
 
   private:
     void shareScreen(int link);
-    bool cover();
     void showChanges();
 
     std::unique_ptr<WaylandConnection> connection_;

@@ -43,6 +43,12 @@ class LayerShellGuardian final : public guardian::GuardianLoop {
     }
     void afterReports() override { relayInput(); }
     void crashed() override { hold_->childGone(); }
+    // Taken as the program's request would take it; it gets the screen when it asks.
+    std::optional<int> lockWithoutTheProgram() override {
+        sayLockedWithoutTheProgram();
+        if (hold_->cover()) return std::nullopt;
+        return lock::exitCode(lock::ExitStatus::NotLocked);
+    }
     // Covered, the outputs go black and stay locked; before that, the
     // inhibitor would keep the user from a desktop that no lock shows.
     std::optional<int> held() override {

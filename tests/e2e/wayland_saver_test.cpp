@@ -355,6 +355,46 @@ TEST_F(e2eWaylandSaver, ASignalToTheGuardianGivesTheSessionBack) {
     EXPECT_NE(kill(*program, 0), 0) << "the guardian's child still runs";
 }
 
+// The program hangs in its checks before it asks for the screen (its font
+// configuration is a pipe nobody writes): the guardian locks without it,
+// and keeps the lock until a signal ends it.
+TEST_F(e2eWaylandSaver, AProgramThatHangsInItsChecksIsLockedWithoutWaitingForIt) {
+    startSession();
+    const std::string fonts = scratch_.file("fonts.conf");
+    ASSERT_EQ(mkfifo(fonts.c_str(), 0600), 0);
+    // The session's user reads it.
+    ASSERT_EQ(chmod(fonts.c_str(), 0666), 0);
+    saver_ = sway_->start({SINKWELL_BINARY, "--backend=wayland", "--settings-dir=" + scratch_.file("settings"), "/s"},
+                          "saver.log", {{"FONTCONFIG_FILE", fonts}});
+    ASSERT_TRUE(eventually(
+        [&] {
+            return saverOutput().find("sinkwell: the saver's program has not asked for the screen within 3 s; the "
+                                      "screen is locked without waiting for it\n") != std::string::npos;
+        },
+        e2e::watchdog))
+        << saverOutput();
+    const std::optional<pid_t> program = e2e::childOf(saver_->pid());
+    ASSERT_TRUE(program) << "the hanging program is gone: " << saverOutput();
+
+    // The victim repaints itself and keys are typed: none of it gets through.
+    const std::string victimBefore = victimOutput();
+    kill(victim_->pid(), SIGUSR1);
+    ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, e2e::watchdog)) << victimOutput();
+    ASSERT_TRUE(sway_->type({"typed", "-k", "Return"}));
+    for (int shot = 0; shot < 5; ++shot) {
+        std::optional<Image> screen = sway_->screenshot();
+        ASSERT_TRUE(screen);
+        EXPECT_FALSE(contains(*screen, victimRepaint)) << "screenshot " << shot << " shows the victim";
+    }
+    EXPECT_EQ(victimOutput().substr(victimBefore.size()).find("key\n"), std::string::npos) << victimOutput();
+    EXPECT_TRUE(saver_->running()) << saverOutput();
+
+    kill(saver_->pid(), SIGTERM);
+    EXPECT_EQ(saver_->waitForExit(e2e::watchdog), 128 + SIGTERM) << saverOutput();
+    EXPECT_TRUE(eventually([&] { return kill(*program, 0) != 0; }, e2e::watchdog)) << "the guardian's child still runs";
+    EXPECT_TRUE(eventually([&] { return contains(*sway_->screenshot("HEADLESS-1"), victimRepaint); }, e2e::watchdog));
+}
+
 // One buffer pixel is one output pixel at every scale, fractional too (on
 // an output whose size the scale divides: sway 1.7 gives layer surfaces
 // whole logical sizes).
