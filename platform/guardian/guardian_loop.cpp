@@ -153,8 +153,10 @@ void GuardianLoop::readReports(size_t most) {
         // The saver ends: the exit that follows is no crash.
         if (packet.type == lock::PacketType::Woke) childWoke_ = true;
         // A run asks for the screen only once its settings and its font passed.
+        // Asked for, the lock is the request's to take or refuse.
         if (packet.type == lock::PacketType::WantWindow || packet.type == lock::PacketType::Locked) {
             settingsRead_ = true;
+            lockBy_.reset();
         }
         report(packet);
     }

@@ -117,7 +117,7 @@ class GuardianLoop {
     // without it, may have latched nothing only because it read nothing.
     bool settingsRead_ = false;
     // When the screen is locked at the latest, asked for or not; none once
-    // it was locked or that time has passed.
+    // the program asked for it, it was locked, or that time has passed.
     std::optional<uint64_t> lockBy_;
     std::deque<uint64_t> crashes_;
     bool pollComplaintMade_ = false;
