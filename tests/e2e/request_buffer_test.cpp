@@ -3,15 +3,13 @@
 // cause reach Xlib's error handler naming the request that failed, however
 // many requests without a reply came before.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <memory>
 #include <optional>
 
 #include "platform/lock/x_resources.h"
 #include "platform/x11/turn_flush.h"
-#include "platform/x11/x11_display.h"
-#include "x_test_display.h"
+#include "x11_connection_test.h"
 
 namespace {
 
@@ -22,20 +20,14 @@ int keepError(Display*, XErrorEvent* error) {
     return 0;
 }
 
-class e2eRequestBuffer : public testing::Test {
+class e2eRequestBuffer : public e2e::X11ConnectionTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.started());
-        setenv("DISPLAY", server_.name().c_str(), 1);
-        std::string error;
-        connection_ = platform::x11::X11Display::open(error);
-        ASSERT_TRUE(connection_) << error;
+        X11ConnectionTest::SetUp();
+        if (HasFatalFailure()) return;
         lastError.reset();
         XSetErrorHandler(keepError);
     }
-
-    e2e::XvfbServer server_;
-    std::unique_ptr<platform::x11::X11Display> connection_;
 };
 
 TEST_F(e2eRequestBuffer, AnErrorNamesItsRequestAfterMoreRequestsThanSixteenBitsCount) {

@@ -3,15 +3,13 @@
 // queue that poll() does not see.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <stdlib.h>
 
 #include <functional>
 #include <memory>
 
 #include "platform/lock/x_resources.h"
 #include "platform/x11/turn_flush.h"
-#include "platform/x11/x11_display.h"
-#include "x_test_display.h"
+#include "x11_connection_test.h"
 
 namespace {
 
@@ -61,14 +59,11 @@ bool readable(Display* display) {
     return poll(&watched, 1, 0) > 0;
 }
 
-class e2eTurnFlush : public testing::Test {
+class e2eTurnFlush : public e2e::X11ConnectionTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.started());
-        setenv("DISPLAY", server_.name().c_str(), 1);
-        std::string error;
-        connection_ = platform::x11::X11Display::open(error);
-        ASSERT_TRUE(connection_) << error;
+        X11ConnectionTest::SetUp();
+        if (HasFatalFailure()) return;
         client_ = std::make_unique<e2e::TestClient>(server_.name());
         ASSERT_TRUE(client_->connected());
     }
@@ -87,8 +82,6 @@ class e2eTurnFlush : public testing::Test {
         return true;
     }
 
-    e2e::XvfbServer server_;
-    std::unique_ptr<platform::x11::X11Display> connection_;
     std::unique_ptr<e2e::TestClient> client_;
 };
 
