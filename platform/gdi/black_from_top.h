@@ -44,8 +44,7 @@ class BlackFromTop {
         if (part.left < part.right && runEnd_[static_cast<size_t>(part.left)] >= part.right &&
             destination.y > depth_[static_cast<size_t>(part.left)])
             return;
-        change(part.left, part.right,
-               [&](int depth) { return depthAfterCopy(depth, depth, source, destination.y); });
+        change(part.left, part.right, [&](int depth) { return depthAfterCopy(depth, depth, source, destination.y); });
     }
     // Something not known to be black was drawn there.
     void overwritten(const Rect& area) {

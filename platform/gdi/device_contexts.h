@@ -67,7 +67,8 @@ class DeviceContexts {
     // changed to the target's damage sink. False for a context that is not
     // in use. A slide of the saver is one of each: they are inline, so that
     // drawing goes from the call straight to the surface.
-    [[gnu::always_inline]] bool copy(ContextHandle dest, const Rect& destRect, ContextHandle source, Point sourceOrigin) {
+    [[gnu::always_inline]] bool copy(ContextHandle dest, const Rect& destRect, ContextHandle source,
+                                     Point sourceOrigin) {
         Context* to = find(dest);
         // A copy within one context (a slide, a scroll) looks it up once.
         Context* from = source == dest ? to : find(source);

@@ -17,32 +17,40 @@ platform::Rect areaOf(INT x, INT y, INT width, INT height) {
 }  // namespace
 
 BOOL BitBlt(HDC dest, INT x, INT y, INT width, INT height, HDC source, INT sourceX, INT sourceY, DWORD rop) {
-    return ApiCall::run("BitBlt", "0x%04X, %d, %d, %d, %d, 0x%04X, %d, %d, 0x%08X", "%d", [=]() __attribute__((always_inline)) {
-        DeviceContexts& contexts = DeviceContexts::instance();
-        const platform::Rect area = areaOf(x, y, width, height);
-        bool done = false;
-        switch (rop) {
-            case SRCCOPY: done = contexts.copy(ContextHandle{dest}, area, ContextHandle{source}, {sourceX, sourceY}); break;
-            case BLACKNESS: done = contexts.fill(ContextHandle{dest}, area, 0x000000); break;
-            case WHITENESS: done = contexts.fill(ContextHandle{dest}, area, 0xFFFFFF); break;
-            default: break;
-        }
-        return static_cast<BOOL>(done);
-    }, dest, x, y, width, height, source, sourceX, sourceY, rop);
+    return ApiCall::run(
+        "BitBlt", "0x%04X, %d, %d, %d, %d, 0x%04X, %d, %d, 0x%08X", "%d",
+        [=]() __attribute__((always_inline)) {
+            DeviceContexts& contexts = DeviceContexts::instance();
+            const platform::Rect area = areaOf(x, y, width, height);
+            bool done = false;
+            switch (rop) {
+                case SRCCOPY:
+                    done = contexts.copy(ContextHandle{dest}, area, ContextHandle{source}, {sourceX, sourceY});
+                    break;
+                case BLACKNESS: done = contexts.fill(ContextHandle{dest}, area, 0x000000); break;
+                case WHITENESS: done = contexts.fill(ContextHandle{dest}, area, 0xFFFFFF); break;
+                default: break;
+            }
+            return static_cast<BOOL>(done);
+        },
+        dest, x, y, width, height, source, sourceX, sourceY, rop);
 }
 
 BOOL PatBlt(HDC hdc, INT x, INT y, INT width, INT height, DWORD rop) {
-    return ApiCall::run("PatBlt", "0x%04X, %d, %d, %d, %d, 0x%08X", "%d", [=]() __attribute__((always_inline)) {
-        DeviceContexts& contexts = DeviceContexts::instance();
-        const platform::Rect area = areaOf(x, y, width, height);
-        bool done = false;
-        switch (rop) {
-            case BLACKNESS: done = contexts.fill(ContextHandle{hdc}, area, 0x000000); break;
-            case WHITENESS: done = contexts.fill(ContextHandle{hdc}, area, 0xFFFFFF); break;
-            default: break;
-        }
-        return static_cast<BOOL>(done);
-    }, hdc, x, y, width, height, rop);
+    return ApiCall::run(
+        "PatBlt", "0x%04X, %d, %d, %d, %d, 0x%08X", "%d",
+        [=]() __attribute__((always_inline)) {
+            DeviceContexts& contexts = DeviceContexts::instance();
+            const platform::Rect area = areaOf(x, y, width, height);
+            bool done = false;
+            switch (rop) {
+                case BLACKNESS: done = contexts.fill(ContextHandle{hdc}, area, 0x000000); break;
+                case WHITENESS: done = contexts.fill(ContextHandle{hdc}, area, 0xFFFFFF); break;
+                default: break;
+            }
+            return static_cast<BOOL>(done);
+        },
+        hdc, x, y, width, height, rop);
 }
 
 HGDIOBJ GetStockObject(INT index) {

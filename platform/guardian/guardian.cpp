@@ -318,8 +318,8 @@ Guarding guard(char** argv) {
     if (!EndingSignals::install()) return {};
     // The child, the windows, the grabs and the connections are all gone
     // when the guardian is.
-    return {.status = guardToTheEnd(std::make_unique<Guardian>(argv, std::move(windows), std::move(input)),
-                                    std::move(first)),
+    return {.status =
+                guardToTheEnd(std::make_unique<Guardian>(argv, std::move(windows), std::move(input)), std::move(first)),
             .refusal = std::nullopt};
 }
 

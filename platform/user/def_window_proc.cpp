@@ -164,8 +164,11 @@ void setWindowText(Window& window, const char* text) {
 }  // namespace platform
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return platform::ApiCall::run("DefWindowProc", "%s", "%d", [=]() __attribute__((always_inline)) {
-        platform::Window* window = platform::WindowManager::instance().find(platform::WindowHandle{hwnd});
-        return window != nullptr ? platform::defaultWindowProc(*window, message, wParam, lParam) : 0;
-    }, platform::TracedMessage{hwnd, message, wParam, lParam});
+    return platform::ApiCall::run(
+        "DefWindowProc", "%s", "%d",
+        [=]() __attribute__((always_inline)) {
+            platform::Window* window = platform::WindowManager::instance().find(platform::WindowHandle{hwnd});
+            return window != nullptr ? platform::defaultWindowProc(*window, message, wParam, lParam) : 0;
+        },
+        platform::TracedMessage{hwnd, message, wParam, lParam});
 }

@@ -144,14 +144,19 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-    return ApiCall::run("TranslateMessage", "{0x%04X, 0x%04X}", "%d", [msg]() __attribute__((always_inline)) {
-        return static_cast<BOOL>(platform::InputRouter::instance().translate(*msg));
-    }, msg->hwnd, msg->message);
+    return ApiCall::run(
+        "TranslateMessage", "{0x%04X, 0x%04X}", "%d",
+        [msg]() __attribute__((always_inline)) {
+            return static_cast<BOOL>(platform::InputRouter::instance().translate(*msg));
+        },
+        msg->hwnd, msg->message);
 }
 
 LONG DispatchMessage(const MSG* msg) {
-    return ApiCall::run("DispatchMessage", "{%s}", "%d", [msg]() __attribute__((always_inline)) { return MessageQueue::instance().dispatch(*msg); },
-                        platform::TracedMessage{msg->hwnd, msg->message, msg->wParam, msg->lParam});
+    return ApiCall::run(
+        "DispatchMessage", "{%s}",
+        "%d", [msg]() __attribute__((always_inline)) { return MessageQueue::instance().dispatch(*msg); },
+        platform::TracedMessage{msg->hwnd, msg->message, msg->wParam, msg->lParam});
 }
 
 void PostQuitMessage(INT exitCode) {

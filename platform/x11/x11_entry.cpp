@@ -2,8 +2,8 @@
 // no options of its own, is the one tried when the command line names no
 // backend, refuses the saver on Xwayland, and runs it under the guardian.
 #include "platform/backend/backend_entry.h"
-#include "platform/x11/x11_backend.h"
 #include "platform/lock/xwayland_detection.h"
+#include "platform/x11/x11_backend.h"
 
 namespace platform {
 
