@@ -1,15 +1,13 @@
 // Pixmap surfaces draw in the X server what memory surfaces draw in memory:
 // the same operations on both must leave the same pixels.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <functional>
 #include <memory>
 
 #include "platform/backend/memory_surface.h"
 #include "platform/x11/pixmap_surface.h"
-#include "platform/x11/x11_display.h"
-#include "x_test_display.h"
+#include "x11_connection_test.h"
 
 namespace {
 
@@ -113,20 +111,17 @@ void paintStart(Surface& surface, Surface& other) {
     other.putImage(gradient({40, 30}), {-2, -1});
 }
 
-class e2ePixmapSurface : public testing::Test {
+class e2ePixmapSurface : public e2e::X11ConnectionTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.started());
-        setenv("DISPLAY", server_.name().c_str(), 1);
-        std::string error;
-        std::shared_ptr<platform::x11::X11Display> display = platform::x11::X11Display::open(error);
-        ASSERT_TRUE(display) << error;
+        X11ConnectionTest::SetUp();
+        if (HasFatalFailure()) return;
+        const std::shared_ptr<platform::x11::X11Display>& display = connection_;
         format_ = std::make_shared<platform::x11::ScreenFormat>(
             platform::x11::ScreenFormat{display, display->get(), display->root(), display->depth(), display->visual(),
                                         platform::x11::PixelFormat(*display->visual())});
     }
 
-    e2e::XvfbServer server_;
     std::shared_ptr<platform::x11::ScreenFormat> format_;
 };
 

@@ -24,7 +24,7 @@ class X11ConnectionTest : public testing::Test {
     }
 
     XvfbServer server_;
-    std::unique_ptr<platform::x11::X11Display> connection_;
+    std::shared_ptr<platform::x11::X11Display> connection_;
 };
 
 }  // namespace e2e
