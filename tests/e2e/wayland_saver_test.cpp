@@ -164,6 +164,32 @@ class e2eWaylandSaver : public ::testing::Test {
     std::string victimOutput() { return readFile(scratch_.file("victim.log")); }
     std::string saverOutput() { return readFile(scratch_.file("saver.log")); }
 
+    // `shots` screenshots in a row, none of them showing the victim's repaint.
+    void expectTheVictimHidden(int shots) {
+        for (int shot = 0; shot < shots; ++shot) {
+            std::optional<Image> screen = sway_->screenshot();
+            ASSERT_TRUE(screen);
+            EXPECT_FALSE(contains(*screen, victimRepaint)) << "screenshot " << shot << " shows the victim";
+        }
+    }
+    // Not one key or click of the typing since the victim said `before`
+    // reached it while locked.
+    void expectNothingReachedTheVictim(const std::string& before) {
+        const std::string during = victimOutput().substr(before.size());
+        EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
+        EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
+    }
+    // With the invalid-password box up: dismissed, the dialog asked for
+    // again, and the right password ends the saver.
+    void unlockAfterTheInvalidBox() {
+        ASSERT_TRUE(sway_->type({"-k", "Return"}));
+        ASSERT_TRUE(sway_->type({"-k", "space"}));
+        ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, e2e::watchdog))
+            << saverOutput();
+        ASSERT_TRUE(sway_->type({"SinkWell", "-k", "Return"}));
+        EXPECT_EQ(saver_->waitForExit(e2e::watchdog), 0) << saverOutput();
+    }
+
     testing_support::TemporaryDirectory scratch_;
     std::unique_ptr<e2e::SwaySession> sway_;
     std::unique_ptr<e2e::ChildProcess> victim_;
@@ -194,11 +220,7 @@ TEST_F(e2eWaylandSaver, CoversSinksKeepsInputAndEndsOnlyOnTheRightPassword) {
     EXPECT_TRUE(eventually([&] { return (refused = sway_->screenshot()) && invalidBoxShown(*refused); }, e2e::watchdog))
         << "the invalid-password box came up\n"
         << saverOutput();
-    for (int shot = 0; shot < 10; ++shot) {
-        std::optional<Image> screen = sway_->screenshot();
-        ASSERT_TRUE(screen);
-        EXPECT_FALSE(contains(*screen, victimRepaint)) << "screenshot " << shot << " shows the victim";
-    }
+    expectTheVictimHidden(10);
     EXPECT_TRUE(saver_->running()) << saverOutput();
 
     ASSERT_TRUE(sway_->type({"-k", "Return"}));
@@ -208,11 +230,9 @@ TEST_F(e2eWaylandSaver, CoversSinksKeepsInputAndEndsOnlyOnTheRightPassword) {
     // saver still covers the screen, and goes nowhere else.
     ASSERT_TRUE(sway_->type({"SinkWell", "-P", "Return", "-s", "300", "-p", "Return"}));
     EXPECT_EQ(saver_->waitForExit(e2e::watchdog), 0) << saverOutput();
-    // Not one key or click of all that typing reached the victim while locked.
-    const std::string during = victimOutput().substr(victimBefore.size());
-    EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
-    EXPECT_EQ(during.find("key release\n"), std::string::npos) << during;
-    EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
+    expectNothingReachedTheVictim(victimBefore);
+    // Nor the release of the Return held.
+    EXPECT_EQ(victimOutput().substr(victimBefore.size()).find("key release\n"), std::string::npos) << victimOutput();
 }
 
 // The guardian holds the lock, not the program it runs: killed, the program
@@ -248,11 +268,7 @@ TEST_F(e2eWaylandSaver, AKilledSaverLeavesTheLockHeldAndTheNextOneAsksForThePass
     killTheProgram();
     ASSERT_TRUE(sway_->type({"x"}));
     ASSERT_TRUE(sway_->point({"move", "30", "20", "click"}));
-    for (int shot = 0; shot < 5; ++shot) {
-        std::optional<Image> screen = sway_->screenshot();
-        ASSERT_TRUE(screen);
-        EXPECT_FALSE(contains(*screen, victimRepaint)) << "screenshot " << shot << " shows the victim";
-    }
+    expectTheVictimHidden(5);
     ASSERT_TRUE(eventually([&] { return e2e::childOf(saver_->pid()) && *e2e::childOf(saver_->pid()) != *second; }, e2e::watchdog));
 
     // The program started again knows the password the first one read. The
@@ -267,14 +283,8 @@ TEST_F(e2eWaylandSaver, AKilledSaverLeavesTheLockHeldAndTheNextOneAsksForThePass
     EXPECT_TRUE(eventually([&] { return (refused = sway_->screenshot()) && invalidBoxShown(*refused); }, e2e::watchdog))
         << "a wrong password brought up the invalid-password box\n"
         << saverOutput();
-    ASSERT_TRUE(sway_->type({"-k", "Return"}));
-    ASSERT_TRUE(sway_->type({"-k", "space"}));
-    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, e2e::watchdog)) << saverOutput();
-    ASSERT_TRUE(sway_->type({"SinkWell", "-k", "Return"}));
-    EXPECT_EQ(saver_->waitForExit(e2e::watchdog), 0) << saverOutput();
-    const std::string during = victimOutput().substr(victimBefore.size());
-    EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
-    EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
+    unlockAfterTheInvalidBox();
+    expectNothingReachedTheVictim(victimBefore);
 }
 
 // A program frozen in its run (SIGSTOP) reads nothing: the guardian goes on
@@ -294,11 +304,7 @@ TEST_F(e2eWaylandSaver, AFrozenSaverLeavesTheLockHeldAndThawedTakesThePassword) 
     ASSERT_EQ(kill(*program, SIGSTOP), 0);
     ASSERT_TRUE(sway_->type({std::string(400, 'x')}));
     ASSERT_TRUE(sway_->point({"move", "300", "20", "click", "move", "30", "200", "click"}));
-    for (int shot = 0; shot < 5; ++shot) {
-        std::optional<Image> screen = sway_->screenshot();
-        ASSERT_TRUE(screen);
-        EXPECT_FALSE(contains(*screen, victimRepaint)) << "screenshot " << shot << " shows the victim";
-    }
+    expectTheVictimHidden(5);
     EXPECT_TRUE(saver_->running()) << saverOutput();
 
     // Thawed, it reads what the link kept: a key woke it, and the rest went
@@ -308,16 +314,9 @@ TEST_F(e2eWaylandSaver, AFrozenSaverLeavesTheLockHeldAndThawedTakesThePassword) 
         << saverOutput();
     ASSERT_TRUE(sway_->type({"-k", "Return"}));
     EXPECT_TRUE(eventually([&] { return invalidBoxShown(*sway_->screenshot()); }, e2e::watchdog)) << saverOutput();
-    ASSERT_TRUE(sway_->type({"-k", "Return"}));
-    ASSERT_TRUE(sway_->type({"-k", "space"}));
-    ASSERT_TRUE(eventually([&] { return dialogShown(*sway_->screenshot("HEADLESS-1")); }, e2e::watchdog))
-        << saverOutput();
-    ASSERT_TRUE(sway_->type({"SinkWell", "-k", "Return"}));
-    EXPECT_EQ(saver_->waitForExit(e2e::watchdog), 0) << saverOutput();
+    unlockAfterTheInvalidBox();
     EXPECT_EQ(saverOutput().find("starting the saver again"), std::string::npos) << saverOutput();
-    const std::string during = victimOutput().substr(victimBefore.size());
-    EXPECT_EQ(during.find("key\n"), std::string::npos) << during;
-    EXPECT_EQ(during.find("button\n"), std::string::npos) << during;
+    expectNothingReachedTheVictim(victimBefore);
 }
 
 // A dialog up when the program dies answers to nothing: the guardian blacks
@@ -381,11 +380,7 @@ TEST_F(e2eWaylandSaver, AProgramThatHangsInItsChecksIsLockedWithoutWaitingForIt)
     kill(victim_->pid(), SIGUSR1);
     ASSERT_TRUE(eventually([&] { return victimSaid("repainted"); }, e2e::watchdog)) << victimOutput();
     ASSERT_TRUE(sway_->type({"typed", "-k", "Return"}));
-    for (int shot = 0; shot < 5; ++shot) {
-        std::optional<Image> screen = sway_->screenshot();
-        ASSERT_TRUE(screen);
-        EXPECT_FALSE(contains(*screen, victimRepaint)) << "screenshot " << shot << " shows the victim";
-    }
+    expectTheVictimHidden(5);
     EXPECT_EQ(victimOutput().substr(victimBefore.size()).find("key\n"), std::string::npos) << victimOutput();
     EXPECT_TRUE(saver_->running()) << saverOutput();
 
