@@ -23,6 +23,18 @@ struct FreeReply {
 // rest the header's length tells.
 using Reply = std::unique_ptr<uint8_t, FreeReply>;
 
+// Sends `request`, whole: xcb fills in its first four bytes, the opcodes and
+// the length. With `extension` named, xcb asks for its major opcode (once on
+// a connection) and writes `opcode` as the minor one; without, `opcode` is the
+// major one, for an extension whose opcode the caller knows. Checked, so that
+// an error comes back to awaitReply rather than to Xlib's handler. The
+// number to collect the reply by, or 0 when the connection is broken.
+unsigned sendBuiltRequest(xcb_connection_t* connection, std::span<std::byte> request, xcb_extension_t* extension,
+                          uint8_t opcode);
+// Waits for the reply to `sequence`: none when the server answered with an
+// error, or the connection is gone.
+Reply awaitReply(xcb_connection_t* connection, unsigned sequence);
+
 class ExtensionRequests {
   public:
     // `extension` names the extension; xcb keeps its opcode by the object's
@@ -35,9 +47,7 @@ class ExtensionRequests {
     // first four bytes, which this fills in; the number to collect its
     // reply by. Only for an extension that is present.
     unsigned send(uint8_t minor, std::span<const uint32_t> words);
-    // Waits for the reply to `sequence`: none when the server answered with
-    // an error, or the connection is gone.
-    Reply reply(unsigned sequence);
+    Reply reply(unsigned sequence) { return awaitReply(connection_, sequence); }
 
   private:
     xcb_connection_t* connection_;
