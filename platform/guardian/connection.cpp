@@ -1,5 +1,7 @@
 #include "platform/guardian/connection.h"
 
+#include "platform/lock/broken_connection.h"
+
 namespace platform::guardian {
 
 namespace {
@@ -18,6 +20,10 @@ Connection::Connection() : display_(XOpenDisplay(nullptr)) {
 
 Connection::~Connection() {
     if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+bool Connection::lost() const {
+    return lost_ || (display_ != nullptr && lock::connectionBroken(display_));
 }
 
 void Connection::surviveLostConnections() {

@@ -19,7 +19,9 @@ class Connection {
 
     Display* display() const { return display_; }
     // The connection ended; every request on it does nothing from now on.
-    bool lost() const { return lost_; }
+    // xcb may find that out before Xlib does, when requests went out
+    // through it (platform/lock/broken_connection.h).
+    bool lost() const;
 
     // Keeps Xlib from ending the process when any connection is lost; once
     // for the process, before the first connection opens.

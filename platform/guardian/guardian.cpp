@@ -316,6 +316,10 @@ Guarding guard(char** argv) {
     if (std::optional<std::string> refusal = lock::xwaylandRefusal(display, monitors)) {
         return {.status = std::nullopt, .refusal = std::move(refusal)};
     }
+    // A connection that broke while it was asked has told nothing for
+    // certain, and Xlib's extensions must not be asked on it: the saver
+    // does not start, as when no display opens.
+    if (windows->lost()) return {};
     // A run that cannot be told is started afresh by the guardian's loop.
     if (first && !first->goOn()) first.reset();
     lock::MonitorLayout layout = lock::monitorLayout(display, DefaultRootWindow(display), monitors);
