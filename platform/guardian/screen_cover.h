@@ -20,8 +20,10 @@ namespace platform::guardian {
 
 class ScreenCover {
   public:
-    // Nothing is shown before cover(). `ourProcess` tells the processes of
-    // the lock, whose windows may lie in the overlay with the cover's.
+    // Nothing is shown before cover(), which is on the way to the screen
+    // covered: what can be asked of the server before, is asked here.
+    // `ourProcess` tells the processes of the lock, whose windows may lie in
+    // the overlay with the cover's.
     ScreenCover(Display* display, const lock::MonitorLayout& layout, std::function<bool(pid_t)> ourProcess);
     ~ScreenCover();
     ScreenCover(const ScreenCover&) = delete;
@@ -58,6 +60,8 @@ class ScreenCover {
     lock::MonitorLayout layout_;
     std::function<bool(pid_t)> ourProcess_;
     lock::UniqueCursor invisible_;
+    // The server has the composite overlay window, for the layer to lie in.
+    bool withOverlay_;
     std::unique_ptr<lock::LockLayer> layer_;
     // Declared after the layer, so that it goes before the backdrop it lies in.
     lock::UniqueWindow saverWindow_;
