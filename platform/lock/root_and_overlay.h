@@ -7,17 +7,15 @@
 #include <X11/Xlib.h>
 
 #include "platform/backend/geometry.h"
+#include "platform/lock/composite_overlay.h"
 
 namespace platform::lock {
 
 struct RootAndOverlay {
     Size rootSize;
-    // None where it was not asked for, or the server would not give it.
-    ::Window overlay = None;
+    OverlayWindow overlay;
 };
 
-// Takes the overlay window only `withOverlay`: where the server has one
-// (see hasOverlayWindow()), which is known before the screen is taken.
-RootAndOverlay askRootAndOverlay(Display* display, ::Window root, bool withOverlay);
+RootAndOverlay askRootAndOverlay(Display* display, ::Window root, CompositeExtension& composite);
 
 }  // namespace platform::lock
