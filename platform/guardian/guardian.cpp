@@ -17,6 +17,7 @@
 #include "platform/guardian/connection.h"
 #include "platform/guardian/ending_signals.h"
 #include "platform/guardian/guardian_loop.h"
+#include "platform/guardian/input_opening.h"
 #include "platform/guardian/input_relay.h"
 #include "platform/guardian/screen_cover.h"
 #include "platform/lock/bench_start.h"
@@ -43,8 +44,12 @@ int ignoreProtocolError(Display*, XErrorEvent*) {
 
 class Guardian final : public GuardianLoop {
   public:
-    Guardian(char** argv, std::unique_ptr<Connection> windows, std::unique_ptr<Connection> input)
-        : GuardianLoop(argv), windows_(std::move(windows)), input_(std::move(input)) {}
+    Guardian(char** argv, std::unique_ptr<Connection> windows, InputOpening::Opened input, lock::MonitorLayout layout)
+        : GuardianLoop(argv),
+          windows_(std::move(windows)),
+          input_(std::move(input.connection)),
+          layout_(std::move(layout)),
+          relay_(std::move(input.relay)) {}
     ~Guardian() override {
         // The child first, then the windows, then the grabs.
         stopChild();
@@ -54,8 +59,8 @@ class Guardian final : public GuardianLoop {
 
   private:
     bool locked() const override { return cover_ && cover_->covered(); }
-    // The monitors, the grabs' connection and the cover are made ready
-    // while the program starts; nothing is grabbed or shown yet.
+    // The cover is made ready while the program starts; nothing is grabbed
+    // or shown yet.
     void firstRunStarted() override { getReady(); }
     void getReady();
     void runStarting() override {
@@ -124,8 +129,6 @@ class Guardian final : public GuardianLoop {
 
 void Guardian::getReady() {
     if (cover_) return;
-    layout_ = lock::queryMonitorLayout(windows_->display(), DefaultRootWindow(windows_->display()));
-    relay_ = std::make_unique<InputRelay>(input_->display(), layout_);
     cover_ = std::make_unique<ScreenCover>(windows_->display(), layout_, ourProcess());
 }
 
@@ -188,7 +191,10 @@ void Guardian::relayInput() {
     // Input from before the screen is covered is dropped, never replayed:
     // nobody saw what it was typed into. Nothing is grabbed before then.
     std::vector<InputEvent> events = relay_->take();
-    for (const InputEvent& event : events) relay(event);
+    for (InputEvent& event : events) {
+        event.position = lock::onProgramScreen(layout_, event.position);
+        relay(event);
+    }
     // The keys may be the password, typed.
     if (!events.empty()) explicit_bzero(events.data(), events.size() * sizeof(InputEvent));
 }
@@ -249,7 +255,7 @@ void Guardian::replaceInputConnection(std::unique_ptr<Connection> connection) {
     // window, which passes none of them on.
     relay_.reset();
     input_ = std::move(connection);
-    relay_ = std::make_unique<InputRelay>(input_->display(), layout_);
+    relay_ = std::make_unique<InputRelay>(input_->display());
     if (cover_->covered()) relay_->grabsMayBeLost();
     releaseKeysHeld();
     std::fputs(
@@ -294,7 +300,11 @@ Guarding guard(char** argv) {
             return {};
         }
     }
+    // Two threads open connections from here on.
+    XInitThreads();
     Connection::surviveLostConnections();
+    XSetErrorHandler(ignoreProtocolError);
+    InputOpening opening;
     auto windows = std::make_unique<Connection>();
     if (windows->display() == nullptr) return {};
     // Whether the display can be locked at all is asked on the guardian's
@@ -306,9 +316,10 @@ Guarding guard(char** argv) {
     }
     // A run that cannot be told is started afresh by the guardian's loop.
     if (first && !first->goOn()) first.reset();
-    auto input = std::make_unique<Connection>();
-    if (input->display() == nullptr) return {};
-    XSetErrorHandler(ignoreProtocolError);
+    // On the connection that asked already whether the server has monitors.
+    lock::MonitorLayout layout = lock::queryMonitorLayout(windows->display(), DefaultRootWindow(windows->display()));
+    InputOpening::Opened input = opening.wait();
+    if (input.connection->display() == nullptr) return {};
 
     lock::InstanceLock instance;
     if (instance.heldElsewhere()) {
@@ -319,7 +330,8 @@ Guarding guard(char** argv) {
     // The child, the windows, the grabs and the connections are all gone
     // when the guardian is.
     return {.status =
-                guardToTheEnd(std::make_unique<Guardian>(argv, std::move(windows), std::move(input)), std::move(first)),
+                guardToTheEnd(std::make_unique<Guardian>(argv, std::move(windows), std::move(input), std::move(layout)),
+                              std::move(first)),
             .refusal = std::nullopt};
 }
 

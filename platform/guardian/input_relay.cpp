@@ -10,9 +10,8 @@
 
 namespace platform::guardian {
 
-InputRelay::InputRelay(Display* display, const lock::MonitorLayout& layout)
+InputRelay::InputRelay(Display* display)
     : display_(display),
-      layout_(layout),
       grab_(display, DefaultRootWindow(display)),
       deviceGrabs_(display, DefaultRootWindow(display)) {}
 
@@ -63,8 +62,7 @@ std::vector<InputEvent> InputRelay::take() {
                 if (event.type == KeyRelease && !detectableAutoRepeat_ && lock::isRepeatRelease(display_, key)) {
                     continue;
                 }
-                const Point at = lock::onProgramScreen(layout_, Point{key.x_root, key.y_root});
-                taken.push_back(lock::keyEventOf(key, event.type == KeyPress, at));
+                taken.push_back(lock::keyEventOf(key, event.type == KeyPress, Point{key.x_root, key.y_root}));
                 continue;
             }
             case ButtonPress:
@@ -74,13 +72,13 @@ std::vector<InputEvent> InputRelay::take() {
                 if (!which) continue;
                 input.kind = event.type == ButtonPress ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
                 input.button = *which;
-                input.position = lock::onProgramScreen(layout_, Point{button.x_root, button.y_root});
+                input.position = Point{button.x_root, button.y_root};
                 taken.push_back(input);
                 continue;
             }
             case MotionNotify:
                 input.kind = InputEvent::Kind::MouseMove;
-                input.position = lock::onProgramScreen(layout_, Point{event.xmotion.x_root, event.xmotion.y_root});
+                input.position = Point{event.xmotion.x_root, event.xmotion.y_root};
                 taken.push_back(input);
                 continue;
             default: continue;

@@ -1,8 +1,8 @@
 // The keyboard and the pointer, held for the saver on a connection of their
 // own, which owns no window: while it lives no key or click reaches another
 // program, whatever becomes of the program's child. What the grabs catch is
-// the saver's input, turned into the seam's events in the program's screen
-// pixels, from every monitor.
+// the saver's input, turned into the seam's events at the root's pixels,
+// from every monitor.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -13,13 +13,12 @@
 #include "platform/backend/input_event.h"
 #include "platform/lock/device_grabs.h"
 #include "platform/lock/input_grab.h"
-#include "platform/lock/monitor_layout.h"
 
 namespace platform::guardian {
 
 class InputRelay {
   public:
-    InputRelay(Display* display, const lock::MonitorLayout& layout);
+    explicit InputRelay(Display* display);
 
     // Takes both grabs, asking again for up to `patience` milliseconds while
     // another program holds one, and says once on stderr what it waits for.
@@ -28,7 +27,8 @@ class InputRelay {
     // What another program holds: "the keyboard", "the pointer" or both.
     std::string heldElsewhere() const { return grab_.heldElsewhere(); }
     int connection() const { return ConnectionNumber(display_); }
-    // The input that arrived, oldest first. A grab on the root window, which
+    // The input that arrived, oldest first, where it happened on the root.
+    // A grab on the root window, which
     // never stops being viewable, is taken from its holder only by the
     // server (see grabsMayBeLost); a device another client holds is asked
     // for again.
@@ -44,7 +44,6 @@ class InputRelay {
     void keepDeviceGrabs();
 
     Display* display_;
-    lock::MonitorLayout layout_;
     lock::InputGrab grab_;
     // Every device under the core keyboard and pointer too, so that no other
     // client can grab one of them and read the keys.
