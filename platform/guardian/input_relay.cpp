@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/lock/broken_connection.h"
 #include "platform/lock/x_input.h"
 
 namespace platform::guardian {
@@ -17,17 +18,25 @@ InputRelay::InputRelay(Display* display)
 
 bool InputRelay::grab(int patience) {
     wanted_ = true;
-    if (!grab_.take()) {
+    // The core grabs and the survey of the devices go out together and are
+    // answered in one wait: each round trip stands between the program's
+    // request for its window and the cover. The devices are grabbed only
+    // once the core grabs are held.
+    const lock::InputGrab::Asked asked = grab_.ask();
+    lock::DeviceGrabs::Survey devices = deviceGrabs_.survey();
+    if (!grab_.settle(asked)) {
         std::fprintf(stderr, "sinkwell: another program holds %s; waiting up to %d s for it to let go\n",
                      grab_.heldElsewhere().c_str(), patience / 1000);
         if (!grab_.takeWithin(patience)) return false;
+        // A key may have gone down meanwhile, or a device come.
+        devices = deviceGrabs_.survey();
     }
-    keepDeviceGrabs();
+    keepDeviceGrabs(devices);
     return true;
 }
 
-void InputRelay::keepDeviceGrabs() {
-    if (deviceGrabs_.take() || !deviceGrabs_.refused() || deviceComplaintMade_) return;
+void InputRelay::keepDeviceGrabs(const lock::DeviceGrabs::Survey& survey) {
+    if (deviceGrabs_.take(survey) || !deviceGrabs_.refused() || deviceComplaintMade_) return;
     // The lock stays: the core grabs still keep every key from the other
     // programs' windows, but the holder of the device gets them.
     std::fputs(
@@ -39,6 +48,12 @@ void InputRelay::keepDeviceGrabs() {
 
 std::vector<InputEvent> InputRelay::take() {
     std::vector<InputEvent> taken;
+    if (lock::connectionBroken(display_)) {
+        // Xlib's handler hears of it here, if it has not yet, and the
+        // guardian replaces the connection (see broken_connection.h).
+        XPending(display_);
+        return taken;
+    }
     while (XPending(display_) > 0) {
         XEvent event;
         // A key event may be one of the password's.
@@ -86,8 +101,8 @@ std::vector<InputEvent> InputRelay::take() {
     }
     if (!wanted_) return taken;
     if (!grab_.held()) grab_.take();
-    if (!deviceGrabs_.held()) keepDeviceGrabs();
-    if (!repeatsAsked_) {
+    if (!deviceGrabs_.held()) keepDeviceGrabs(deviceGrabs_.survey());
+    if (!repeatsAsked_ && !lock::connectionBroken(display_)) {
         // Without detectable auto-repeat a held key sends release-press
         // pairs, of which the loop above drops the releases. Asked for once
         // the first input under the grabs was read (the input from before

@@ -40,8 +40,9 @@ class InputRelay {
     bool holdsEveryDevice() const { return !wanted_ || (grab_.held() && deviceGrabs_.held()); }
 
   private:
-    // Asks for the devices not held yet; says once when another client keeps one.
-    void keepDeviceGrabs();
+    // Asks for the devices of `survey` not held yet; says once when another
+    // client keeps one.
+    void keepDeviceGrabs(const lock::DeviceGrabs::Survey& survey);
 
     Display* display_;
     lock::InputGrab grab_;

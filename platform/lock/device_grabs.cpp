@@ -1,16 +1,22 @@
 #include "platform/lock/device_grabs.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/extensions/XInput2.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+
+#include "platform/lock/broken_connection.h"
+#include "platform/lock/device_grab_request.h"
 
 namespace platform::lock {
 
 namespace {
 
 // The device events a grab asks for, keyboards and pointers alike.
-std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> grabbedEvents() {
-    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> mask{};
+DeviceEventMask grabbedEvents() {
+    DeviceEventMask mask{};
     for (int type : {XI_KeyPress, XI_KeyRelease, XI_ButtonPress, XI_ButtonRelease, XI_Motion}) {
         XISetMask(mask.data(), type);
     }
@@ -31,21 +37,22 @@ bool isKeyboard(const XIDeviceInfo& device) {
     return false;
 }
 
-bool anyKeyDown(Display* display) {
-    char keys[32] = {};
-    XQueryKeymap(display, keys);
-    for (char byte : keys) {
-        if (byte != 0) return true;
-    }
-    return false;
+// Whether no key is down; false when the server did not say.
+bool allKeysUp(xcb_connection_t* xcb, xcb_query_keymap_cookie_t asked) {
+    xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(xcb, asked, nullptr);
+    const bool up = keymap != nullptr && std::all_of(std::begin(keymap->keys), std::end(keymap->keys),
+                                                     [](uint8_t byte) { return byte == 0; });
+    std::free(keymap);
+    return up;
 }
 
-bool anyButtonDown(Display* display) {
-    ::Window root = None, child = None;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned state = 0;
-    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &state);
-    return (state & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0;
+// Whether no button is down; false when the server did not say.
+bool allButtonsUp(xcb_connection_t* xcb, xcb_query_pointer_cookie_t asked) {
+    xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(xcb, asked, nullptr);
+    constexpr unsigned buttons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+    const bool up = pointer != nullptr && (pointer->mask & buttons) == 0;
+    std::free(pointer);
+    return up;
 }
 
 // The core state of a device event: modifiers, group and buttons.
@@ -105,14 +112,15 @@ XEvent coreEvent(Display* display, const XIDeviceEvent& device) {
 
 }  // namespace
 
-DeviceGrabs::DeviceGrabs(Display* display, ::Window window) : display_(display), window_(window) {
+DeviceGrabs::DeviceGrabs(Display* display, ::Window window)
+    : display_(display), xcb_(XGetXCBConnection(display)), window_(window) {
     int event = 0, error = 0, opcode = 0;
     if (!XQueryExtension(display_, "XInputExtension", &opcode, &event, &error)) return;
     int major = 2, minor = 2;
     if (XIQueryVersion(display_, &major, &minor) != Success || major < 2) return;
     opcode_ = opcode;
     // Devices plugged in later, and slaves set floating, are told of here.
-    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> changes{};
+    DeviceEventMask changes{};
     XISetMask(changes.data(), XI_HierarchyChanged);
     XIEventMask selection{XIAllDevices, static_cast<int>(changes.size()), changes.data()};
     XISelectEvents(display_, DefaultRootWindow(display_), &selection, 1);
@@ -122,38 +130,70 @@ DeviceGrabs::~DeviceGrabs() {
     release();
 }
 
-bool DeviceGrabs::take() {
-    if (!available()) return true;
+DeviceGrabs::Survey DeviceGrabs::survey() {
+    Survey survey;
+    if (!available() || connectionBroken(display_)) return survey;
+    // Sent first: Xlib's call for the devices below sends its own request
+    // after them and waits, and their answers come before its own.
+    const xcb_query_keymap_cookie_t keymap = xcb_query_keymap(xcb_);
+    const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(xcb_, DefaultRootWindow(display_));
+    // Written by xcb itself, so that a connection broken meanwhile is found
+    // here rather than by Xlib taking the connection back (see
+    // broken_connection.h).
+    xcb_flush(xcb_);
+    if (connectionBroken(display_)) {
+        xcb_discard_reply(xcb_, keymap.sequence);
+        xcb_discard_reply(xcb_, pointer.sequence);
+        return survey;
+    }
     int count = 0;
     XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &count);
-    if (devices == nullptr) return complete_ = false;
-    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> mask = grabbedEvents();
-    const bool keysUp = !anyKeyDown(display_);
-    const bool buttonsUp = !anyButtonDown(display_);
-    bool all = true;
-    refused_ = false;
-    std::map<int, Kind> present;
+    survey.keysUp = allKeysUp(xcb_, keymap);
+    survey.buttonsUp = allButtonsUp(xcb_, pointer);
+    if (devices == nullptr) return survey;
+    survey.listed = true;
     for (int i = 0; i < count; ++i) {
         const XIDeviceInfo& device = devices[i];
         if (!isSlave(device.use) || !device.enabled) continue;
-        const Kind kind = isKeyboard(device) ? Kind::Keyboard : Kind::Pointer;
-        present.emplace(device.deviceid, kind);
-        if (held_.count(device.deviceid) != 0) continue;
-        if (!(kind == Kind::Keyboard ? keysUp : buttonsUp)) {
+        survey.slaves.emplace_back(device.deviceid, isKeyboard(device) ? Kind::Keyboard : Kind::Pointer);
+    }
+    XIFreeDeviceInfo(devices);
+    return survey;
+}
+
+bool DeviceGrabs::take(const Survey& survey) {
+    if (!available()) return true;
+    if (!survey.listed || connectionBroken(display_)) return complete_ = false;
+    const DeviceEventMask mask = grabbedEvents();
+    bool all = true;
+    refused_ = false;
+    std::map<int, Kind> present;
+    // Every grab is sent before the first answer is waited for: each round
+    // trip stands between the program's request and the cover.
+    struct Asked {
+        int id;
+        Kind kind;
+        unsigned request;
+    };
+    std::vector<Asked> asked;
+    for (const auto& [id, kind] : survey.slaves) {
+        present.emplace(id, kind);
+        if (held_.count(id) != 0) continue;
+        if (!(kind == Kind::Keyboard ? survey.keysUp : survey.buttonsUp)) {
             all = false;
             continue;
         }
-        XIEventMask events{device.deviceid, static_cast<int>(mask.size()), mask.data()};
-        const int status = XIGrabDevice(display_, device.deviceid, window_, CurrentTime, None, XIGrabModeAsync,
-                                        XIGrabModeAsync, False, &events);
+        asked.push_back({id, kind, askForDeviceGrab(xcb_, opcode_, window_, id, mask)});
+    }
+    for (const Asked& device : asked) {
+        const std::optional<int> status = deviceGrabStatus(xcb_, device.request);
         if (status == GrabSuccess) {
-            held_.emplace(device.deviceid, kind);
+            held_.emplace(device.id, device.kind);
         } else {
             all = false;
             if (status == AlreadyGrabbed) refused_ = true;
         }
     }
-    XIFreeDeviceInfo(devices);
     // A device unplugged takes its grab with it.
     std::erase_if(held_, [&](const auto& entry) { return present.count(entry.first) == 0; });
     return complete_ = all;
@@ -168,7 +208,7 @@ void DeviceGrabs::coreKeyArrived() {
     bool letGo = false;
     for (auto entry = held_.begin(); entry != held_.end();) {
         if (entry->second == Kind::Keyboard) {
-            XIUngrabDevice(display_, entry->first, CurrentTime);
+            if (!connectionBroken(display_)) XIUngrabDevice(display_, entry->first, CurrentTime);
             entry = held_.erase(entry);
             letGo = true;
         } else {
@@ -179,7 +219,9 @@ void DeviceGrabs::coreKeyArrived() {
 }
 
 void DeviceGrabs::release() {
-    for (const auto& [id, kind] : held_) XIUngrabDevice(display_, id, CurrentTime);
+    if (!connectionBroken(display_)) {
+        for (const auto& [id, kind] : held_) XIUngrabDevice(display_, id, CurrentTime);
+    }
     held_.clear();
 }
 

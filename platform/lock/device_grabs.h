@@ -20,14 +20,29 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace platform::lock {
 
 class DeviceGrabs {
   public:
+    enum class Kind { Keyboard, Pointer };
+    // The devices to hold as the server listed them, and whether a key or
+    // a button was down then.
+    struct Survey {
+        // False when the server listed no devices.
+        bool listed = false;
+        // The enabled slave devices, floating ones too.
+        std::vector<std::pair<int, Kind>> slaves;
+        bool keysUp = false;
+        bool buttonsUp = false;
+    };
+
     // Grabs on `window`, which should be the root: it stays viewable. Does
     // nothing where the server has no XInput 2.
     DeviceGrabs(Display* display, ::Window window);
@@ -36,11 +51,17 @@ class DeviceGrabs {
     DeviceGrabs& operator=(const DeviceGrabs&) = delete;
 
     bool available() const { return opcode_ >= 0; }
-    // Grabs every slave keyboard and pointer not held yet (floating ones
-    // too), keyboards only while no key is down and pointers only while no
-    // button is; true when all are held. Devices added later are grabbed as
-    // coreEventOf() hears of them.
-    bool take();
+    // Asks for the devices, the keys and the buttons together and waits
+    // once, for all of them. Requests sent before, whose answers are waited
+    // for after, are answered in the same wait.
+    Survey survey();
+    // Grabs every device of `survey` not held yet, keyboards only while no
+    // key was down and pointers only while no button was; true when all
+    // are held. The grabs go out together, answered in one wait.
+    bool take(const Survey& survey);
+    // Both at once. Devices added later are grabbed as coreEventOf() hears
+    // of them.
+    bool take() { return take(survey()); }
     // Whether the last take() got every device (true without XInput 2).
     bool held() const { return complete_; }
     // Whether another client held a device at the last take().
@@ -60,9 +81,8 @@ class DeviceGrabs {
     std::optional<XEvent> coreEventOf(XEvent& event);
 
   private:
-    enum class Kind { Keyboard, Pointer };
-
     Display* display_;
+    xcb_connection_t* xcb_;
     ::Window window_;
     int opcode_ = -1;
     std::map<int, Kind> held_;

@@ -1,8 +1,12 @@
 #include "platform/lock/input_grab.h"
 
+#include <X11/Xlib-xcb.h>
 #include <time.h>
 
+#include <cstdlib>
+
 #include "platform/backend/monotonic_clock.h"
+#include "platform/lock/broken_connection.h"
 
 namespace platform::lock {
 
@@ -10,25 +14,50 @@ namespace {
 
 constexpr unsigned pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
+// Whether the server granted a grab; an error (the window gone, the
+// connection broken) grants nothing. The error is ours alone: checked
+// requests never reach Xlib's handler.
+template <typename Reply, typename Cookie>
+bool granted(Reply* (*reply)(xcb_connection_t*, Cookie, xcb_generic_error_t**), xcb_connection_t* xcb,
+             unsigned request) {
+    xcb_generic_error_t* error = nullptr;
+    Reply* answer = reply(xcb, Cookie{request}, &error);
+    std::free(error);
+    const bool success = answer != nullptr && answer->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(answer);
+    return success;
+}
+
 }  // namespace
 
-InputGrab::InputGrab(Display* display, ::Window window) : display_(display), window_(window) {}
+InputGrab::InputGrab(Display* display, ::Window window)
+    : display_(display), xcb_(XGetXCBConnection(display)), window_(window) {}
 
 InputGrab::~InputGrab() {
     release();
 }
 
-bool InputGrab::take() {
+InputGrab::Asked InputGrab::ask() {
     // Asking again for a grab this client holds only confirms it.
+    Asked asked;
     if (!keyboard_) {
-        keyboard_ = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        asked.keyboard =
+            xcb_grab_keyboard(xcb_, False, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
+                .sequence;
     }
     if (!pointer_) {
         // No cursor of the grab's own: the one of the window beneath the
         // pointer shows, none over the lock's windows, the arrow over a dialog.
-        pointer_ = XGrabPointer(display_, window_, False, pointerEvents, GrabModeAsync, GrabModeAsync, None, None,
-                                CurrentTime) == GrabSuccess;
+        asked.pointer = xcb_grab_pointer(xcb_, False, window_, pointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME)
+                            .sequence;
     }
+    return asked;
+}
+
+bool InputGrab::settle(const Asked& asked) {
+    if (asked.keyboard != 0) keyboard_ = granted(xcb_grab_keyboard_reply, xcb_, asked.keyboard);
+    if (asked.pointer != 0) pointer_ = granted(xcb_grab_pointer_reply, xcb_, asked.pointer);
     return held();
 }
 
@@ -44,8 +73,10 @@ bool InputGrab::takeWithin(int milliseconds) {
 }
 
 void InputGrab::release() {
-    XUngrabKeyboard(display_, CurrentTime);
-    XUngrabPointer(display_, CurrentTime);
+    if (!connectionBroken(display_)) {
+        XUngrabKeyboard(display_, CurrentTime);
+        XUngrabPointer(display_, CurrentTime);
+    }
     keyboard_ = pointer_ = false;
 }
 

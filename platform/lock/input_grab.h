@@ -3,6 +3,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <string>
@@ -23,8 +24,20 @@ class InputGrab {
     InputGrab(const InputGrab&) = delete;
     InputGrab& operator=(const InputGrab&) = delete;
 
-    // Asks for whatever is not held yet, once.
-    bool take();
+    // The requests of ask() whose answers settle() waits for; 0 where
+    // nothing was asked.
+    struct Asked {
+        unsigned keyboard = 0;
+        unsigned pointer = 0;
+    };
+    // Asks for whatever is not held yet, once, without waiting for the
+    // answers: other requests may go out with them and be answered in the
+    // same wait. Every ask() is to be settled, or xcb keeps its answers.
+    Asked ask();
+    // Waits for the answers of `asked`; true when both are held.
+    bool settle(const Asked& asked);
+    // Asks for whatever is not held yet, once, and waits for the answers.
+    bool take() { return settle(ask()); }
     // Asks again and again for up to `milliseconds` while another client
     // holds the keyboard or pointer; true when both are held.
     bool takeWithin(int milliseconds);
@@ -42,6 +55,7 @@ class InputGrab {
 
   private:
     Display* display_;
+    xcb_connection_t* xcb_;
     ::Window window_;
     bool keyboard_ = false;
     bool pointer_ = false;

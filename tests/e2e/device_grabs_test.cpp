@@ -72,6 +72,36 @@ TEST(e2eDeviceGrabs, NoOtherClientGrabsADeviceAndEveryKeyArrives) {
     for (int device : slaves) EXPECT_EQ(other.grabDevice(device), GrabSuccess) << "device " << device;
 }
 
+// A device another client holds, each of them in turn: the lock says so,
+// holds every other one meanwhile, and gets it once the other lets go.
+TEST(e2eDeviceGrabs, ADeviceHeldElsewhereIsRefusedAndTakenOnceLetGo) {
+    XvfbServer server;
+    ASSERT_TRUE(server.started());
+    TestClient holder(server.name());
+    TestClient other(server.name());
+    const std::vector<int> slaves = other.slaveDevices();
+    ASSERT_FALSE(slaves.empty());
+    platform::lock::InputGrab core(holder.display(), holder.root());
+    ASSERT_TRUE(core.take());
+    for (int held : slaves) {
+        platform::lock::DeviceGrabs devices(holder.display(), holder.root());
+        ASSERT_EQ(other.grabDevice(held), GrabSuccess) << "device " << held;
+        EXPECT_FALSE(devices.take()) << "device " << held;
+        EXPECT_TRUE(devices.refused()) << "device " << held;
+        holder.sync();
+        for (int device : slaves) {
+            if (device != held) {
+                EXPECT_EQ(other.grabDevice(device), AlreadyGrabbed) << "device " << device;
+            }
+        }
+        other.ungrabDevice(held);
+        EXPECT_TRUE(devices.take()) << "device " << held;
+        EXPECT_FALSE(devices.refused()) << "device " << held;
+        holder.sync();
+        EXPECT_EQ(other.grabDevice(held), AlreadyGrabbed) << "device " << held;
+    }
+}
+
 
 // A key held down while the lock takes the devices: were its keyboard
 // grabbed then, its release would go to the lock alone, and the core
