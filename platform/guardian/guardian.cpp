@@ -311,13 +311,14 @@ Guarding guard(char** argv) {
     // own connection while the first run starts its backend; that run waits
     // for the word to go on before the program starts, so a refusal ends it
     // with nothing shown and nothing said.
-    if (std::optional<std::string> refusal = lock::xwaylandRefusal(windows->display())) {
+    Display* const display = windows->display();
+    const std::optional<lock::ServerMonitors> monitors = lock::askMonitors(display, DefaultRootWindow(display));
+    if (std::optional<std::string> refusal = lock::xwaylandRefusal(display, monitors)) {
         return {.status = std::nullopt, .refusal = std::move(refusal)};
     }
     // A run that cannot be told is started afresh by the guardian's loop.
     if (first && !first->goOn()) first.reset();
-    // On the connection that asked already whether the server has monitors.
-    lock::MonitorLayout layout = lock::queryMonitorLayout(windows->display(), DefaultRootWindow(windows->display()));
+    lock::MonitorLayout layout = lock::monitorLayout(display, DefaultRootWindow(display), monitors);
     InputOpening::Opened input = opening.wait();
     if (input.connection->display() == nullptr) return {};
 

@@ -1,13 +1,12 @@
 #include "platform/lock/device_grab_request.h"
 
-#include <sys/uio.h>
-#include <xcb/xcbext.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+#include <span>
+
+#include "platform/lock/extension_requests.h"
 
 // The wire layout of the requests; after the other headers, as its names
 // of the core types are its own until its end.
@@ -34,25 +33,14 @@ unsigned askForDeviceGrab(xcb_connection_t* xcb, int opcode, ::Window window, in
     std::memcpy(bytes.data(), &request, sz_xXIGrabDeviceReq);
     std::memcpy(bytes.data() + sz_xXIGrabDeviceReq, mask.data(), sizeof mask);
 
-    // xcb keeps the two parts before the request's own for its use. With no
-    // extension named, it writes `opcode` as the major one, the first byte.
-    std::array<iovec, 3> parts{};
-    parts[2].iov_base = bytes.data();
-    parts[2].iov_len = bytes.size();
-    xcb_protocol_request_t protocol{1, nullptr, static_cast<uint8_t>(opcode), 0};
-    // Checked: an error comes back to deviceGrabStatus, not among the events.
-    return xcb_send_request(xcb, XCB_REQUEST_CHECKED, parts.data() + 2, &protocol);
+    return sendBuiltRequest(xcb, std::as_writable_bytes(std::span(bytes)), nullptr, static_cast<uint8_t>(opcode));
 }
 
 std::optional<int> deviceGrabStatus(xcb_connection_t* xcb, unsigned request) {
-    if (request == 0) return std::nullopt;
-    xcb_generic_error_t* error = nullptr;
-    void* reply = xcb_wait_for_reply(xcb, request, &error);
-    std::free(error);
-    if (reply == nullptr) return std::nullopt;
+    const Reply reply = awaitReply(xcb, request);
+    if (!reply) return std::nullopt;
     xXIGrabDeviceReply answer{};
-    std::memcpy(&answer, reply, sz_xXIGrabDeviceReply);
-    std::free(reply);
+    std::memcpy(&answer, reply.get(), sz_xXIGrabDeviceReply);
     return answer.status;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/lock/monitor_layout.h"
 
-#include <X11/extensions/Xrandr.h>
-
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -23,37 +21,31 @@ Size rootSize(Display* display, ::Window root) {
 
 }  // namespace
 
-MonitorLayout queryMonitorLayout(Display* display, ::Window root) {
+MonitorLayout monitorLayout(Display* display, ::Window root, const std::optional<ServerMonitors>& monitors) {
     MonitorLayout layout;
     layout.root = Rect::fromSize({}, rootSize(display, root));
     layout.primary = layout.root;
-
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
-        (major == 1 && minor < 5)) {
-        return layout;
-    }
-    int count = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
-    if (monitors == nullptr) return layout;
+    if (!monitors) return layout;
     std::vector<Rect> areas;
     std::optional<Rect> primary;
-    for (int i = 0; i < count; ++i) {
+    for (const ServerMonitor& monitor : monitors->active) {
         // Only what lies on the root shows anything.
-        const Rect area = Rect::fromSize({monitors[i].x, monitors[i].y}, {monitors[i].width, monitors[i].height})
-                              .intersect(layout.root);
+        const Rect area = monitor.area.intersect(layout.root);
         if (area.empty()) continue;
-        if (monitors[i].primary && !primary) primary = area;
+        if (monitor.primary && !primary) primary = area;
         // Monitors that show the same area are one monitor to the program.
         if (std::find(areas.begin(), areas.end(), area) == areas.end()) areas.push_back(area);
     }
-    XRRFreeMonitors(monitors);
     if (areas.size() < 2) return layout;
     layout.several = true;
     layout.monitors = areas;
     // Without a primary one the server's first monitor stands in for it.
     layout.primary = primary.value_or(areas.front());
     return layout;
+}
+
+MonitorLayout queryMonitorLayout(Display* display, ::Window root) {
+    return monitorLayout(display, root, askMonitors(display, root));
 }
 
 Point onProgramScreen(const MonitorLayout& layout, Point onRoot) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/geometry.h"
+#include "platform/lock/server_monitors.h"
 
 namespace platform::lock {
 
@@ -23,8 +24,11 @@ struct MonitorLayout {
     std::vector<Rect> monitors;
 };
 
-// Asks the server for the monitors of the default screen's root. Its size
-// is the one `display` was opened with: ask on a connection just opened.
+// The layout of the active ones of `monitors`, the server's for `root`. The
+// default screen's root is as large as `display` was told when it opened:
+// ask on a connection just opened.
+MonitorLayout monitorLayout(Display* display, ::Window root, const std::optional<ServerMonitors>& monitors);
+// The same, asking the server for the monitors.
 MonitorLayout queryMonitorLayout(Display* display, ::Window root);
 
 // Where a point of the root lies on the program's screen. On the primary

@@ -1,10 +1,10 @@
 #include "platform/lock/xwayland_detection.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
+#include <X11/Xlib-xcb.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace platform::lock {
 
@@ -14,31 +14,38 @@ namespace {
 // X server uses that name.
 constexpr char xwaylandPrefix[] = "XWAYLAND";
 
-bool monitorsNamedByXwayland(Display* display) {
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
-        (major == 1 && minor < 5)) {
-        return false;
-    }
+// Whether a monitor's name starts as Xwayland's do; every name asked at once.
+bool namedByXwayland(Display* display, const std::vector<ServerMonitor>& monitors) {
+    xcb_connection_t* connection = XGetXCBConnection(display);
+    std::vector<xcb_get_atom_name_cookie_t> asked;
+    for (const ServerMonitor& monitor : monitors) asked.push_back(xcb_get_atom_name(connection, monitor.name));
     bool named = false;
-    for (int screen = 0; screen < ScreenCount(display) && !named; ++screen) {
-        int count = 0;
-        XRRMonitorInfo* monitors = XRRGetMonitors(display, RootWindow(display, screen), False, &count);
-        if (monitors == nullptr) continue;
-        for (int i = 0; i < count && !named; ++i) {
-            char* name = XGetAtomName(display, monitors[i].name);
-            named = name != nullptr && std::strncmp(name, xwaylandPrefix, sizeof xwaylandPrefix - 1) == 0;
-            if (name != nullptr) XFree(name);
-        }
-        XRRFreeMonitors(monitors);
+    for (xcb_get_atom_name_cookie_t cookie : asked) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(connection, cookie, &error);
+        std::free(error);
+        if (reply == nullptr) continue;
+        const std::string_view name(xcb_get_atom_name_name(reply),
+                                    static_cast<size_t>(xcb_get_atom_name_name_length(reply)));
+        named |= name.starts_with(xwaylandPrefix);
+        std::free(reply);
     }
     return named;
 }
 
+bool monitorsNamedByXwayland(Display* display, const std::optional<ServerMonitors>& onDefaultRoot) {
+    for (int screen = 0; screen < ScreenCount(display); ++screen) {
+        const std::optional<ServerMonitors> monitors =
+            screen == DefaultScreen(display) ? onDefaultRoot : askMonitors(display, RootWindow(display, screen));
+        if (monitors && namedByXwayland(display, monitors->all)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-std::optional<std::string> xwaylandRefusal(Display* display) {
-    if (!monitorsNamedByXwayland(display)) return std::nullopt;
+std::optional<std::string> xwaylandRefusal(Display* display, const std::optional<ServerMonitors>& onDefaultRoot) {
+    if (!monitorsNamedByXwayland(display, onDefaultRoot)) return std::nullopt;
     const std::string displayName = DisplayString(display);
 
     // The Wayland socket, when the environment names it, shows the user
@@ -54,7 +61,7 @@ std::optional<std::string> xwaylandRefusal(Display* display) {
 std::optional<std::string> xwaylandRefusal() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return std::nullopt;
-    std::optional<std::string> refusal = xwaylandRefusal(display);
+    std::optional<std::string> refusal = xwaylandRefusal(display, askMonitors(display, DefaultRootWindow(display)));
     XCloseDisplay(display);
     return refusal;
 }

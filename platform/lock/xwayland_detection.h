@@ -14,11 +14,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/lock/server_monitors.h"
+
 namespace platform::lock {
 
 // The message to refuse with when `display` is Xwayland (its RandR monitors
 // are named XWAYLAND0, XWAYLAND1, ...); none on any other server.
-std::optional<std::string> xwaylandRefusal(Display* display);
+// `onDefaultRoot` are the monitors the server told for the default screen.
+std::optional<std::string> xwaylandRefusal(Display* display, const std::optional<ServerMonitors>& onDefaultRoot);
 // The same for $DISPLAY, on a connection of its own; none also when no
 // display opens (the caller reports that itself).
 std::optional<std::string> xwaylandRefusal();

@@ -103,6 +103,41 @@ TEST(e2eDeviceGrabs, ADeviceHeldElsewhereIsRefusedAndTakenOnceLetGo) {
 }
 
 
+// The server ends the holder's connection (a grab broken from the keyboard
+// kills the client that holds it) right after grabs that went out through
+// xcb: Xlib, which learns of it only afterwards, has no room left for a
+// request, and its XInput calls would crash. Nothing more is asked of the
+// connection; the grabs say so, and the server gave the devices back.
+TEST(e2eDeviceGrabs, AConnectionEndedAfterTheGrabsIsAskedNothingMore) {
+    XvfbServer server;
+    ASSERT_TRUE(server.started());
+    TestClient other(server.name());
+    // Xlib would end the process once it finds the connection gone.
+    struct Survive {
+        XIOErrorHandler previous = XSetIOErrorHandler([](Display*) { return 0; });
+        ~Survive() { XSetIOErrorHandler(previous); }
+    } survive;
+    TestClient holder(server.name());
+    XSetIOErrorExitHandler(holder.display(), [](Display*, void*) {}, nullptr);
+    const ::Window ours = XCreateSimpleWindow(holder.display(), holder.root(), 0, 0, 1, 1, 0, 0, 0);
+    holder.sync();
+    platform::lock::InputGrab core(holder.display(), holder.root());
+    platform::lock::DeviceGrabs devices(holder.display(), holder.root());
+    ASSERT_TRUE(core.take());
+    ASSERT_TRUE(devices.take());
+
+    XKillClient(other.display(), ours);
+    other.sync();
+    core.mayBeLost();
+    devices.mayBeLost();
+    EXPECT_FALSE(devices.take());
+    EXPECT_FALSE(core.take());
+    devices.coreKeyArrived();
+    devices.release();
+    core.release();
+    for (int device : other.slaveDevices()) EXPECT_EQ(other.grabDevice(device), GrabSuccess) << "device " << device;
+}
+
 // A key held down while the lock takes the devices: were its keyboard
 // grabbed then, its release would go to the lock alone, and the core
 // keyboard would repeat it without end.
