@@ -22,8 +22,10 @@ ScreenCover::ScreenCover(Display* display, const lock::MonitorLayout& layout, st
     : display_(display),
       layout_(layout),
       ourProcess_(std::move(ourProcess)),
-      invisible_(lock::createInvisibleCursor(display)),
-      composite_(display) {}
+      invisible_(lock::createInvisibleCursor(display)) {
+    // Whether the overlay window is there for the layer to lie in.
+    lock::askForComposite(display);
+}
 
 ScreenCover::~ScreenCover() {
     // Windows first, the overlay last: the screen is given back at once.
@@ -42,7 +44,7 @@ void ScreenCover::cover(Pixmap picture) {
     // The one wait for the server before the screen is covered: the root as
     // it is now, every monitor of it, and the overlay. Nothing after needs a
     // reply but the final sync.
-    lock::RootAndOverlay now = lock::askRootAndOverlay(d, root, composite_);
+    const lock::RootAndOverlay now = lock::askRootAndOverlay(d, root);
     saverWindowSize_ = now.rootSize;
     const Rect wanted = layout_.several ? layout_.primary : Rect::fromSize({}, saverWindowSize_);
     const Rect area =
@@ -72,7 +74,7 @@ void ScreenCover::cover(Pixmap picture) {
                          CWOverrideRedirect | background | CWEventMask | CWDontPropagate | CWCursor, &attributes));
     if (picture != None) XSetWindowBackgroundPixmap(d, saverWindow_.get(), picture);
     XStoreName(d, saverWindow_.get(), "Sinkwell");
-    layer_ = std::make_unique<lock::LockLayer>(d, root, std::move(now.overlay));
+    layer_ = std::make_unique<lock::LockLayer>(d, root, now.overlay);
     layer_->adopt(saverWindow_.get(), area);
     layer_->watch(ourProcess_);
     XDefineCursor(d, layer_->backdrop(), invisible_.get());

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-#include "platform/lock/composite_overlay.h"
 #include "platform/lock/lock_layer.h"
 #include "platform/lock/monitor_covers.h"
 #include "platform/lock/monitor_layout.h"
@@ -61,8 +60,6 @@ class ScreenCover {
     lock::MonitorLayout layout_;
     std::function<bool(pid_t)> ourProcess_;
     lock::UniqueCursor invisible_;
-    // Whether the server has the overlay window for the layer to lie in.
-    lock::CompositeExtension composite_;
     std::unique_ptr<lock::LockLayer> layer_;
     // Declared after the layer, so that it goes before the backdrop it lies in.
     lock::UniqueWindow saverWindow_;

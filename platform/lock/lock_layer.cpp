@@ -15,8 +15,8 @@ bool hasOverlayWindow(Display* display) {
     return XCompositeQueryVersion(display, &major, &minor) && (major > 0 || minor >= 3);
 }
 
-LockLayer::LockLayer(Display* display, ::Window root, OverlayWindow overlay)
-    : display_(display), root_(root), overlay_(std::move(overlay)) {
+LockLayer::LockLayer(Display* display, ::Window root, ::Window overlay)
+    : display_(display), root_(root), overlay_(overlay) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     // Mapped without a background, the backdrop goes on showing the screen
@@ -24,9 +24,9 @@ LockLayer::LockLayer(Display* display, ::Window root, OverlayWindow overlay)
     // it costs the server no pass over the screen; black paints only what is
     // exposed later.
     attributes.background_pixmap = None;
-    backdrop_ = XCreateWindow(display_, overlay_.get() != None ? overlay_.get() : root_, 0, 0, largestWindowSide,
-                              largestWindowSide, 0, CopyFromParent, InputOutput, CopyFromParent,
-                              CWOverrideRedirect | CWBackPixmap, &attributes);
+    backdrop_ =
+        XCreateWindow(display_, overlay_ != None ? overlay_ : root_, 0, 0, largestWindowSide, largestWindowSide, 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixmap, &attributes);
     // The saver's top-level window, as other programs see it.
     XStoreName(display_, backdrop_, "Sinkwell");
     XMapRaised(display_, backdrop_);
@@ -34,8 +34,8 @@ LockLayer::LockLayer(Display* display, ::Window root, OverlayWindow overlay)
 }
 
 LockLayer::~LockLayer() {
-    // The overlay goes after it, with its handle.
     XDestroyWindow(display_, backdrop_);
+    if (overlay_ != None) XCompositeReleaseOverlayWindow(display_, root_);
 }
 
 void LockLayer::adopt(::Window saver, const Rect& area) {
@@ -68,10 +68,10 @@ void LockLayer::raiseBackdrop() {
 
 void LockLayer::watch(std::function<bool(pid_t)> ourProcess) {
     ourProcess_ = std::move(ourProcess);
-    if (overlay_.get() != None) {
+    if (overlay_ != None) {
         // The overlay's own changes, and its children's, the backdrop's
         // among them.
-        XSelectInput(display_, overlay_.get(), StructureNotifyMask | SubstructureNotifyMask);
+        XSelectInput(display_, overlay_, StructureNotifyMask | SubstructureNotifyMask);
     } else {
         XSelectInput(display_, backdrop_, StructureNotifyMask);
     }
@@ -81,8 +81,8 @@ bool LockLayer::keepAbove(const XEvent& event) {
     if (!ourProcess_) return false;
     switch (event.type) {
         case UnmapNotify:
-            if (event.xunmap.window == overlay_.get()) {
-                XMapWindow(display_, overlay_.get());
+            if (event.xunmap.window == overlay_) {
+                XMapWindow(display_, overlay_);
             } else if (event.xunmap.window == backdrop_) {
                 XMapRaised(display_, backdrop_);
             } else {
@@ -94,35 +94,34 @@ bool LockLayer::keepAbove(const XEvent& event) {
                 backdropMoved(event.xconfigure);
                 return true;
             }
-            if (event.xconfigure.window == overlay_.get()) {
+            if (event.xconfigure.window == overlay_) {
                 // Only the server moves the overlay window; another client
                 // may still restack it among the root's children.
-                XRaiseWindow(display_, overlay_.get());
+                XRaiseWindow(display_, overlay_);
                 return true;
             }
-            if (overlay_.get() == None || event.xconfigure.event != overlay_.get()) return false;
+            if (overlay_ == None || event.xconfigure.event != overlay_) return false;
             takeOutOfTheOverlay(event.xconfigure.window, event.xconfigure.x, event.xconfigure.y);
             return true;
         case ReparentNotify:
             if (event.xreparent.window == backdrop_) {
-                const ::Window home = overlay_.get() != None ? overlay_.get() : root_;
+                const ::Window home = overlay_ != None ? overlay_ : root_;
                 if (event.xreparent.parent != home) {
                     XReparentWindow(display_, backdrop_, home, 0, 0);
                     XMapRaised(display_, backdrop_);
                 }
                 return true;
             }
-            if (overlay_.get() == None || event.xreparent.parent != overlay_.get()) return false;
+            if (overlay_ == None || event.xreparent.parent != overlay_) return false;
             takeOutOfTheOverlay(event.xreparent.window, event.xreparent.x, event.xreparent.y);
             return true;
         case CreateNotify:
             // Taken out before it is ever mapped.
-            if (overlay_.get() == None || event.xcreatewindow.parent != overlay_.get()) return false;
+            if (overlay_ == None || event.xcreatewindow.parent != overlay_) return false;
             takeOutOfTheOverlay(event.xcreatewindow.window, event.xcreatewindow.x, event.xcreatewindow.y);
             return true;
         case MapNotify:
-            if (overlay_.get() == None || event.xmap.event != overlay_.get() || event.xmap.window == backdrop_)
-                return false;
+            if (overlay_ == None || event.xmap.event != overlay_ || event.xmap.window == backdrop_) return false;
             {
                 XWindowAttributes attributes{};
                 if (!XGetWindowAttributes(display_, event.xmap.window, &attributes)) return true;

@@ -13,7 +13,6 @@
 #include <functional>
 
 #include "platform/backend/geometry.h"
-#include "platform/lock/composite_overlay.h"
 
 namespace platform::lock {
 
@@ -27,10 +26,10 @@ bool hasOverlayWindow(Display* display);
 class LockLayer {
   public:
     // Lays the backdrop in `overlay`, the composite overlay window taken
-    // for it (given back when the layer goes), or in the root where there
-    // is none. The overlay shows as soon as it is taken, so it is taken
-    // only once the grabs are held.
-    LockLayer(Display* display, ::Window root, OverlayWindow overlay);
+    // for it (and given back when the layer goes), or in the root where it
+    // is None. The overlay shows as soon as it is taken, so this comes only
+    // once the grabs are held.
+    LockLayer(Display* display, ::Window root, ::Window overlay);
     ~LockLayer();
     LockLayer(const LockLayer&) = delete;
     LockLayer& operator=(const LockLayer&) = delete;
@@ -65,7 +64,7 @@ class LockLayer {
 
     Display* display_;
     ::Window root_;
-    OverlayWindow overlay_;
+    ::Window overlay_ = None;
     ::Window backdrop_ = None;
     std::function<bool(pid_t)> ourProcess_;
 };
