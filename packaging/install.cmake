@@ -38,11 +38,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 # The libraries come from what the binary links (dpkg-shlibdeps); those it
-# loads only when first needed (FreeType, fontconfig, libpng: see
-# platform/backend/loaded_library.h) and the dialog font, found through
-# fontconfig at run time, are named here.
+# loads only when first needed (FreeType, fontconfig, libpng, xkbcommon,
+# libXRes: see platform/backend/loaded_library.h) and the dialog font, found
+# through fontconfig at run time, are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libfreetype6, libfontconfig1, libpng16-16")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libfreetype6, libfontconfig1, libpng16-16, libxkbcommon0, libxres1")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xautolock)
 # The user unit runs xss-lock; xautolock is the other idle watcher.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xss-lock)
