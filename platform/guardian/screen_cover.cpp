@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/lock/invisible_cursor.h"
+#include "platform/lock/root_and_overlay.h"
 
 namespace platform::guardian {
 
@@ -21,7 +22,10 @@ ScreenCover::ScreenCover(Display* display, const lock::MonitorLayout& layout, st
     : display_(display),
       layout_(layout),
       ourProcess_(std::move(ourProcess)),
-      invisible_(lock::createInvisibleCursor(display)) {}
+      invisible_(lock::createInvisibleCursor(display)) {
+    // Whether the overlay window is there for the layer to lie in.
+    lock::askForComposite(display);
+}
 
 ScreenCover::~ScreenCover() {
     // Windows first, the overlay last: the screen is given back at once.
@@ -34,11 +38,17 @@ ScreenCover::~ScreenCover() {
 void ScreenCover::cover(Pixmap picture) {
     Display* d = display_;
     const ::Window root = DefaultRootWindow(d);
-    // The root as it is now, every monitor of it.
-    XWindowAttributes rootAttributes{};
-    XGetWindowAttributes(d, root, &rootAttributes);
-    saverWindowSize_ = Size{rootAttributes.width, rootAttributes.height};
-    const Rect area = layout_.several ? layout_.primary : Rect::fromSize({}, saverWindowSize_);
+    // Windows mapped or restacked by others, and the root growing: heard of
+    // from before its size is asked, so that no change of it goes unseen.
+    XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);
+    // The one wait for the server before the screen is covered: the root as
+    // it is now, every monitor of it, and the overlay. Nothing after needs a
+    // reply but the final sync.
+    const lock::RootAndOverlay now = lock::askRootAndOverlay(d, root);
+    saverWindowSize_ = now.rootSize;
+    const Rect wanted = layout_.several ? layout_.primary : Rect::fromSize({}, saverWindowSize_);
+    const Rect area =
+        Rect::fromSize({wanted.left, wanted.top}, {std::max(1, wanted.width()), std::max(1, wanted.height())});
 
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
@@ -59,15 +69,13 @@ void ScreenCover::cover(Pixmap picture) {
         KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     attributes.cursor = invisible_.get();
     saverWindow_ = lock::UniqueWindow(
-        d, XCreateWindow(d, root, area.left, area.top, dimension(area.width()), dimension(area.height()), 0,
-                         CopyFromParent, InputOutput, CopyFromParent,
+        d, XCreateWindow(d, root, area.left, area.top, static_cast<unsigned>(area.width()),
+                         static_cast<unsigned>(area.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
                          CWOverrideRedirect | background | CWEventMask | CWDontPropagate | CWCursor, &attributes));
     if (picture != None) XSetWindowBackgroundPixmap(d, saverWindow_.get(), picture);
     XStoreName(d, saverWindow_.get(), "Sinkwell");
-    // Windows mapped or restacked by others, and the root growing.
-    XSelectInput(d, root, SubstructureNotifyMask | StructureNotifyMask);
-    layer_ = std::make_unique<lock::LockLayer>(d, root);
-    layer_->adopt(saverWindow_.get());
+    layer_ = std::make_unique<lock::LockLayer>(d, root, now.overlay);
+    layer_->adopt(saverWindow_.get(), area);
     layer_->watch(ourProcess_);
     XDefineCursor(d, layer_->backdrop(), invisible_.get());
     covers_ = std::make_unique<lock::BlackCovers>(d, layout_);

@@ -20,8 +20,10 @@ namespace platform::guardian {
 
 class ScreenCover {
   public:
-    // Nothing is shown before cover(). `ourProcess` tells the processes of
-    // the lock, whose windows may lie in the overlay with the cover's.
+    // Nothing is shown before cover(), which is on the way to the screen
+    // covered: what can be asked of the server before, is asked here.
+    // `ourProcess` tells the processes of the lock, whose windows may lie in
+    // the overlay with the cover's.
     ScreenCover(Display* display, const lock::MonitorLayout& layout, std::function<bool(pid_t)> ourProcess);
     ~ScreenCover();
     ScreenCover(const ScreenCover&) = delete;

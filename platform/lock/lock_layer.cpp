@@ -15,8 +15,8 @@ bool hasOverlayWindow(Display* display) {
     return XCompositeQueryVersion(display, &major, &minor) && (major > 0 || minor >= 3);
 }
 
-LockLayer::LockLayer(Display* display, ::Window root) : display_(display), root_(root) {
-    if (hasOverlayWindow(display_)) overlay_ = XCompositeGetOverlayWindow(display_, root_);
+LockLayer::LockLayer(Display* display, ::Window root, ::Window overlay)
+    : display_(display), root_(root), overlay_(overlay) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     // Mapped without a background, the backdrop goes on showing the screen
@@ -38,14 +38,13 @@ LockLayer::~LockLayer() {
     if (overlay_ != None) XCompositeReleaseOverlayWindow(display_, root_);
 }
 
-void LockLayer::adopt(::Window saver) {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, saver, &attributes);
-    XReparentWindow(display_, saver, backdrop_, attributes.x, attributes.y);
+void LockLayer::adopt(::Window saver, const Rect& area) {
+    // The backdrop lies at the root's origin: the saver's window keeps its
+    // place on the screen.
+    XReparentWindow(display_, saver, backdrop_, area.left, area.top);
     // Black wherever the saver's window will not lie, a monitor of its own
     // or more; where it will, the screen stays as it is for it to show.
-    const int left = attributes.x, top = attributes.y;
-    const int right = left + attributes.width, bottom = top + attributes.height;
+    const int left = area.left, top = area.top, right = area.right, bottom = area.bottom;
     const int edge = static_cast<int>(largestWindowSide);
     auto blacken = [this](int x, int y, int width, int height) {
         // A width or height of 0 would reach the far edge: skip empty bands.

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "platform/backend/geometry.h"
+
 namespace platform::lock {
 
 // The largest size a window may have: a window that large covers the root
@@ -23,18 +25,20 @@ bool hasOverlayWindow(Display* display);
 
 class LockLayer {
   public:
-    // Asks for the overlay window where there is one; it shows at once, so
-    // this comes only once the grabs are held.
-    LockLayer(Display* display, ::Window root);
+    // Lays the backdrop in `overlay`, the composite overlay window taken
+    // for it (and given back when the layer goes), or in the root where it
+    // is None. The overlay shows as soon as it is taken, so this comes only
+    // once the grabs are held.
+    LockLayer(Display* display, ::Window root, ::Window overlay);
     ~LockLayer();
     LockLayer(const LockLayer&) = delete;
     LockLayer& operator=(const LockLayer&) = delete;
 
-    // Moves the (unmapped) saver window into the backdrop, where it stays.
-    // Until the saver's first frame, neither has a background: mapped over
-    // the screen, the saver's window goes on showing it, which is the
-    // saver's picture.
-    void adopt(::Window saver);
+    // Moves the (unmapped) saver window into the backdrop, where it stays,
+    // over `area` of the root, where it was made. Until the saver's first
+    // frame, neither has a background: mapped over the screen, the saver's
+    // window goes on showing it, which is the saver's picture.
+    void adopt(::Window saver, const Rect& area);
     // The first frame is on the screen: from now on the server paints black
     // where the saver's window grows or is exposed.
     void pictureShown(::Window saver);

@@ -26,6 +26,9 @@ constexpr platform::Color liveDesktopColor = 0x00FF00;
 
 class e2eNothingAboveTheLock : public testing::Test {
   protected:
+    explicit e2eNothingAboveTheLock(const std::vector<std::string>& serverOptions = {})
+        : server_(640, 480, 1, serverOptions) {}
+
     void SetUp() override {
         ASSERT_TRUE(server_.started());
         ASSERT_TRUE(client_.connected());
@@ -41,6 +44,13 @@ class e2eNothingAboveTheLock : public testing::Test {
     }
 
     std::string output() const { return readFile(scratch_.file("saver.log")); }
+
+    // Neither the intruder nor the live desktop shows now.
+    bool covered() {
+        const platform::Image screen = client_.screenshot();
+        return std::none_of(screen.pixels.begin(), screen.pixels.end(),
+                            [](platform::Color c) { return c == intruderColor || c == liveDesktopColor; });
+    }
 
     // Screenshots for `duration` that show the intruder or the live desktop.
     void expectNothingShowsFor(std::chrono::milliseconds duration) {
@@ -109,14 +119,7 @@ TEST_P(e2eLockLayerAttack, IsUndoneAtOnceAndNothingShowsAfterIt) {
     const std::unique_ptr<WindowRaiser> raiser = GetParam().attack(attacker, server_.name(), *overlay, *backdrop);
     attacker.sync();
     // The first attack may show for the moment until the lock hears of it.
-    EXPECT_TRUE(eventually(
-        [&] {
-            const platform::Image screen = client_.screenshot();
-            return std::none_of(screen.pixels.begin(), screen.pixels.end(),
-                                [](platform::Color c) { return c == intruderColor || c == liveDesktopColor; });
-        },
-        watchdog, 1ms))
-        << "the lock stays uncovered";
+    EXPECT_TRUE(eventually([&] { return covered(); }, watchdog, 1ms)) << "the lock stays uncovered";
     EXPECT_TRUE(eventually([&] { return layerIntact(*overlay, *backdrop); }, watchdog, 1ms))
         << "the layer stays broken";
     expectNothingShowsFor(raiser ? 10s : 3s);
@@ -153,6 +156,26 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::make_unique<WindowRaiser>(display, intruderColor, overlay);
                     }}),
     [](const testing::TestParamInfo<LayerAttack>& info) { return std::string(info.param.name); });
+
+// A server without the Composite extension has no overlay window: the
+// backdrop lies in the root, and goes back above any window mapped there.
+class e2eLockWithoutComposite : public e2eNothingAboveTheLock {
+  protected:
+    e2eLockWithoutComposite() : e2eNothingAboveTheLock({"-extension", "Composite"}) {}
+};
+
+TEST_F(e2eLockWithoutComposite, TheBackdropLiesInTheRootAndGoesBackOnTop) {
+    const std::optional<::Window> saver = client_.saverWindow();
+    ASSERT_TRUE(saver);
+    // The saver's window lies in the backdrop, a window of the root's own.
+    const ::Window backdrop = client_.topLevelOf(*saver);
+    EXPECT_NE(backdrop, *saver);
+    EXPECT_TRUE(client_.named(backdrop, "Sinkwell"));
+    TestClient attacker(server_.name());
+    attacker.showWindow(0, 0, 640, 480, intruderColor, true);
+    EXPECT_TRUE(eventually([&] { return covered(); }, watchdog, 1ms)) << "the intruder stays above the lock";
+    expectNothingShowsFor(1s);
+}
 
 }  // namespace
 }  // namespace e2e

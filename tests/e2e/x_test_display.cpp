@@ -49,7 +49,7 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     }
 }
 
-XvfbServer::XvfbServer(int width, int height, int screens) {
+XvfbServer::XvfbServer(int width, int height, int screens, const std::vector<std::string>& serverOptions) {
     const std::string xvfb = findProgram("Xvfb");
     if (xvfb.empty()) return;
     int ends[2];
@@ -61,6 +61,7 @@ XvfbServer::XvfbServer(int width, int height, int screens) {
         argv.insert(argv.end(),
                     {"-screen", std::to_string(screen), std::to_string(width) + "x" + std::to_string(height) + "x24"});
     }
+    argv.insert(argv.end(), serverOptions.begin(), serverOptions.end());
     process_ = std::make_unique<ChildProcess>(argv, options);
     close(ends[1]);
     // Xvfb writes the display number once it accepts connections.

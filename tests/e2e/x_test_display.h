@@ -33,10 +33,12 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 
 class XvfbServer {
   public:
-    // Starts Xvfb with `screens` screens of `width` x `height` x 24; the
-    // server picks the display number itself (-displayfd), so parallel tests
-    // never race for one.
-    XvfbServer(int width = 640, int height = 480, int screens = 1);
+    // Starts Xvfb with `screens` screens of `width` x `height` x 24, and
+    // `serverOptions` besides (an extension turned off, say); the server
+    // picks the display number itself (-displayfd), so parallel tests never
+    // race for one.
+    XvfbServer(int width = 640, int height = 480, int screens = 1,
+               const std::vector<std::string>& serverOptions = {});
     const std::string& name() const { return name_; }
     bool started() const { return !name_.empty(); }
     // Ends the server at once, as a crash would.
