@@ -44,12 +44,13 @@ int ignoreProtocolError(Display*, XErrorEvent*) {
 
 class Guardian final : public GuardianLoop {
   public:
-    Guardian(char** argv, std::unique_ptr<Connection> windows, InputOpening::Opened input, lock::MonitorLayout layout)
+    Guardian(char** argv, std::unique_ptr<Connection> windows, std::unique_ptr<Connection> input,
+             lock::MonitorLayout layout)
         : GuardianLoop(argv),
           windows_(std::move(windows)),
-          input_(std::move(input.connection)),
+          input_(std::move(input)),
           layout_(std::move(layout)),
-          relay_(std::move(input.relay)) {}
+          relay_(std::make_unique<InputRelay>(input_->display())) {}
     ~Guardian() override {
         // The child first, then the windows, then the grabs.
         stopChild();
@@ -323,8 +324,8 @@ Guarding guard(char** argv) {
     // A run that cannot be told is started afresh by the guardian's loop.
     if (first && !first->goOn()) first.reset();
     lock::MonitorLayout layout = lock::monitorLayout(display, DefaultRootWindow(display), monitors);
-    InputOpening::Opened input = opening.wait();
-    if (input.connection->display() == nullptr) return {};
+    std::unique_ptr<Connection> input = opening.wait();
+    if (input->display() == nullptr) return {};
 
     lock::InstanceLock instance;
     if (instance.heldElsewhere()) {

@@ -2,19 +2,13 @@
 
 namespace platform::guardian {
 
-InputOpening::InputOpening()
-    : thread_([this] {
-          opened_.connection = std::make_unique<Connection>();
-          if (opened_.connection->display() != nullptr) {
-              opened_.relay = std::make_unique<InputRelay>(opened_.connection->display());
-          }
-      }) {}
+InputOpening::InputOpening() : thread_([this] { opened_ = std::make_unique<Connection>(); }) {}
 
 InputOpening::~InputOpening() {
     if (thread_.joinable()) thread_.join();
 }
 
-InputOpening::Opened InputOpening::wait() {
+std::unique_ptr<Connection> InputOpening::wait() {
     thread_.join();
     return std::move(opened_);
 }

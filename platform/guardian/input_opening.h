@@ -1,16 +1,17 @@
-// The guardian's input connection and what holds the grabs on it, made on a
-// thread of their own while the guardian opens its windows' connection and
-// asks whether the display can be locked at all. Each of those costs a few
-// round trips to the server; one after the other they stood between the
-// program's request for its window and the screen covered. Nothing is
-// grabbed here: the grabs are taken only once the program asks.
+// The guardian's input connection, opened on a thread of its own while the
+// guardian opens its windows' connection and asks whether the display can be
+// locked at all. Each costs a few round trips to the server; one after the
+// other they stood between the program's request for its window and the
+// screen covered. The thread runs Xlib's own connection set-up and nothing
+// else: the extensions' libraries (XInput, RandR, Composite) keep state of
+// their own for every display that they set up without a lock, so they are
+// used on the guardian's main thread alone.
 #pragma once
 
 #include <memory>
 #include <thread>
 
 #include "platform/guardian/connection.h"
-#include "platform/guardian/input_relay.h"
 
 namespace platform::guardian {
 
@@ -24,17 +25,12 @@ class InputOpening {
     InputOpening(const InputOpening&) = delete;
     InputOpening& operator=(const InputOpening&) = delete;
 
-    struct Opened {
-        // Its display is null when the connection did not open; there is no
-        // relay then.
-        std::unique_ptr<Connection> connection;
-        std::unique_ptr<InputRelay> relay;
-    };
-    // Once, after the thread is done.
-    Opened wait();
+    // Once, after the thread is done; its display is null when the
+    // connection did not open.
+    std::unique_ptr<Connection> wait();
 
   private:
-    Opened opened_;
+    std::unique_ptr<Connection> opened_;
     std::thread thread_;
 };
 
