@@ -208,6 +208,8 @@ def main():
     parser.add_argument("--bench-sinkwell", required=True,
                         help="the sinkwell of a build with -DSINKWELL_BENCH=ON, for the instruction counts")
     parser.add_argument("--count-seconds", type=float, default=10)
+    parser.add_argument("--starts", type=int, default=15,
+                        help="starts of the floor and of sinkwell, interleaved, for the start-up goals")
     parser.add_argument("--output", default=os.path.join(HERE, "RESULTS.md"))
     args = parser.parse_args()
     sizes = args.sizes.split(",")
@@ -222,6 +224,15 @@ def main():
                 results[size][program].append(r)
                 print(f"round {round_number + 1} {size} {program}: {r['total_us']:.0f} us a tick, "
                       f"{r['wakeups']:.1f} wake-ups/s, first change {r['first_ms']:.0f} ms", flush=True)
+    # A start takes a second rather than a round's half minute: the start-up
+    # goals get a median of many, as bench/startup.py takes them.
+    import startup
+    starts = {size: {p: [] for p in ["floor", "sinkwell"]} for size in sizes}
+    for _ in range(args.starts):
+        for size in sizes:
+            for program in starts[size]:
+                starts[size][program].append(startup.launch(program, size, args.xbench, args.sinkwell))
+    print("starts (covered, first column):", starts, flush=True)
     counts = {size: {p: instructions.per_tick(p, size, args.count_seconds, args.xbench, args.bench_sinkwell)
                      for p in ["floor", "sinkwell"]} for size in sizes}
     print("instructions a tick:", counts, flush=True)
@@ -230,10 +241,10 @@ def main():
     quiet = {size: headless(size, 5, args.sinkwell) for size in ["1024x768", "3840x2160"]}
     print("headless:", quiet, flush=True)
     load_after = read("/proc/loadavg").split()[:3]
-    write_report(args, sizes, results, counts, exits, quiet, began, load_before, load_after)
+    write_report(args, sizes, results, starts, counts, exits, quiet, began, load_before, load_after)
 
 
-def write_report(args, sizes, results, counts, exits, quiet, began, load_before, load_after):
+def write_report(args, sizes, results, starts, counts, exits, quiet, began, load_before, load_after):
     med = lambda size, program, key: statistics.median(r[key] for r in results[size][program])
     lines = [
         "# Sinkwell against its floor and its peer",
@@ -263,6 +274,11 @@ def write_report(args, sizes, results, counts, exits, quiet, began, load_before,
         "large as the screen mapped on the root (the floor's window; the saver's backdrop in the",
         "compositing overlay); input to exit as 10 px of pointer motion after the resting move, until the",
         "process has ended.",
+        "",
+        f"The start-up goals take the medians of {args.starts} further starts of the floor and of sinkwell",
+        "each, interleaved, measured the same way (`bench/startup.py`'s way): a watcher that polls the",
+        "screen at 4K sees a change up to a few milliseconds late, so the rounds' few starts give a",
+        "median that moves by about as much as the goals allow. The tables below show the rounds' starts.",
         "",
         "Instructions a tick: user-space instructions of the floor's process and of the saver's own",
         f"process (the guardian's child) under callgrind, counted for {args.count_seconds:.0f} s from 8 s after start,",
@@ -319,12 +335,12 @@ def write_report(args, sizes, results, counts, exits, quiet, began, load_before,
         image = w * h * 4 / 2**20
         g = med(size, "sinkwell", "x_growth_mib")
         goal(f"X server growth / one screen image, {size}", f"{g / image:.2f}", "≤ 1.00", g <= image)
-    for size in sizes:
-        d = med(size, "sinkwell", "covered_ms") - med(size, "floor", "covered_ms")
-        goal(f"exec to the screen covered − floor's, {size}", f"{d:+.1f} ms", "≤ +5 ms", d <= 5)
-    for size in sizes:
-        d = med(size, "sinkwell", "first_ms") - med(size, "floor", "first_ms")
-        goal(f"exec to first column − floor's, {size}", f"{d:+.1f} ms", "≤ +3 ms", d <= 3)
+    start = lambda size, program, i: statistics.median(s[i] for s in starts[size][program])
+    for i, name, limit in [(0, "the screen covered", 5), (1, "first column", 3)]:
+        for size in sizes:
+            d = start(size, "sinkwell", i) - start(size, "floor", i)
+            goal(f"exec to {name} − floor's, {size} (medians of {args.starts} starts: floor {start(size, 'floor', i):.1f}, "
+                 f"sinkwell {start(size, 'sinkwell', i):.1f} ms)", f"{d:+.1f} ms", f"≤ +{limit} ms", d <= limit)
     for size in sizes:
         e = statistics.median(exits[size])
         goal(f"input to exit / one tick, {size}", f"{e / TICK_MS:.2f}", "< 1.00", e < TICK_MS)
