@@ -210,6 +210,8 @@ def main():
     parser.add_argument("--count-seconds", type=float, default=10)
     parser.add_argument("--starts", type=int, default=15,
                         help="starts of the floor and of sinkwell, interleaved, for the start-up goals")
+    parser.add_argument("--start-pause", type=float, default=2,
+                        help="seconds with nothing running before each of those starts")
     parser.add_argument("--output", default=os.path.join(HERE, "RESULTS.md"))
     args = parser.parse_args()
     sizes = args.sizes.split(",")
@@ -225,12 +227,15 @@ def main():
                 print(f"round {round_number + 1} {size} {program}: {r['total_us']:.0f} us a tick, "
                       f"{r['wakeups']:.1f} wake-ups/s, first change {r['first_ms']:.0f} ms", flush=True)
     # A start takes a second rather than a round's half minute: the start-up
-    # goals get a median of many, as bench/startup.py takes them.
+    # goals get a median of many, as bench/startup.py takes them. A saver
+    # starts on a machine that has been idle; started back to back, the
+    # starts find the processor awake and the saver looks faster than it is.
     import startup
     starts = {size: {p: [] for p in ["floor", "sinkwell"]} for size in sizes}
     for _ in range(args.starts):
         for size in sizes:
             for program in starts[size]:
+                time.sleep(args.start_pause)
                 starts[size][program].append(startup.launch(program, size, args.xbench, args.sinkwell))
     print("starts (covered, first column):", starts, flush=True)
     counts = {size: {p: instructions.per_tick(p, size, args.count_seconds, args.xbench, args.bench_sinkwell)
@@ -276,9 +281,10 @@ def write_report(args, sizes, results, starts, counts, exits, quiet, began, load
         "process has ended.",
         "",
         f"The start-up goals take the medians of {args.starts} further starts of the floor and of sinkwell",
-        "each, interleaved, measured the same way (`bench/startup.py`'s way): a watcher that polls the",
-        "screen at 4K sees a change up to a few milliseconds late, so the rounds' few starts give a",
-        "median that moves by about as much as the goals allow. The tables below show the rounds' starts.",
+        f"each, interleaved, each after {args.start_pause:g} s with nothing running (a saver starts on an idle",
+        "machine), measured the same way (`bench/startup.py`'s way): the watcher sees a change up to a",
+        "few milliseconds late, so the rounds' three starts give a median that moves by about as much as",
+        "the goals allow. The tables below show the rounds' starts.",
         "",
         "Instructions a tick: user-space instructions of the floor's process and of the saver's own",
         f"process (the guardian's child) under callgrind, counted for {args.count_seconds:.0f} s from 8 s after start,",

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sinkwell side by side with its floor and its peer on Xvfb, interleaved, and
 # the headless goals, and the instructions a tick under callgrind
-# (bench/instructions.py); writes bench/RESULTS.md. Takes about 16 minutes with
+# (bench/instructions.py); writes bench/RESULTS.md. Takes about 18 minutes with
 # the defaults (3 rounds of 30 s and 15 starts at 1920x1080 and 3840x2160);
 # options go to bench/compare.py (--rounds, --seconds, --sizes, --starts,
 # --output).

@@ -5,10 +5,12 @@ the screen covered and exec to the first moved column, for the floor and for
 root, measured as bench/compare.py measures them (`xbench launch`).
 
     cc -O2 -o /tmp/xbench bench/xbench.c -lX11
-    bench/startup.py --xbench /tmp/xbench --sinkwell build/sinkwell [--runs N] [--size WxH]
+    bench/startup.py --xbench /tmp/xbench --sinkwell build/sinkwell [--runs N] [--size WxH] [--pause S]
 
-Prints every run, then the medians and the goals' differences (sinkwell minus
-floor), with the load average before and after."""
+Each start comes after --pause seconds (2) with nothing running, as a saver
+starts on an idle machine: started back to back, the starts find the processor
+awake. Prints every run, then the medians and the goals' differences
+(sinkwell minus floor), with the load average before and after."""
 
 import argparse
 import os
@@ -16,6 +18,7 @@ import shutil
 import statistics
 import subprocess
 import tempfile
+import time
 
 import compare
 import instructions
@@ -45,11 +48,13 @@ def main():
     parser.add_argument("--sinkwell", required=True)
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--size", default="1920x1080")
+    parser.add_argument("--pause", type=float, default=2)
     args = parser.parse_args()
     load_before = compare.read("/proc/loadavg").split()[:3]
     figures = {"floor": [], "sinkwell": []}
     for run in range(args.runs):
         for program in figures:
+            time.sleep(args.pause)
             covered, first = launch(program, args.size, args.xbench, args.sinkwell)
             figures[program].append((covered, first))
             print(f"run {run + 1} {program}: covered {covered:.1f} ms, first column {first:.1f} ms", flush=True)
