@@ -28,10 +28,9 @@ class InputRelay {
     std::string heldElsewhere() const { return grab_.heldElsewhere(); }
     int connection() const { return ConnectionNumber(display_); }
     // The input that arrived, oldest first, where it happened on the root.
-    // A grab on the root window, which
-    // never stops being viewable, is taken from its holder only by the
-    // server (see grabsMayBeLost); a device another client holds is asked
-    // for again.
+    // A grab on the root window, which never stops being viewable, is taken
+    // from its holder only by the server (see grabsMayBeLost); a device
+    // another client holds is asked for again.
     std::vector<InputEvent> take();
     // The server let go of the grabs (a grab broken from the keyboard):
     // take() asks for all of them again.
