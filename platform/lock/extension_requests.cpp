@@ -3,6 +3,7 @@
 #include <X11/Xlib-xcb.h>
 #include <sys/uio.h>
 
+#include <cstring>
 #include <vector>
 
 namespace platform::lock {
@@ -28,6 +29,12 @@ unsigned sendBuiltRequest(xcb_connection_t* connection, std::span<std::byte> req
     parts[2].iov_len = request.size();
     const xcb_protocol_request_t protocol{.count = 1, .ext = extension, .opcode = opcode, .isvoid = 0};
     return xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &protocol);
+}
+
+uint32_t replyWord(const Reply& reply, size_t offset) {
+    uint32_t value = 0;
+    std::memcpy(&value, reply.get() + offset, sizeof value);
+    return value;
 }
 
 Reply awaitReply(xcb_connection_t* connection, unsigned sequence) {

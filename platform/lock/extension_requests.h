@@ -35,6 +35,9 @@ unsigned sendBuiltRequest(xcb_connection_t* connection, std::span<std::byte> req
 // error, or the connection is gone.
 Reply awaitReply(xcb_connection_t* connection, unsigned sequence);
 
+// The 32-bit value at `offset` in `reply`, which the caller knows to be long enough.
+uint32_t replyWord(const Reply& reply, size_t offset);
+
 class ExtensionRequests {
   public:
     // `extension` names the extension; xcb keeps its opcode by the object's

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/lock/extension_requests.h"
 
@@ -44,11 +43,7 @@ RootAndOverlay askRootAndOverlay(Display* display, ::Window root) {
         overlayAsked = requests.send(X_CompositeGetOverlayWindow, window);
     }
     RootAndOverlay now;
-    if (const Reply overlay = requests.reply(overlayAsked)) {
-        uint32_t taken = 0;
-        std::memcpy(&taken, overlay.get() + overlayOffset, sizeof taken);
-        now.overlay = taken;
-    }
+    if (const Reply overlay = requests.reply(overlayAsked)) now.overlay = replyWord(overlay, overlayOffset);
     // Read, so that xcb keeps nothing of it.
     requests.reply(versionAsked);
     xcb_generic_error_t* error = nullptr;

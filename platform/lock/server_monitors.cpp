@@ -19,12 +19,6 @@ constexpr size_t versionOffset = 8;  // major, then minor, in the version reply
 constexpr size_t monitorCountOffset = 12;
 constexpr size_t monitorInfoSize = 24;
 
-uint32_t word(const uint8_t* at) {
-    uint32_t value = 0;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
 uint16_t half(const uint8_t* at) {
     uint16_t value = 0;
     std::memcpy(&value, at, sizeof value);
@@ -35,15 +29,15 @@ uint16_t half(const uint8_t* at) {
 std::optional<std::vector<ServerMonitor>> monitorsOf(const Reply& reply) {
     if (!reply) return std::nullopt;
     const uint8_t* data = reply.get();
-    const size_t length = replyHeader + size_t{word(data + 4)} * 4;
-    const uint32_t count = word(data + monitorCountOffset);
+    const size_t length = replyHeader + size_t{replyWord(reply, 4)} * 4;
+    const uint32_t count = replyWord(reply, monitorCountOffset);
     std::vector<ServerMonitor> monitors;
     size_t at = replyHeader;
     for (uint32_t i = 0; i < count; ++i) {
         if (at + monitorInfoSize > length) return std::nullopt;
         const uint8_t* info = data + at;
         ServerMonitor monitor;
-        monitor.name = word(info);
+        monitor.name = replyWord(reply, at);
         monitor.primary = info[4] != 0;
         const auto x = static_cast<int16_t>(half(info + 8)), y = static_cast<int16_t>(half(info + 10));
         monitor.area = Rect::fromSize({x, y}, {half(info + 12), half(info + 14)});
@@ -71,8 +65,8 @@ std::optional<ServerMonitors> askMonitors(Display* display, ::Window root) {
     std::optional<std::vector<ServerMonitor>> all = monitorsOf(requests.reply(everyAsked));
     std::optional<std::vector<ServerMonitor>> active = monitorsOf(requests.reply(showingAsked));
     if (!versionReply) return std::nullopt;
-    const uint32_t major = word(versionReply.get() + versionOffset);
-    const uint32_t minor = word(versionReply.get() + versionOffset + 4);
+    const uint32_t major = replyWord(versionReply, versionOffset);
+    const uint32_t minor = replyWord(versionReply, versionOffset + 4);
     if ((major == 1 && minor < 5) || !all || !active) return std::nullopt;
     return ServerMonitors{std::move(*all), std::move(*active)};
 }
